@@ -1,0 +1,48 @@
+// lumigraf: an interactive plotting tool for the X Window System. main runs
+// the start-up sequence once, in order, and hands control to the event loop;
+// every step either succeeds or ends the process with its own message.
+#include "add_count_field.h"
+#include "add_plots_list.h"
+#include "check_plots.h"
+#include "do_event_loop.h"
+#include "draw_zoom_box.h"
+#include "get_infilenames.h"
+#include "get_options.h"
+#include "init_colors.h"
+#include "init_windows.h"
+#include "initialize_Plot_struct.h"
+#include "make_labels.h"
+#include "malloc_scale_and_stuff.h"
+#include "plot.h"
+#include "read_in_data.h"
+#include "records.h"
+#include "set_options.h"
+
+int main(int argc, char **argv)
+{
+    static Plot plot;
+    static Win win;
+    int xt_argc = 0, lg_argc = 0;
+    char **Xt_options = nullptr, **Lg_options = nullptr;
+
+    initialize_Plot_struct(&plot);
+    set_options(&xt_argc, &Xt_options, &lg_argc, &Lg_options, argc, argv);
+    get_options(lg_argc, Lg_options, &plot);
+    get_infilenames(lg_argc, Lg_options, &plot);
+    read_in_data(&plot, argc, argv[0]);
+    if (plot.num_plots < 1 && plot.dim > 1)
+        make_default_plots_list(&plot);
+    if (plot.dim == 1) {
+        add_count_field(&plot, static_cast<int>(plot.num_points[0]));
+        if (plot.num_plots < 1)
+            add_plots_list(&plot, "0 1", plot.flags);
+    }
+    make_labels(&plot);
+    check_plots(&plot);
+    init_windows(xt_argc, Xt_options, &win, &plot);
+    malloc_scale_and_stuff(&plot);
+    init_colors(&win, &plot);
+    setup_rubber_bands(&win);
+    draw_plot(&win, &plot);
+    do_event_loop(&win, &plot);
+}

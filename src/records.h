@@ -1,0 +1,116 @@
+// The records that every operation of lumigraf works on: the central Plot
+// record, the Data record holding one value of one field, the Win record of
+// X state, the option and mode constants, and the allocation check.
+#pragma once
+
+#include <X11/Intrinsic.h>
+#include <X11/Xlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+// One value of one field. The records of a field lie in one array and are
+// linked in array order, so a field can be walked by index or by link.
+struct Data {
+    Data *prev;    // the record before this one in the same field; null for the first
+    double value;  // the value
+    Data *next;    // the record after this one in the same field; null for the last
+};
+
+// A pair of record pointers, element 0 for the x field and 1 for the y field.
+using DataPair = Data *[2];
+
+// The central record: options, loaded fields, plots, scales and the zoom stack.
+struct Plot {
+    int flags;                  // option flags (FLAG_*)
+    int dim;                    // number of fields loaded so far; only grows
+    char **infiles;             // copies of the input file names, null-terminated
+    int skip_lines;             // lines (records) to skip at the start of every input
+    unsigned long *num_points;  // [dim] number of values held for each field
+    double *max;                // [dim] largest value of each field
+    double *min;                // [dim] smallest value of each field
+    Data **data;                // [dim] the values of each field, one array per field
+    char *labels;               // raw label text, from -l or from label lines
+    char label_separator;       // separates the labels inside `labels`; default space
+    char **label;               // [dim] display label of each field, DATA_LABEL_SIZE wide
+    int num_plots;              // number of plots
+    int *plot_opt;              // [num_plots] option word of each plot
+    unsigned long *point_color; // [num_plots] pixel for the points of each plot
+    unsigned long *line_color;  // [num_plots] pixel for the lines of each plot
+    int **list;                 // [num_plots] field pair: [0] the x field, [1] the y field
+    double (*scale)[2];         // [num_plots] per-plot scale factor, [0] x, [1] y
+    double (*shift)[2];         // [num_plots] per-plot shift, [0] x, [1] y
+    DataPair **start;           // [num_zoom][num_plots] first visible record of x and y
+    DataPair **end;             // [num_zoom][num_plots] last visible record of x and y
+    int zoom_level;             // current zoom level; 0 is the unzoomed view
+    int num_zoom;               // zoom levels allocated
+    double (*z_scale)[2];       // [num_zoom] zoom scale of each level, [0] x, [1] y
+    double (*z_shift)[2];       // [num_zoom] zoom shift of each level, [0] x, [1] y
+};
+
+// The X state, filled when the windows are built.
+struct Win {
+    XtAppContext app_context;  // the toolkit application context
+    Widget toplevel;           // main application shell "lumigraf", class "LumiGraf"
+    Widget manager;            // Form "manager", the only child of toplevel
+    Widget plot_widget;        // Simple widget "plot", the drawing area
+    Widget quit_button;        // Command "quit"
+    Widget values_shell;       // shell "lumigrafvalues", class "LumiGrafValues"
+    Widget *valueWig;          // [num_plots] AsciiText "value" of each plot
+    Widget menu;               // Form "menu", the button row
+    Widget mode_button;        // Command "mode"
+    Widget redraw_button;      // Command "redraw"
+    Widget save_button;        // Command "savebutton"
+    Widget save_filename;      // AsciiText "savefilename", the XPM file name
+    unsigned long grey;        // dark grey of the axes
+    XFontStruct *font;         // the "fixed" font
+    int save_count;            // number of the next automatic name "lg%d.xpm"
+    int screen;                // default screen number of display
+    Display *display;          // the toolkit's connection; all drawing uses it
+    Window window;             // X window of plot_widget
+    Pixmap pixmap;             // backing pixmap of the plot
+    unsigned long background;  // background of plot_widget
+    unsigned long foreground;  // drawing foreground: black, or white on a black background
+    GC gc;                     // the screen's default GC, with the "fixed" font
+    int mode;                  // MODE_INTERPOLATED or MODE_NON_INTERPOLATED
+};
+
+// Bits of Plot::flags.
+inline constexpr int FLAG_SAME_SCALE = 0x1;            // -s: all plots share one scale
+inline constexpr int FLAG_PIPE = 0x2;                  // -P: read standard input unchecked
+inline constexpr int FLAG_BINARY = 0x4;                // -b: inputs are binary
+inline constexpr int FLAG_VERBOSE = 0x8;               // -v: information messages
+inline constexpr int FLAG_LABELS_GIVEN = 0x10;         // the first -l: labels came from the command line
+inline constexpr int FLAG_READ_LABELS = 0x20;          // -R: read labels from the input
+inline constexpr int FLAG_NO_PIXMAP = 0x40;            // -X: no backing pixmap
+inline constexpr int FLAG_NO_PIPE = 0x100;             // -N: never read standard input
+inline constexpr int FLAG_NO_AXES = 0x200;             // -a: draw no axes
+inline constexpr int FLAG_NO_LINES = 0x1000;           // -n: points only (also a plot_opt bit)
+inline constexpr int FLAG_BLACK_AND_WHITE = 0x10000;   // -B: all plots in the foreground colour
+
+// Bits of Plot::plot_opt, besides FLAG_NO_LINES.
+inline constexpr int PLOT_PHASE = 0x8000;  // phase plot: any pair of fields
+
+// Values of Win::mode, tested by bit.
+inline constexpr int MODE_INTERPOLATED = 1;
+inline constexpr int MODE_NON_INTERPOLATED = 2;
+
+// Width of a field label in characters.
+inline constexpr int DATA_LABEL_SIZE = 14;
+
+// Every allocation is checked with LG_CHECK. Unlike assert it cannot be
+// compiled out: a failed check reports the expression, the module and the
+// line in the form of the standard assertion report and aborts.
+[[noreturn]] inline void lg_check_failed(const char *expr, const char *file, unsigned line,
+                                         const char *function)
+{
+    std::fprintf(stderr, "%s: %s:%u: %s: Assertion `%s' failed.\n",
+                 program_invocation_short_name, file, line, function, expr);
+    std::fflush(stderr);
+    std::abort();
+}
+
+#define LG_CHECK(expr)                                                       \
+    ((expr) ? static_cast<void>(0)                                           \
+            : lg_check_failed(#expr, __FILE_NAME__, __LINE__, __func__))

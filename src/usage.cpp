@@ -1,0 +1,6 @@
+// Placeholder: this module is written with its issue.
+#include "usage.h"
+
+void usage(const char */*program_name*/, FILE */*stream*/) {}
+
+void print_version(FILE */*stream*/) {}

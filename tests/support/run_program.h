@@ -1,0 +1,64 @@
+// Runs the built lumigraf program as a child process, in the foreground
+// (run_lumigraf) or in the background (Program), and collects its standard
+// output, standard error and exit status.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct RunResult {
+    std::string out;        // what the program wrote to standard output
+    std::string err;        // what it wrote to standard error
+    int status = -1;        // exit status, or -1 when it ended by a signal
+    int signal = 0;         // the signal that ended it, or 0
+    bool timed_out = false; // killed because it ran longer than the timeout
+};
+
+struct RunOptions {
+    std::vector<std::string> args;                  // arguments after the program name
+    std::optional<std::string> stdin_data;          // bytes on standard input; none: /dev/null
+    std::vector<std::pair<std::string, std::string>> env;  // variables to set (empty value: unset)
+    std::string argv0;                              // the name the program is invoked by
+    std::string cwd;                                // working directory, empty for the current one
+    double timeout = 30.0;                          // seconds before it is killed
+};
+
+// Path of the program under test.
+std::string lumigraf_path();
+
+// Runs the program to its end.
+RunResult run_lumigraf(const RunOptions &options);
+
+// A program running in the background; killed when the object goes away.
+class Program {
+public:
+    explicit Program(const RunOptions &options);
+    ~Program();
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool running();                       // false once it has ended
+    RunResult wait(double timeout = 30);  // waits for its end (kills it after timeout)
+    std::string err() const;              // standard error so far
+    std::string out() const;              // standard output so far
+
+private:
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+    int wait_status_ = 0;
+    std::string dir_;
+};
+
+// Makes a fresh temporary directory and returns its path.
+std::string make_temp_dir();
+
+// Writes bytes to a file.
+void write_file(const std::string &path, const std::string &bytes);
+
+// Reads a whole file; empty when it does not exist.
+std::string read_file(const std::string &path);

@@ -1,0 +1,228 @@
+// Xvfb management and X helpers for the tests.
+#include "xserver.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+XServer::XServer(const std::string &screen)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        throw std::runtime_error("pipe failed");
+    pid_ = fork();
+    if (pid_ < 0)
+        throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        close(fds[0]);
+        std::string fd = std::to_string(fds[1]);
+        int null = ::open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+               "-nolisten", "tcp", "-noreset", "+extension", "XTEST", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (number.empty())
+        throw std::runtime_error("Xvfb did not start (is it installed? run scripts/deps)");
+    name_ = ":" + number;
+}
+
+XServer::~XServer()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        int st;
+        waitpid(pid_, &st, 0);
+    }
+}
+
+Display *XServer::open() const
+{
+    Display *d = XOpenDisplay(name_.c_str());
+    if (!d)
+        throw std::runtime_error("cannot open " + name_);
+    return d;
+}
+
+XServer &shared_xserver()
+{
+    static XServer server;
+    setenv("DISPLAY", server.display_name().c_str(), 1);
+    return server;
+}
+
+bool wait_until(const std::function<bool()> &cond, double timeout_seconds)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+static std::string wm_name(Display *dpy, Window w)
+{
+    char *name = nullptr;
+    std::string s;
+    if (XFetchName(dpy, w, &name) && name) {
+        s = name;
+        XFree(name);
+    }
+    return s;
+}
+
+Window find_window_by_name(Display *dpy, const std::string &name)
+{
+    Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
+    unsigned n = 0;
+    Window found = 0;
+    if (XQueryTree(dpy, root, &root, &parent, &children, &n)) {
+        for (unsigned i = 0; i < n && !found; ++i)
+            if (wm_name(dpy, children[i]) == name)
+                found = children[i];
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+Window find_child_by_instance(Display *dpy, Window top, const std::string &instance)
+{
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy, top, &root, &parent, &children, &n))
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < n && !found; ++i) {
+        XClassHint hint{};
+        if (XGetClassHint(dpy, children[i], &hint)) {
+            if (hint.res_name && instance == hint.res_name)
+                found = children[i];
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+        if (!found && wm_name(dpy, children[i]) == instance)
+            found = children[i];
+        if (!found)
+            found = find_child_by_instance(dpy, children[i], instance);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+bool is_viewable(Display *dpy, Window w)
+{
+    XWindowAttributes a;
+    return XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable;
+}
+
+Window wait_for_window(Display *dpy, const std::string &name, double timeout_seconds)
+{
+    Window w = 0;
+    wait_until([&] {
+        w = find_window_by_name(dpy, name);
+        return w && is_viewable(dpy, w);
+    }, timeout_seconds);
+    return w;
+}
+
+void window_size(Display *dpy, Window w, unsigned *width, unsigned *height)
+{
+    Window root;
+    int x, y;
+    unsigned bw, depth;
+    XGetGeometry(dpy, w, &root, &x, &y, width, height, &bw, &depth);
+}
+
+Image capture(Display *dpy, Drawable d, int width, int height)
+{
+    Image img;
+    img.width = width;
+    img.height = height;
+    XImage *xi = XGetImage(dpy, d, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                           AllPlanes, ZPixmap);
+    if (!xi)
+        throw std::runtime_error("XGetImage failed");
+    img.px.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            img.px[static_cast<size_t>(y) * width + x] = static_cast<uint32_t>(XGetPixel(xi, x, y)) & 0xffffff;
+    XDestroyImage(xi);
+    return img;
+}
+
+std::string save_image(const Image &img, const std::string &base)
+{
+    std::string ppm = base + ".ppm";
+    std::ofstream f(ppm, std::ios::binary);
+    f << "P6\n" << img.width << " " << img.height << "\n255\n";
+    for (uint32_t p : img.px) {
+        char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
+        f.write(rgb, 3);
+    }
+    f.close();
+    std::string cmd = "command -v convert >/dev/null 2>&1 && convert '" + ppm + "' '" + base + ".png'";
+    [[maybe_unused]] int rc = std::system(cmd.c_str());
+    return ppm;
+}
+
+static void root_coords(Display *dpy, Window w, int x, int y, int *rx, int *ry)
+{
+    Window child;
+    XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), x, y, rx, ry, &child);
+}
+
+void move_pointer(Display *dpy, Window w, int x, int y)
+{
+    int rx, ry;
+    root_coords(dpy, w, x, y, &rx, &ry);
+    XTestFakeMotionEvent(dpy, -1, rx, ry, CurrentTime);
+    XSync(dpy, False);
+}
+
+void press_button(Display *dpy, unsigned button)
+{
+    XTestFakeButtonEvent(dpy, button, True, CurrentTime);
+    XSync(dpy, False);
+}
+
+void release_button(Display *dpy, unsigned button)
+{
+    XTestFakeButtonEvent(dpy, button, False, CurrentTime);
+    XSync(dpy, False);
+}
+
+void click_button(Display *dpy, unsigned button)
+{
+    press_button(dpy, button);
+    release_button(dpy, button);
+}
+
+void click_window(Display *dpy, Window w)
+{
+    unsigned width, height;
+    window_size(dpy, w, &width, &height);
+    move_pointer(dpy, w, static_cast<int>(width / 2), static_cast<int>(height / 2));
+    click_button(dpy, 1);
+}

@@ -1,0 +1,32 @@
+// The option bits must keep their values: the one-field default plot takes
+// the whole flags word as its plot option word, so FLAG_NO_LINES has to mean
+// the same in both words and no flag may collide with PLOT_PHASE.
+#include <gtest/gtest.h>
+
+#include "records.h"
+
+TEST(Records, FlagValues)
+{
+    constexpr int flags[] = {FLAG_SAME_SCALE, FLAG_PIPE,         FLAG_BINARY,  FLAG_VERBOSE,
+                             FLAG_LABELS_GIVEN, FLAG_READ_LABELS, FLAG_NO_PIXMAP, FLAG_NO_PIPE,
+                             FLAG_NO_AXES,    FLAG_NO_LINES,     FLAG_BLACK_AND_WHITE};
+    constexpr int expected[] = {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x100, 0x200, 0x1000, 0x10000};
+    int all = 0;
+    for (size_t i = 0; i < std::size(flags); ++i) {
+        EXPECT_EQ(flags[i], expected[i]) << i;
+        all |= flags[i];
+    }
+    EXPECT_EQ(all & PLOT_PHASE, 0);
+    EXPECT_EQ(PLOT_PHASE, 0x8000);
+    EXPECT_EQ(MODE_INTERPOLATED, 1);
+    EXPECT_EQ(MODE_NON_INTERPOLATED, 2);
+    EXPECT_EQ(DATA_LABEL_SIZE, 14);
+}
+
+TEST(RecordsDeathTest, FailedCheckNamesExpressionModuleAndLine)
+{
+    void *p = nullptr;
+    int line = __LINE__ + 1;
+    EXPECT_DEATH(LG_CHECK(NULL != p), "records_test.cpp:" + std::to_string(line) +
+                                          ": .*: Assertion `NULL != p' failed.");
+}
