@@ -41,6 +41,8 @@ if ! "$prefix/bin/lumigraf" -V </dev/null >"$prefix/version.out" 2>"$prefix/vers
   fail "lumigraf -V exited with a failure status"
   cat "$prefix/version.err" >&2
 fi
+grep -qx "  version: $version" "$prefix/version.out" ||
+  fail "lumigraf -V does not show version $version: $(cat "$prefix/version.out")"
 
 # man finds the page under the prefix and formats it without a warning.
 page=$(MANPATH="$prefix/share/man" man -w lumigraf 2>/dev/null || true)
