@@ -1,23 +1,53 @@
 // The per-field store shared by the data readers and the counting field.
 //
 // A growth step adds a constant number of records to every new field, so an
-// input of R rows takes R / step steps. Relinking a whole block at every step
-// would cost O(R^2) in all; instead each step links only its fresh records.
-// A reallocation that moves a block leaves the links of its older records
-// pointing into the old place, so the store remembers, per new field, how
-// many leading records may hold such stale links, and the final cut relinks
-// exactly those. Every record is thus linked a bounded number of times and
-// loading stays linear in the number of rows, with the step sizes and the
-// final result of relinking at every step.
+// input of R rows takes about R / step steps. Reallocating and relinking a
+// whole block at every step would cost O(R^2) in all. Instead the capacity
+// follows the steps while the memory behind each block grows geometrically:
+// a block is reallocated only when a step passes its allocation, to twice
+// the size, so it moves O(log R) times. Each step links only its fresh
+// records. A move leaves the links of the older records pointing into the
+// old place, so the store remembers, per new field, how many leading records
+// may hold such stale links, and the final cut, which trims every block to
+// its exact length, relinks just those. Loading thus stays linear in the
+// number of rows, and ends with the very blocks and links that relinking
+// at every step would give. Untouched pages of the spare allocation are
+// never made resident, and the final cut gives them back.
 #include "read_file_utils.h"
 
+#include <malloc.h>
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <vector>
 
 namespace {
 
-// Per new field of the input being read: the number of leading records whose
-// links may still point into a place the block has moved from.
-std::vector<unsigned long> stale_records;
+constexpr size_t HUGE_PAGE = 2u << 20;
+constexpr uintptr_t PAGE = 4096;
+constexpr uintptr_t CHUNK_HEADER = 2 * sizeof(size_t);
+
+// A large block is a memory mapping of its own, with the allocator's header
+// in front. Asking for huge pages over the whole mapping (advice on a part
+// of it would split it and stop it from growing in place) cuts the page
+// faults of a big load by a factor of 512, and much of its time. Only
+// advice: nothing depends on it being taken.
+void advise_huge_pages(void *block)
+{
+    const size_t usable = malloc_usable_size(block);
+    const uintptr_t mapping = reinterpret_cast<uintptr_t>(block) - CHUNK_HEADER;
+    if (usable < 4 * HUGE_PAGE || mapping % PAGE != 0)
+        return;
+    const size_t length = (usable + CHUNK_HEADER + PAGE - 1) & ~(PAGE - 1);
+    madvise(reinterpret_cast<void *>(mapping), length, MADV_HUGEPAGE);
+}
+
+// Per new field of the input being read.
+struct Growth {
+    unsigned long allocated = 0;  // records the block has room for
+    unsigned long stale = 0;      // leading records whose links may be stale
+};
+std::vector<Growth> growth;
 
 }  // namespace
 
@@ -44,18 +74,23 @@ void add_data_size(Plot *plot, Data **cursors, int new_fields, unsigned long *ca
     const unsigned long old_capacity = *capacity;
     const unsigned long n = 9000 / static_cast<unsigned long>(new_fields) + old_capacity + 1000;
     if (old_capacity == 0)
-        stale_records.assign(static_cast<size_t>(new_fields), 0);
+        growth.assign(static_cast<size_t>(new_fields), Growth{});
     const int first = plot->dim - new_fields;
     for (int k = 0; k < new_fields; ++k) {
-        Data *old_block = plot->data[first + k];
-        Data *block;
-        LG_CHECK(NULL != (block = (Data *) realloc(old_block, sizeof(Data) * n)));
-        plot->data[first + k] = block;
-        if (block != old_block && old_capacity > 0)
-            stale_records[static_cast<size_t>(k)] = old_capacity;
+        Growth &g = growth[static_cast<size_t>(k)];
+        Data *block = plot->data[first + k];
+        if (n > g.allocated) {
+            const unsigned long room = n > 2 * g.allocated ? n : 2 * g.allocated;
+            Data *moved;
+            LG_CHECK(NULL != (moved = (Data *) realloc(block, sizeof(Data) * room)));
+            if (moved != block && old_capacity > 0)
+                g.stale = old_capacity;
+            block = plot->data[first + k] = moved;
+            g.allocated = room;
+            advise_huge_pages(block);
+        }
         // The last old record must lead into the fresh ones.
-        const unsigned long from = old_capacity > 0 ? old_capacity - 1 : 0;
-        link_records(block, from, n, n);
+        link_records(block, old_capacity > 0 ? old_capacity - 1 : 0, n, n);
         cursors[k] = &block[old_capacity];
     }
     *capacity = n;
@@ -74,8 +109,8 @@ int check_data_size(Plot *plot, int new_fields, unsigned long points)
         LG_CHECK(NULL != (block = (Data *) realloc(plot->data[first + k], sizeof(Data) * points)));
         const bool moved = block != plot->data[first + k];
         plot->data[first + k] = block;
-        unsigned long stale = static_cast<size_t>(k) < stale_records.size()
-                                  ? stale_records[static_cast<size_t>(k)] : points;
+        unsigned long stale = static_cast<size_t>(k) < growth.size() ? growth[static_cast<size_t>(k)].stale
+                                                                     : points;
         if (moved || stale > points)
             stale = points;
         // Records from the stale count on were linked in the block's present
@@ -83,7 +118,7 @@ int check_data_size(Plot *plot, int new_fields, unsigned long points)
         link_records(block, 0, stale, points);
         block[points - 1].next = nullptr;
     }
-    stale_records.clear();
+    growth.clear();
     return 0;
 }
 
