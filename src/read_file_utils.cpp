@@ -4,15 +4,14 @@
 // input of R rows takes about R / step steps. Reallocating and relinking a
 // whole block at every step would cost O(R^2) in all. Instead the capacity
 // follows the steps while the memory behind each block grows geometrically:
-// a block is reallocated only when a step passes its allocation, to twice
-// the size, so it moves O(log R) times. Each step links only its fresh
-// records. A move leaves the links of the older records pointing into the
-// old place, so the store remembers, per new field, how many leading records
-// may hold such stale links, and the final cut, which trims every block to
-// its exact length, relinks just those. Loading thus stays linear in the
-// number of rows, and ends with the very blocks and links that relinking
-// at every step would give. Untouched pages of the spare allocation are
-// never made resident, and the final cut gives them back.
+// a block is reallocated only when a step passes its room, to four times the
+// room, so it moves O(log R) times, and only a move relinks the older
+// records. Each step links just its fresh records. In all every record is
+// linked about 1 + 1/3 times, loading stays linear in the number of rows,
+// every record is linked at all times as before, and the final cut leaves
+// the very blocks and links that relinking at every step would give. Pages
+// of the spare room that are never touched are never made resident, and
+// the final cut gives the room back.
 #include "read_file_utils.h"
 
 #include <malloc.h>
@@ -42,12 +41,29 @@ void advise_huge_pages(void *block)
     madvise(reinterpret_cast<void *>(mapping), length, MADV_HUGEPAGE);
 }
 
-// Per new field of the input being read.
-struct Growth {
-    unsigned long allocated = 0;  // records the block has room for
-    unsigned long stale = 0;      // leading records whose links may be stale
-};
-std::vector<Growth> growth;
+// Records each new field of the input being read has room for.
+std::vector<unsigned long> room;
+
+// Grows a block of `used` linked records to room for at least n records,
+// relinking the records when the block moves. Asks for four times the old
+// room first and for n records alone when that much memory cannot be had.
+Data *grow_block(Data *block, unsigned long used, unsigned long n, unsigned long *block_room)
+{
+    if (n <= *block_room)
+        return block;
+    unsigned long want = 4 * *block_room > n ? 4 * *block_room : n;
+    Data *grown = (Data *) realloc(block, sizeof(Data) * want);
+    if (grown == nullptr && want > n) {
+        want = n;
+        grown = (Data *) realloc(block, sizeof(Data) * want);
+    }
+    LG_CHECK(NULL != grown);
+    *block_room = want;
+    advise_huge_pages(grown);
+    if (grown != block)
+        link_records(grown, 0, used, used + 1);
+    return grown;
+}
 
 }  // namespace
 
@@ -74,22 +90,12 @@ void add_data_size(Plot *plot, Data **cursors, int new_fields, unsigned long *ca
     const unsigned long old_capacity = *capacity;
     const unsigned long n = 9000 / static_cast<unsigned long>(new_fields) + old_capacity + 1000;
     if (old_capacity == 0)
-        growth.assign(static_cast<size_t>(new_fields), Growth{});
+        room.assign(static_cast<size_t>(new_fields), 0);
     const int first = plot->dim - new_fields;
     for (int k = 0; k < new_fields; ++k) {
-        Growth &g = growth[static_cast<size_t>(k)];
-        Data *block = plot->data[first + k];
-        if (n > g.allocated) {
-            const unsigned long room = n > 2 * g.allocated ? n : 2 * g.allocated;
-            Data *moved;
-            LG_CHECK(NULL != (moved = (Data *) realloc(block, sizeof(Data) * room)));
-            if (moved != block && old_capacity > 0)
-                g.stale = old_capacity;
-            block = plot->data[first + k] = moved;
-            g.allocated = room;
-            advise_huge_pages(block);
-        }
-        // The last old record must lead into the fresh ones.
+        Data *block = plot->data[first + k] =
+            grow_block(plot->data[first + k], old_capacity, n, &room[static_cast<size_t>(k)]);
+        // The last old record leads into the fresh ones.
         link_records(block, old_capacity > 0 ? old_capacity - 1 : 0, n, n);
         cursors[k] = &block[old_capacity];
     }
@@ -107,18 +113,13 @@ int check_data_size(Plot *plot, int new_fields, unsigned long points)
     for (int k = 0; k < new_fields; ++k) {
         Data *block;
         LG_CHECK(NULL != (block = (Data *) realloc(plot->data[first + k], sizeof(Data) * points)));
-        const bool moved = block != plot->data[first + k];
+        if (block != plot->data[first + k])
+            link_records(block, 0, points, points);
         plot->data[first + k] = block;
-        unsigned long stale = static_cast<size_t>(k) < growth.size() ? growth[static_cast<size_t>(k)].stale
-                                                                     : points;
-        if (moved || stale > points)
-            stale = points;
-        // Records from the stale count on were linked in the block's present
-        // place; the new last record ends the chain.
-        link_records(block, 0, stale, points);
+        // The new last record ends the chain.
         block[points - 1].next = nullptr;
     }
-    growth.clear();
+    room.clear();
     return 0;
 }
 
