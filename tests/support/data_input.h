@@ -10,8 +10,19 @@
 #include "records.h"
 
 // A Plot as initialize_Plot_struct leaves it (all zero, separator a space).
-// The store it gathers is never released, like the program's own.
 Plot fresh_plot();
+
+// Releases everything a Plot holds: the store, labels, file names, plots.
+void release_plot(Plot *plot);
+
+// A fresh Plot that is released when the box goes away.
+struct PlotBox {
+    Plot plot = fresh_plot();
+    PlotBox() = default;
+    PlotBox(const PlotBox &) = delete;
+    PlotBox &operator=(const PlotBox &) = delete;
+    ~PlotBox() { release_plot(&plot); }
+};
 
 // A stream that delivers the bytes, like a file opened for reading.
 FILE *stream_of(const std::string &bytes);

@@ -21,14 +21,17 @@ constexpr int DELTA_STR_LENGTH = 20;
 
 bool ref_is_sep(char c) { return c == ' ' || c == '\t' || c == ','; }
 
-// Reads one line into *buf (capacity *cap) character by character.
+// Reads one line into *buf (capacity *cap) character by character. The
+// buffer grows by more than DELTA_STR_LENGTH at a time when it is already
+// long, which changes nothing that is read but keeps megabyte lines cheap
+// under the sanitizers, whose realloc always copies.
 void ref_read_line(FILE *f, char **buf, int *cap)
 {
     int i = 0;
     for (;;) {
         const int c = getc(f);
         if (*cap <= i) {
-            *cap = i + DELTA_STR_LENGTH;
+            *cap = i + DELTA_STR_LENGTH + i / 2;
             *buf = static_cast<char *>(realloc(*buf, static_cast<size_t>(*cap)));
         }
         if (c == EOF || c == '\n') {
@@ -203,7 +206,8 @@ testing::AssertionResult same_reading(const std::string &input, const Options &o
     const RefResult ref = ref_read_ascii(a, "in", o.flags, o.skip, o.labels, o.sep);
     fclose(a);
 
-    Plot plot = fresh_plot();
+    PlotBox plot_box;
+    Plot &plot = plot_box.plot;
     plot.flags = o.flags;
     plot.skip_lines = o.skip;
     plot.label_separator = o.sep;

@@ -46,7 +46,8 @@ void add_plots(Plot *plot, const std::vector<std::array<int, 3>> &plots)
 
 TEST(CountField, CountsThePointsOfTheOnlyField)
 {
-    Plot plot = fresh_plot();
+    PlotBox plot_box;
+    Plot &plot = plot_box.plot;
     add_field(&plot, {9, 8, 7, 6, 5});
     EXPECT_EQ(capture_stderr([&] { add_count_field(&plot, 5); }), "");
     ASSERT_EQ(plot.dim, 2);
@@ -60,7 +61,8 @@ TEST(CountField, CountsThePointsOfTheOnlyField)
 
 TEST(CountField, VerboseMessage)
 {
-    Plot plot = fresh_plot();
+    PlotBox plot_box;
+    Plot &plot = plot_box.plot;
     plot.flags = FLAG_VERBOSE;
     add_field(&plot, {1, 2, 3, 4, 5});
     EXPECT_EQ(capture_stderr([&] { add_count_field(&plot, 5); }),
@@ -94,7 +96,8 @@ const LabelCase label_cases[] = {
 TEST(Labels, Table)
 {
     for (const LabelCase &c : label_cases) {
-        Plot plot = fresh_plot();
+        PlotBox plot_box;
+    Plot &plot = plot_box.plot;
         plot.dim = c.fields;
         plot.flags = c.flags;
         plot.labels = c.labels ? strdup(c.labels) : nullptr;
@@ -107,38 +110,43 @@ TEST(Labels, Table)
 
 TEST(Labels, TwoDigitFieldNumbers)
 {
-    Plot plot = fresh_plot();
+    PlotBox plot_box;
+    Plot &plot = plot_box.plot;
     plot.dim = 12;
     make_labels(&plot);
     EXPECT_STREQ(plot.label[11], "      field-11");
 }
 
-// A Plot of three fields of four points and the given plots.
-Plot three_fields(const std::vector<std::array<int, 3>> &plots, int flags = 0)
+// Three fields of four points and the given plots.
+void three_fields(Plot *plot, const std::vector<std::array<int, 3>> &plots, int flags = 0)
 {
-    Plot plot = fresh_plot();
-    plot.flags = flags;
-    add_field(&plot, {1, 2, 2, 3});
-    add_field(&plot, {0, 1, 2, 3});
-    add_field(&plot, {5, 4, 3, 2});
-    add_plots(&plot, plots);
-    make_labels(&plot);
-    return plot;
+    plot->flags = flags;
+    add_field(plot, {1, 2, 2, 3});
+    add_field(plot, {0, 1, 2, 3});
+    add_field(plot, {5, 4, 3, 2});
+    add_plots(plot, plots);
+    make_labels(plot);
 }
 
 TEST(CheckPlots, OnePlotGetsTheCommonScale)
 {
-    Plot one = three_fields({{1, 0, 0}});
+    PlotBox one_box;
+    Plot &one = one_box.plot;
+    three_fields(&one, {{1, 0, 0}});
     check_plots(&one);
     EXPECT_TRUE(one.flags & FLAG_SAME_SCALE);
-    Plot two = three_fields({{1, 0, 0}, {1, 2, 0}});
+    PlotBox two_box;
+    Plot &two = two_box.plot;
+    three_fields(&two, {{1, 0, 0}, {1, 2, 0}});
     check_plots(&two);
     EXPECT_FALSE(two.flags & FLAG_SAME_SCALE);
 }
 
 TEST(CheckPlots, NoLinesReachesEveryPlot)
 {
-    Plot plot = three_fields({{1, 0, 0}, {0, 2, PLOT_PHASE}}, FLAG_NO_LINES);
+    PlotBox plot_box;
+    Plot &plot = plot_box.plot;
+    three_fields(&plot, {{1, 0, 0}, {0, 2, PLOT_PHASE}}, FLAG_NO_LINES);
     check_plots(&plot);
     EXPECT_EQ(plot.plot_opt[0], FLAG_NO_LINES);
     EXPECT_EQ(plot.plot_opt[1], FLAG_NO_LINES | PLOT_PHASE);
@@ -146,9 +154,12 @@ TEST(CheckPlots, NoLinesReachesEveryPlot)
 
 TEST(CheckPlots, PhasePlotsAndNaNsNeedNoIncrease)
 {
-    Plot plot = three_fields({{0, 1, PLOT_PHASE}, {2, 1, PLOT_PHASE}});
+    PlotBox plot_box;
+    Plot &plot = plot_box.plot;
+    three_fields(&plot, {{0, 1, PLOT_PHASE}, {2, 1, PLOT_PHASE}});
     check_plots(&plot);
-    Plot nan = fresh_plot();
+    PlotBox nan_box;
+    Plot &nan = nan_box.plot;
     add_field(&nan, {1, NAN, 0, 1});
     add_field(&nan, {1, 2, 3, 4});
     add_plots(&nan, {{0, 1, 0}});
@@ -180,14 +191,17 @@ const RefusalCase refusals[] = {
 TEST(CheckPlotsDeathTest, Refusals)
 {
     for (const RefusalCase &c : refusals) {
-        Plot plot = three_fields(c.plots);
+        PlotBox plot_box;
+    Plot &plot = plot_box.plot;
+    three_fields(&plot, c.plots);
         EXPECT_EXIT(check_plots(&plot), testing::ExitedWithCode(1), testing::Eq(c.messages)) << c.what;
     }
 }
 
 TEST(CheckPlotsDeathTest, UnequalLengths)
 {
-    Plot plot = fresh_plot();
+    PlotBox plot_box;
+    Plot &plot = plot_box.plot;
     add_field(&plot, {1, 2, 3});
     add_field(&plot, {1, 2});
     add_plots(&plot, {{0, 1, PLOT_PHASE}});

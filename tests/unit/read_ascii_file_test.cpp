@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 #include "data_input.h"
 #include "read_ascii_file.h"
@@ -114,12 +115,15 @@ const AsciiCase cases[] = {
     {"megabyte token", mb_token(), 0, 0, 0, {{{1.0 / 3, 5}, 1.0 / 3, 5}, {{2, 6}, 2, 6}}, ""},
 };
 
+void PrintTo(const AsciiCase &c, std::ostream *os) { *os << c.what; }
+
 class AsciiTable : public testing::TestWithParam<AsciiCase> {};
 
 TEST_P(AsciiTable, FieldsPointsBoundsLabelsMessages)
 {
     const AsciiCase &c = GetParam();
-    Plot plot = fresh_plot();
+    PlotBox plot_box;
+    Plot &plot = plot_box.plot;
     plot.flags = c.flags;
     plot.skip_lines = c.skip;
     if (c.flags & FLAG_LABELS_GIVEN)
@@ -163,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Inputs, AsciiTable, testing::ValuesIn(cases), case_name
 
 TEST(AsciiReader, FieldsOfLaterInputsFollowAndLabelLinesJoin)
 {
-    Plot plot = fresh_plot();
+    PlotBox plot_box;
+    Plot &plot = plot_box.plot;
     plot.flags = FLAG_READ_LABELS;
     plot.label_separator = ':';
     FILE *a = stream_of("a b\n1 2\n3 4\n");
@@ -193,7 +198,8 @@ TEST(AsciiReader, ReadsAStreamWhoseLinesCrossItsBlocks)
         text += std::to_string(i) + std::string(static_cast<size_t>(i % 97), ' ') + "," + std::to_string(-i) + "\n";
         expect.push_back(i);
     }
-    Plot plot = fresh_plot();
+    PlotBox plot_box;
+    Plot &plot = plot_box.plot;
     FILE *in = stream_of(text);
     ASSERT_EQ(read_ascii_file(in, "in", &plot), 0);
     fclose(in);

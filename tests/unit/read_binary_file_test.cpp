@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 #include "data_input.h"
 #include "read_binary_file.h"
@@ -64,12 +65,15 @@ const BinaryCase cases[] = {
     {"later NaN replaces no bound", binary_input(1, {0, NaN, -1}), 0, 0, 0, {{{0, NaN, -1}, -1, 0}}, ""},
 };
 
+void PrintTo(const BinaryCase &c, std::ostream *os) { *os << c.what; }
+
 class BinaryTable : public testing::TestWithParam<BinaryCase> {};
 
 TEST_P(BinaryTable, FieldsPointsBoundsMessages)
 {
     const BinaryCase &c = GetParam();
-    Plot plot = fresh_plot();
+    PlotBox plot_box;
+    Plot &plot = plot_box.plot;
     plot.flags = c.flags | FLAG_BINARY;
     plot.skip_lines = c.skip;
     FILE *in = stream_of(c.input);
@@ -107,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BinaryTable, testing::ValuesIn(cases), case_nam
 // that follow those of an earlier input.
 TEST(BinaryReader, LongInputAfterAnotherInput)
 {
-    Plot plot = fresh_plot();
+    PlotBox plot_box;
+    Plot &plot = plot_box.plot;
     plot.flags = FLAG_BINARY;
     FILE *a = stream_of(binary_input(1, {5, 6}));
     ASSERT_EQ(read_binary_file(a, "a", &plot), 0);

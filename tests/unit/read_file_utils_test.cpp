@@ -49,7 +49,8 @@ const StepCase step_cases[] = {
 TEST(Store, GrowthStepsCutAndLinks)
 {
     for (const StepCase &c : step_cases) {
-        Plot plot = fresh_plot();
+        PlotBox plot_box;
+    Plot &plot = plot_box.plot;
         EXPECT_EQ(grow_like_a_reader(&plot, c.fields, c.points), c.capacities) << c.fields;
         ASSERT_EQ(check_data_size(&plot, c.fields, c.points), 0);
         plot.num_points = static_cast<unsigned long *>(calloc(static_cast<size_t>(plot.dim), sizeof(unsigned long)));
@@ -72,7 +73,8 @@ TEST(Store, GrowthStepsCutAndLinks)
 
 TEST(Store, FieldsOfAnEarlierInputStayLinked)
 {
-    Plot plot = fresh_plot();
+    PlotBox plot_box;
+    Plot &plot = plot_box.plot;
     grow_like_a_reader(&plot, 2, 30000);
     ASSERT_EQ(check_data_size(&plot, 2, 30000), 0);
     grow_like_a_reader(&plot, 1, 25000);
@@ -86,7 +88,8 @@ TEST(Store, FieldsOfAnEarlierInputStayLinked)
 
 TEST(Store, NewEntriesAreEmpty)
 {
-    Plot plot = fresh_plot();
+    PlotBox plot_box;
+    Plot &plot = plot_box.plot;
     plot.dim = 3;
     realloc_plot_data_and_max_min(&plot, 3);
     for (int i = 0; i < 3; ++i)
@@ -98,7 +101,8 @@ TEST(Store, NewEntriesAreEmpty)
 TEST(Store, FewerThanTwoPointsAreRefused)
 {
     for (unsigned long points : {0ul, 1ul}) {
-        Plot plot = fresh_plot();
+        PlotBox plot_box;
+    Plot &plot = plot_box.plot;
         grow_like_a_reader(&plot, 2, points);
         int status = 0;
         const std::string err = capture_stderr([&] { status = check_data_size(&plot, 2, points); });
@@ -111,7 +115,8 @@ TEST(Store, FewerThanTwoPointsAreRefused)
 
 TEST(Store, ReadReportOnlyWhenVerbose)
 {
-    Plot plot = fresh_plot();
+    PlotBox plot_box;
+    Plot &plot = plot_box.plot;
     EXPECT_EQ(capture_stderr([&] { verbose_read_report(&plot, 100, 3, "f"); }), "");
     plot.flags = FLAG_VERBOSE;
     EXPECT_EQ(capture_stderr([&] { verbose_read_report(&plot, 100, 3, "PIPE STDIN"); }),

@@ -29,15 +29,13 @@ protected:
         return path;
     }
 
-    // A Plot with the flags and a copy of the file names.
-    Plot plot_of(int flags, const std::vector<std::string> &names)
+    // Sets the flags and a copy of the file names.
+    static void plot_of(Plot *plot, int flags, const std::vector<std::string> &names)
     {
-        Plot plot = fresh_plot();
-        plot.flags = flags;
-        plot.infiles = static_cast<char **>(calloc(names.size() + 1, sizeof(char *)));
+        plot->flags = flags;
+        plot->infiles = static_cast<char **>(calloc(names.size() + 1, sizeof(char *)));
         for (size_t i = 0; i < names.size(); ++i)
-            plot.infiles[i] = strdup(names[i].c_str());
-        return plot;
+            plot->infiles[i] = strdup(names[i].c_str());
     }
 
     // Makes standard input read the bytes (in the child process only).
@@ -63,13 +61,17 @@ protected:
 
 TEST_F(DriverDeathTest, NoFilesAndNoPipeMeansNoData)
 {
-    Plot plot = plot_of(FLAG_NO_PIPE, {});
+    PlotBox plot_box;
+    Plot &plot = plot_box.plot;
+    plot_of(&plot, FLAG_NO_PIPE, {});
     EXPECT_EXIT(read_in_data(&plot, 2, "lumigraf"), testing::ExitedWithCode(1), testing::Eq(NO_DATA));
 }
 
 TEST_F(DriverDeathTest, NoPipeWinsOverPipe)
 {
-    Plot plot = plot_of(FLAG_NO_PIPE | FLAG_PIPE, {});
+    PlotBox plot_box;
+    Plot &plot = plot_box.plot;
+    plot_of(&plot, FLAG_NO_PIPE | FLAG_PIPE, {});
     EXPECT_EXIT((stdin_from("1 2\n3 4\n"), read_in_data(&plot, 3, "lumigraf")), testing::ExitedWithCode(1),
                 testing::Eq(NO_DATA));
 }
@@ -77,7 +79,9 @@ TEST_F(DriverDeathTest, NoPipeWinsOverPipe)
 TEST_F(DriverDeathTest, FilesInOrderThenStandardInput)
 {
     const std::string a = file("a", "1 2\n3 4\n"), b = file("b", "5\n6\n7\n");
-    Plot plot = plot_of(FLAG_PIPE | FLAG_VERBOSE, {a, b});
+    PlotBox plot_box;
+    Plot &plot = plot_box.plot;
+    plot_of(&plot, FLAG_PIPE | FLAG_VERBOSE, {a, b});
     EXPECT_EXIT((stdin_from("8 9 10\n11 12 13\n"), read_in_data(&plot, 4, "lumigraf"), report_and_exit(plot)),
                 testing::ExitedWithCode(0),
                 testing::Eq("lumigraf Info: read in (2 lines) x (2 values/line) = (4 values) from file: " + a + "\n" +
@@ -90,7 +94,9 @@ TEST_F(DriverDeathTest, MissingSecondFileEndsAfterTheFirst)
 {
     const std::string a = file("a", "1 2\n3 4\n"), c = file("c", "junk\n");
     const std::string missing = dir + "/missing";
-    Plot plot = plot_of(FLAG_NO_PIPE | FLAG_VERBOSE, {a, missing, c});
+    PlotBox plot_box;
+    Plot &plot = plot_box.plot;
+    plot_of(&plot, FLAG_NO_PIPE | FLAG_VERBOSE, {a, missing, c});
     EXPECT_EXIT(read_in_data(&plot, 4, "lumigraf"), testing::ExitedWithCode(1),
                 testing::Eq("lumigraf Info: read in (2 lines) x (2 values/line) = (4 values) from file: " + a +
                             "\nlumigraf ERROR: can't open file: " + missing + "\n"));
@@ -99,7 +105,9 @@ TEST_F(DriverDeathTest, MissingSecondFileEndsAfterTheFirst)
 TEST_F(DriverDeathTest, ReaderFailureOnAFile)
 {
     const std::string a = file("a", "1 2\nx\n");
-    Plot plot = plot_of(FLAG_NO_PIPE, {a});
+    PlotBox plot_box;
+    Plot &plot = plot_box.plot;
+    plot_of(&plot, FLAG_NO_PIPE, {a});
     EXPECT_EXIT(read_in_data(&plot, 2, "lumigraf"), testing::ExitedWithCode(1),
                 testing::Eq("lumigraf ERROR: Error reading data in line number 2 in file: " + a +
                             "\nlumigraf ERROR: Having trouble interpeting file " + a + "\n"));
@@ -108,7 +116,9 @@ TEST_F(DriverDeathTest, ReaderFailureOnAFile)
 TEST_F(DriverDeathTest, BinaryFieldCountMissingHasOnlyTheDriversLine)
 {
     const std::string a = file("a", "ab");
-    Plot plot = plot_of(FLAG_NO_PIPE | FLAG_BINARY, {a});
+    PlotBox plot_box;
+    Plot &plot = plot_box.plot;
+    plot_of(&plot, FLAG_NO_PIPE | FLAG_BINARY, {a});
     EXPECT_EXIT(read_in_data(&plot, 3, "lumigraf"), testing::ExitedWithCode(1),
                 testing::Eq("lumigraf ERROR: Having trouble interpeting file " + a + "\n"));
 }
@@ -116,7 +126,9 @@ TEST_F(DriverDeathTest, BinaryFieldCountMissingHasOnlyTheDriversLine)
 TEST_F(DriverDeathTest, BinaryFileAndBinaryStandardInput)
 {
     const std::string a = file("a", binary_input(2, {1, 2, 3, 4}));
-    Plot plot = plot_of(FLAG_PIPE | FLAG_BINARY, {a});
+    PlotBox plot_box;
+    Plot &plot = plot_box.plot;
+    plot_of(&plot, FLAG_PIPE | FLAG_BINARY, {a});
     EXPECT_EXIT((stdin_from(binary_input(1, {7, 8, 9})), read_in_data(&plot, 4, "lumigraf"), report_and_exit(plot)),
                 testing::ExitedWithCode(0), testing::Eq("dim 3: 2@1 2@2 3@7\n"));
 }
@@ -124,7 +136,9 @@ TEST_F(DriverDeathTest, BinaryFileAndBinaryStandardInput)
 TEST_F(DriverDeathTest, StandardInputAtItsEndIsRefused)
 {
     const std::string a = file("a", "1 2\n3 4\n");
-    Plot plot = plot_of(FLAG_PIPE, {a});
+    PlotBox plot_box;
+    Plot &plot = plot_box.plot;
+    plot_of(&plot, FLAG_PIPE, {a});
     EXPECT_EXIT((stdin_from(""), read_in_data(&plot, 3, "lumigraf")), testing::ExitedWithCode(1),
                 testing::Eq("lumigraf ERROR: can't read any data from line number 1 (shown below) from file: "
                             "PIPE STDIN\nIs it binary data?\n\n"
@@ -136,7 +150,9 @@ TEST_F(DriverDeathTest, StandardInputAtItsEndIsRefused)
 TEST_F(DriverDeathTest, QuietStandardInputWithAFileNamedIsNotRead)
 {
     const std::string a = file("a", "1 2\n3 4\n");
-    Plot plot = plot_of(0, {a});
+    PlotBox plot_box;
+    Plot &plot = plot_box.plot;
+    plot_of(&plot, 0, {a});
     EXPECT_EXIT(
         {
             int fds[2];
