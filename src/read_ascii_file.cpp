@@ -11,6 +11,10 @@
 // a number with trailing text, a value out of range) is converted with sscanf
 // itself, so each value and verdict is that of sscanf.
 //
+// A data line whose tokens are all of the common kind and that ends in a
+// line feed already in the buffer is converted straight from the buffer;
+// every other line is split off as a C string first.
+//
 // After each conversion the reader moves past the separators, the token and
 // the separators that follow it; sscanf, on the other hand, skips every kind
 // of white space. The two differ on a token made only of carriage returns,
@@ -92,6 +96,7 @@ struct LineSource {
     size_t begin = 0;       // start of the next line
     size_t filled = 0;      // bytes in the buffer
     size_t searched = 0;    // bytes from begin on known to hold no line feed
+    size_t complete = 0;    // end of the last line feed in the buffer, plus one
     bool exhausted = false; // the stream delivered less than asked
 
     explicit LineSource(FILE *s) : stream(s) { grow(BLOCK_BYTES); }
@@ -154,6 +159,51 @@ struct LineSource {
         filled += got;
         if (got < want)
             exhausted = true;
+        const void *nl = memrchr(buffer.get() + begin, '\n', filled - begin);
+        complete = nl ? static_cast<size_t>(static_cast<const char *>(nl) - buffer.get()) + 1 : 0;
+    }
+
+    // Converts the next line as convert_data_line does, taking the common
+    // line (plain numbers between blanks and commas, ended by a line feed)
+    // straight from the buffer.
+    int next_converted(double *values, int fields)
+    {
+        if (begin < complete) {
+            char *b = buffer.get();
+            if (const char *nl = plain_line(b + begin, b + complete, values, fields)) {
+                begin = static_cast<size_t>(nl - b) + 1;
+                searched = 0;
+                return fields;
+            }
+        }
+        size_t length;
+        bool at_end;
+        char *line = next(&length, &at_end);
+        return convert_data_line(line, line + length, at_end, values, fields);
+    }
+
+    // The line feed that ends a line starting at p whose first `fields`
+    // tokens are plain numbers that from_chars takes whole, each followed by
+    // a separator or the line feed, or null for any other line. For such a
+    // line every step of convert_data_line gives the same values.
+    static const char *plain_line(const char *p, const char *region_end, double *values, int fields)
+    {
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        for (int k = 0; k < fields; ++k) {
+            const char lead = *p == '-' ? p[1] : *p;
+            if (!is_digit(lead) && lead != '.')
+                return nullptr;
+            const auto [q, ec] = std::from_chars(p, region_end, values[k]);
+            if (ec != std::errc() || !((cls(*q) & SEP) || *q == '\n'))
+                return nullptr;
+            p = q;
+            while (cls(*p) & SEP)
+                ++p;
+            if (*p == '\n' && k + 1 < fields)
+                return nullptr;
+        }
+        return *p == '\n' ? p : static_cast<const char *>(memchr(p, '\n', static_cast<size_t>(region_end - p)));
     }
 };
 
@@ -295,8 +345,7 @@ int read_ascii_file(FILE *stream, const char *name, Plot *plot)
             cursors[k] = cursors[k]->next;
         }
         ++stored;
-        line = source.next(&length, &at_end);
-        result = convert_data_line(line, line + length, at_end, values, fields);
+        result = source.next_converted(values, fields);
     }
     if (result == -2) {
         fprintf(stderr, "lumigraf ERROR: Error reading data in line number %ld in file: %s\n",

@@ -35,7 +35,7 @@ void advise_huge_pages(void *block)
 {
     const size_t usable = malloc_usable_size(block);
     const uintptr_t mapping = reinterpret_cast<uintptr_t>(block) - CHUNK_HEADER;
-    if (usable < 4 * HUGE_PAGE || mapping % PAGE != 0)
+    if (usable < 2 * HUGE_PAGE || mapping % PAGE != 0)
         return;
     const size_t length = (usable + CHUNK_HEADER + PAGE - 1) & ~(PAGE - 1);
     madvise(reinterpret_cast<void *>(mapping), length, MADV_HUGEPAGE);
