@@ -306,6 +306,26 @@ const std::vector<std::pair<std::string, Options>> &hard_inputs()
         v.push_back({"1" + std::string(400, '0') + " 2\n1 1\n", {}});
         v.push_back({"1 2\n3 " + std::string(1 << 20, 'x') + "\n", {}});
         v.push_back({"1 2\n3 " + std::string(1 << 20, 'x'), {}});
+        // Plain lines, which the reader takes straight from its buffer,
+        // mixed with odd ones, across several of its blocks.
+        using namespace std::literals;
+        const std::string_view odd_lines[] = {"1 2 \0x"sv, "3 \r4"sv, "+5 6"sv,   "7 8 9"sv,   "1e 2"sv,
+                                              "5,\t6,"sv,  " \t7 8\r"sv, "9 0x10"sv, "1 nan"sv, "2\v 3"sv,
+                                              "4 \0 5"sv};
+        std::string mixed;
+        for (int i = 0; i < 150000; ++i) {
+            if (i % 9973 == 1)
+                mixed += odd_lines[static_cast<size_t>(i / 9973) % std::size(odd_lines)];
+            else
+                mixed += std::to_string(i) + (i % 3 ? " " : ",") + std::to_string(-i) + ".5";
+            mixed += '\n';
+        }
+        v.push_back({mixed, {}});
+        v.push_back({mixed + "3", {}});
+        v.push_back({mixed + "\n", {}});
+        // Without the line that ends the data early.
+        const size_t cut = mixed.find("4 \0 5"sv);
+        v.push_back({mixed.substr(0, cut) + mixed.substr(cut + 6), {}});
         std::string many_fields;
         for (int i = 0; i < 2000; ++i)
             many_fields += std::to_string(i) + " ";
