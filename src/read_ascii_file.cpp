@@ -22,6 +22,8 @@
 // while the reader moves past that token alone, and both effects are kept.
 #include "read_ascii_file.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -98,8 +100,14 @@ struct LineSource {
     size_t searched = 0;    // bytes from begin on known to hold no line feed
     size_t complete = 0;    // end of the last line feed in the buffer, plus one
     bool exhausted = false; // the stream delivered less than asked
+    bool typed;             // a terminal: read a line at a time, as it is typed
 
-    explicit LineSource(FILE *s) : stream(s) { grow(BLOCK_BYTES); }
+    explicit LineSource(FILE *s) : stream(s)
+    {
+        const int fd = fileno(s);
+        typed = fd >= 0 && isatty(fd);
+        grow(BLOCK_BYTES);
+    }
 
     void grow(size_t bytes)
     {
@@ -154,11 +162,23 @@ struct LineSource {
         }
         if (filled == capacity)
             grow(capacity * 2);
-        const size_t want = capacity - filled;
-        const size_t got = fread(buffer.get() + filled, 1, want, stream);
-        filled += got;
-        if (got < want)
-            exhausted = true;
+        if (typed) {
+            // A bad line is reported as soon as it is typed, not at the end.
+            int c = 0;
+            while (filled < capacity && (c = getc(stream)) != EOF) {
+                buffer.get()[filled++] = static_cast<char>(c);
+                if (c == '\n')
+                    break;
+            }
+            if (c == EOF)
+                exhausted = true;
+        } else {
+            const size_t want = capacity - filled;
+            const size_t got = fread(buffer.get() + filled, 1, want, stream);
+            filled += got;
+            if (got < want)
+                exhausted = true;
+        }
         const void *nl = memrchr(buffer.get() + begin, '\n', filled - begin);
         complete = nl ? static_cast<size_t>(static_cast<const char *>(nl) - buffer.get()) + 1 : 0;
     }

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -178,6 +179,60 @@ TEST(ProgramPrompt, UsageThenPromptThenTypedData)
         EXPECT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 1);
     }
+}
+
+// Data typed at a terminal is read a line at a time: a bad line is
+// reported as soon as it is typed, before any end of input.
+TEST(ProgramTerminal, BadTypedLineIsReportedAtOnce)
+{
+    int master, slave;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(slave, 0);
+        dup2(err[1], 2);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        close(master);
+        close(err[0]);
+        const std::string path = lumigraf_path();
+        execl(path.c_str(), "lumigraf", "-P", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(slave);
+    close(err[1]);
+    const std::string typed = "1 2\n3 4\nx\n";
+    ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    // No end of input is ever sent; a reader that waited for one would be
+    // killed after the deadline.
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        pollfd p{err[0], POLLIN, 0};
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            ADD_FAILURE() << "no verdict without an end of input";
+            break;
+        }
+        if (poll(&p, 1, 500) <= 0)
+            continue;
+        char buf[4096];
+        const ssize_t n = read(err[0], buf, sizeof buf);
+        if (n <= 0)
+            break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    close(err[0]);
+    close(master);
+    EXPECT_EQ(text, "lumigraf ERROR: Error reading data in line number 3 in file: PIPE STDIN\n" + TROUBLE +
+                        "PIPE STDIN\n");
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 }  // namespace
