@@ -39,7 +39,7 @@ void finish(FILE *f, const std::string &path)
 std::string input_dir()
 {
     const char *d = getenv("LUMIGRAF_BENCH_DIR");
-    return d && *d ? d : "bench-data";
+    return d && *d ? d : "/tmp/lumigraf-bench";
 }
 
 std::string ascii_input(const std::string &dir, long rows)

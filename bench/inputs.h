@@ -12,7 +12,8 @@ std::string ascii_input(const std::string &dir, long rows);
 // when it does not exist yet.
 std::string binary_input(const std::string &dir, long rows);
 
-// The directory for inputs: $LUMIGRAF_BENCH_DIR, or "bench-data".
+// The directory for inputs: $LUMIGRAF_BENCH_DIR, or /tmp/lumigraf-bench
+// (outside the work tree: the inputs are hundreds of megabytes).
 std::string input_dir();
 
 // The floor: reads the file in blocks, splits it at spaces, tabs, commas and
