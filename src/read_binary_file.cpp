@@ -6,7 +6,7 @@
 // counts of whole records, reading in chunks gives the same verdicts and
 // messages as reading record by record. The first data record is read before
 // any per-field storage exists, so an input that claims many fields but holds
-// no whole record costs no store.
+// no whole record costs neither a store nor a buffer of the claimed size.
 #include "read_binary_file.h"
 
 #include <cstdint>
@@ -24,10 +24,14 @@ struct FreeDeleter {
 };
 
 // Whole records taken from the stream through a buffer of several records.
+// A record longer than a chunk is gathered in a buffer that grows with the
+// bytes that arrive, so a field count that the input does not bear out costs
+// no memory.
 struct RecordReader {
     FILE *stream;
     size_t record_bytes;
-    size_t buffer_records;
+    size_t buffer_bytes;  // the buffer's full size: whole records
+    size_t allocated;     // bytes allocated so far, up to buffer_bytes
     std::unique_ptr<unsigned char, FreeDeleter> buffer;
     size_t filled = 0;   // bytes in the buffer
     size_t used = 0;     // bytes of the buffer already handed out
@@ -35,10 +39,18 @@ struct RecordReader {
 
     RecordReader(FILE *s, size_t bytes) : stream(s), record_bytes(bytes)
     {
-        buffer_records = CHUNK_BYTES / bytes > 0 ? CHUNK_BYTES / bytes : 1;
+        buffer_bytes = (CHUNK_BYTES / bytes > 0 ? CHUNK_BYTES / bytes : 1) * bytes;
+        allocated = 0;
+        grow(buffer_bytes < CHUNK_BYTES ? buffer_bytes : CHUNK_BYTES);
+    }
+
+    void grow(size_t bytes)
+    {
         unsigned char *p;
-        LG_CHECK(NULL != (p = (unsigned char *) malloc(buffer_records * record_bytes)));
+        LG_CHECK(NULL != (p = (unsigned char *) realloc(buffer.get(), bytes)));
+        buffer.release();
         buffer.reset(p);
+        allocated = bytes;
     }
 
     // The next whole record without taking it, or null at the end.
@@ -70,7 +82,9 @@ struct RecordReader {
         filled = rest;
         used = 0;
         while (!ended && filled < record_bytes) {
-            const size_t want = buffer_records * record_bytes - filled;
+            if (filled == allocated)
+                grow(2 * allocated < buffer_bytes ? 2 * allocated : buffer_bytes);
+            const size_t want = allocated - filled;
             const size_t got = fread(buffer.get() + filled, 1, want, stream);
             filled += got;
             if (got < want)

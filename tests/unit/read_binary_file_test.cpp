@@ -61,6 +61,8 @@ const BinaryCase cases[] = {
      "lumigraf ERROR: can't read any data from line number 1 from file: in.bin\n"},
     {"huge field count without records", binary_input(2147483647, {1, 2, 3}), 0, 0, 1, {},
      "lumigraf ERROR: can't read any data from line number 1 from file: in.bin\n"},
+    {"huge field count and megabytes of values", binary_input(2147483647, std::vector<double>(400000, 1.5)), 0, 0, 1,
+     {}, "lumigraf ERROR: can't read any data from line number 1 from file: in.bin\n"},
     {"NaN first value keeps NaN bounds", binary_input(1, {NaN, 1, -1}), 0, 0, 0, {{{NaN, 1, -1}, NaN, NaN}}, ""},
     {"later NaN replaces no bound", binary_input(1, {0, NaN, -1}), 0, 0, 0, {{{0, NaN, -1}, -1, 0}}, ""},
 };
