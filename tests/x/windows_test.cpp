@@ -3,6 +3,7 @@
 // with real pointer input on a private X server.
 #include <gtest/gtest.h>
 
+#include "do_event_loop.h"
 #include "init_colors.h"
 #include "init_windows.h"
 #include "plot.h"
@@ -12,6 +13,10 @@
 #include <X11/Shell.h>
 #include <X11/StringDefs.h>
 #include <X11/Xatom.h>
+#include <X11/Xaw/AsciiText.h>
+#include <X11/Xaw/Command.h>
+#include <X11/Xaw/Form.h>
+#include <X11/Xaw/Simple.h>
 #include <X11/Xutil.h>
 
 #include <cmath>
@@ -292,13 +297,11 @@ TEST_P(PlotColours, ReadBackFromThePixels)
         EXPECT_EQ(img.at(px + 3, py), want) << "plot " << i;
         EXPECT_EQ(img.at(px, py - 1), want) << "plot " << i;
     }
-    if (c.plots == 13)
-        EXPECT_EQ(img.at(static_cast<int>(tp.plot.z_shift[0][0]) + 40,
-                         static_cast<int>(tp.plot.z_scale[0][1] * (tp.plot.scale[0][1] + tp.plot.shift[0][1]) +
-                                          tp.plot.z_shift[0][1])),
-                  0xff0000u);
-    if (c.plots == 1)
-        save_image(img, "/tmp/lumigraf-one-plot");
+    if (c.plots == 13) {
+        double X, Y;
+        map_point(&tp.plot, 0, 3, 1.0, &X, &Y);
+        EXPECT_EQ(img.at(static_cast<int>(X) + 3, static_cast<int>(Y)), 0xff0000u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Plots, PlotColours,
@@ -330,17 +333,19 @@ TEST(Axes, Example400x300AtTheirRowsAndColumns)
     auto width_of = [&](const char *t) { return XTextWidth(font, t, static_cast<int>(strlen(t))); };
     // The y labels are centred over the horizontal lines, the x labels on
     // the vertical middle; the text cells cover parts of the lines.
-    auto in_y_label = [&](int x, int row_baseline, const char *t) {
+    auto in_y_label = [&](int x, const char *t) {
         int lx = 200 - width_of(t) / 2;
-        return x >= lx && x < lx + width_of(t) && false == (row_baseline < 0);
+        return x >= lx && x < lx + width_of(t);
     };
     int ty = 30 + font->ascent / 2, by = 269 + font->ascent / 2;
     for (int x = 0; x < 400; ++x) {
         bool on = x >= 20 && x <= 380;
-        if (!in_y_label(x, ty, " 0.84 "))
+        if (!in_y_label(x, " 0.84 ")) {
             EXPECT_EQ(img.at(x, 30), on ? grey : black) << "row 30, column " << x;
-        if (!in_y_label(x, by, " -0.84 "))
+        }
+        if (!in_y_label(x, " -0.84 ")) {
             EXPECT_EQ(img.at(x, 269), on ? grey : black) << "row 269, column " << x;
+        }
     }
     int xb = 150 + font->ascent / 2;
     for (int y = 0; y < 300; ++y) {
@@ -542,10 +547,16 @@ TEST(EventLoop, ResizeGivesOneRedrawAtTheNewSize)
     TestPlot tp({count(100), count(100)}, {{0, 1}});
     Shown s(&tp.plot);
     PlotStats before = plot_stats();
-    XtResizeWidget(s.win.toplevel, 400, 350, 0);
+    // Resized as a window manager would: the shell passes the new size down.
+    XResizeWindow(s.look, XtWindow(s.win.toplevel), 400, 350);
+    XSync(s.look, False);
+    unsigned w = 0, h = 0;
+    ASSERT_TRUE(wait_until([&] {
+        pump_events(&s.win, &tp.plot);
+        window_size(s.look, s.win.window, &w, &h);
+        return w < 600 && plot_stats().redraws > before.redraws;
+    }));
     pump_events(&s.win, &tp.plot);
-    unsigned w, h;
-    window_size(s.look, s.win.window, &w, &h);
     EXPECT_LT(w, 600u);
     EXPECT_EQ(plot_stats().redraws, before.redraws + 1);
     // Drawn for the new size: the last marker sits near the right edge.
