@@ -187,6 +187,12 @@ const Case cases[] = {
          return std::vector{x, y}; }, {{0, 1}}, 0, {}, 0, 0, 0},
 };
 
+// Cases are shown by name.
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class Exactness : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Exactness, SamePixelsAsDrawingEverySegment)
