@@ -27,10 +27,12 @@
 #include <X11/Xproto.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 double maxint = 0;
 
@@ -302,7 +304,7 @@ bool init = false;
 // is not tried again at that size.
 unsigned refused_w = 0, refused_h = 0;
 // The drawing work done so far.
-PlotStats plot_stats_ = {0, 0, 0};
+PlotStats plot_stats_ = {0, 0, 0, 0};
 
 // A growable array whose allocations are checked like every other.
 template <typename T>
@@ -331,7 +333,32 @@ struct Buffer {
     }
     T *begin() { return items; }
     T *end() { return items + size; }
+    const T *begin() const { return items; }
+    const T *end() const { return items + size; }
+    void swap(Buffer &other)
+    {
+        std::swap(items, other.items);
+        std::swap(size, other.size);
+        std::swap(capacity, other.capacity);
+    }
 };
+
+// The requests that draw one plot: its colour, its lines and its marker pixels.
+struct PlotRequests {
+    unsigned long pixel = 0;
+    Buffer<XSegment> segments;
+    Buffer<XPoint> points;
+};
+
+// Sends one plot's requests.
+void submit(Display *dpy, Drawable d, GC gc, const PlotRequests &r)
+{
+    XSetForeground(dpy, gc, r.pixel);
+    if (r.segments.size)
+        XDrawSegments(dpy, d, gc, r.segments.items, static_cast<int>(r.segments.size));
+    if (r.points.size)
+        XDrawPoints(dpy, d, gc, r.points.items, static_cast<int>(r.points.size), CoordModeOrigin);
+}
 
 // A run of vertical pixels in one column, from lo to hi inclusive.
 struct Column {
@@ -390,6 +417,10 @@ public:
     // A marker around pixel (px, py), which lies inside the drawable.
     void marker(int px, int py)
     {
+        if (px == last_px_ && py == last_py_)
+            return;
+        last_px_ = px;
+        last_py_ = py;
         size_t c = static_cast<size_t>(py) * width_ + static_cast<size_t>(px);
         if (centre_[c])
             return;
@@ -408,25 +439,22 @@ public:
         }
     }
 
-    // Sends everything gathered in one colour and starts afresh.
-    void send(Display *dpy, Drawable d, GC gc, unsigned long pixel)
+    // Hands over everything gathered, as requests of one colour, and starts afresh.
+    void finish(unsigned long pixel, PlotRequests *out)
     {
         end_run();
-        Buffer<XSegment> out;
-        merge_columns(out);
+        out->pixel = pixel;
+        out->segments.size = out->points.size = 0;
+        merge_columns(out->segments);
         std::sort(segments_.begin(), segments_.end());
         uint64_t *last = std::unique(segments_.begin(), segments_.end());
         for (uint64_t *s = segments_.begin(); s != last; ++s) {
             XSegment seg = unpack(*s);
             if (seg.x1 != seg.x2 || seg.y1 != seg.y2 || !in_column(seg.x1, seg.y1))
-                out.push(seg);
+                out->segments.push(seg);
         }
-        XSetForeground(dpy, gc, pixel);
-        if (out.size)
-            XDrawSegments(dpy, d, gc, out.items, static_cast<int>(out.size));
-        if (points_.size)
-            XDrawPoints(dpy, d, gc, points_.items, static_cast<int>(points_.size), CoordModeOrigin);
-        reset();
+        out->points.swap(points_);
+        reset(out->points);
     }
 
 private:
@@ -490,13 +518,15 @@ private:
         });
         return c != first && (c - 1)->x == x && (c - 1)->hi >= y;
     }
-    void reset()
+    // Clears the marks of the centres and of the marker pixels sent.
+    void reset(const Buffer<XPoint> &sent)
     {
         for (unsigned c : centres_)
             centre_[c] = 0;
-        for (const XPoint &p : points_)
+        for (const XPoint &p : sent)
             painted_[static_cast<size_t>(p.y) * width_ + static_cast<size_t>(p.x)] = 0;
         centres_.size = points_.size = segments_.size = columns_.size = 0;
+        last_px_ = last_py_ = -1;
     }
 
     unsigned width_, height_;
@@ -508,6 +538,7 @@ private:
     Buffer<uint64_t> segments_;         // lines other than vertical runs, packed
     Buffer<Column> columns_;            // finished vertical runs
     bool run_ = false;                  // a vertical run is open
+    int last_px_ = -1, last_py_ = -1;   // the last marker centre
     short run_x_ = 0, run_lo_ = 0, run_hi_ = 0, run_last_ = 0;
 };
 
@@ -595,7 +626,8 @@ struct Sink {
     Drawable d;
     GC gc;
     unsigned long line_pixel, point_pixel;
-    PlotBatch *batch;  // null: draw straight away
+    PlotBatch *batch;        // null: draw straight away
+    PlotRequests *requests;  // where a batch's requests are kept
 
     void line(int xa, int ya, int xb, int yb)
     {
@@ -621,15 +653,99 @@ struct Sink {
     }
     void finish()
     {
-        if (batch)
-            batch->send(dpy, d, gc, line_pixel);
+        if (batch) {
+            batch->finish(line_pixel, requests);
+            submit(dpy, d, gc, *requests);
+        }
         XFlush(dpy);
     }
 };
 
-}  // namespace
+// Everything that decides the picture of a drawing, as bit patterns: the
+// size, the zoom level with its factors, the flags, and per plot its option
+// word, colours, factors and range of records. The data never change.
+void drawing_key(const Win *win, const Plot *plot, unsigned width, unsigned height, Buffer<uint64_t> *key)
+{
+    auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+    int L = plot->zoom_level;
+    key->size = 0;
+    for (uint64_t v : {uint64_t{width}, uint64_t{height}, static_cast<uint64_t>(L), static_cast<uint64_t>(plot->flags),
+                       bits(plot->z_scale[L][0]), bits(plot->z_scale[L][1]), bits(plot->z_shift[L][0]),
+                       bits(plot->z_shift[L][1]), uint64_t{win->grey}, uint64_t{win->foreground},
+                       uint64_t{win->background}})
+        key->push(v);
+    for (int i = 0; i < plot->num_plots; ++i)
+        for (uint64_t v : {static_cast<uint64_t>(plot->plot_opt[i]), uint64_t{plot->line_color[i]},
+                           uint64_t{plot->point_color[i]}, bits(plot->scale[i][0]), bits(plot->scale[i][1]),
+                           bits(plot->shift[i][0]), bits(plot->shift[i][1]),
+                           reinterpret_cast<uint64_t>(plot->start[L][i][0]), reinterpret_cast<uint64_t>(plot->start[L][i][1]),
+                           reinterpret_cast<uint64_t>(plot->end[L][i][0]), reinterpret_cast<uint64_t>(plot->end[L][i][1])})
+            key->push(v);
+}
 
-int Draw_plot(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned height)
+bool same_key(const Buffer<uint64_t> &a, const Buffer<uint64_t> &b)
+{
+    return a.size == b.size && std::equal(a.begin(), a.end(), b.begin());
+}
+
+// The requests of one complete drawing, kept by draw_plot so that the
+// backing pixmap, drawn right after the window in the same state, gets the
+// same requests without the data being walked again.
+struct Recording {
+    Buffer<uint64_t> key;          // the state the drawing was made in
+    PlotRequests *plots = nullptr; // the requests of each plot
+    int count = 0;                 // number of plots
+    bool complete = false;         // every plot was batched and the drawing finished
+
+    Recording() = default;
+    Recording(const Recording &) = delete;
+    Recording &operator=(const Recording &) = delete;
+    ~Recording() { delete[] plots; }
+
+    void start(const Win *win, const Plot *plot, unsigned width, unsigned height)
+    {
+        complete = false;
+        if (count != plot->num_plots) {
+            delete[] plots;
+            LG_CHECK(NULL != (plots = new (std::nothrow) PlotRequests[plot->num_plots]));
+            count = plot->num_plots;
+        }
+        drawing_key(win, plot, width, height, &key);
+    }
+    // Whether the recording shows the picture that the current state gives.
+    bool matches(const Win *win, const Plot *plot, unsigned width, unsigned height) const
+    {
+        if (!complete)
+            return false;
+        Buffer<uint64_t> now;
+        drawing_key(win, plot, width, height, &now);
+        return same_key(key, now);
+    }
+};
+
+void unset_read_outs()
+{
+    unset_show_pt_vals_undraw();
+    unset_show_fn_vals_undraw();
+    unset_show_true_fn_vals_undraw();
+}
+
+// Sends a recorded drawing again, into another drawable of the same size.
+void replay(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned height, const Recording &rec)
+{
+    ++plot_stats_.replays;
+    if ((plot->flags & FLAG_SAME_SCALE) && !(plot->flags & FLAG_NO_AXES))
+        draw_axis(win, plot, drawable, width, height);
+    for (int i = 0; i < rec.count; ++i) {
+        submit(win->display, drawable, win->gc, rec.plots[i]);
+        XFlush(win->display);
+    }
+    unset_read_outs();
+}
+
+
+// Draw_plot, keeping the requests of a complete drawing in rec unless it is null.
+int draw_plots(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned height, Recording *rec)
 {
     if (maxint == 0)
         maxint = MAXINT_VALUE;
@@ -642,9 +758,15 @@ int Draw_plot(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned 
 
     bool plain = plain_gc(win->display, win->gc);
     PlotBatch batch(width, height);
+    PlotRequests requests;
+    bool all_batched = true;
+    if (rec)
+        rec->start(win, plot, width, height);
     for (int i = 0; i < plot->num_plots; ++i) {
         bool batched = plain && plot->line_color[i] == plot->point_color[i];
-        Sink sink{win->display, drawable, win->gc, plot->line_color[i], plot->point_color[i], batched ? &batch : nullptr};
+        all_batched = all_batched && batched;
+        Sink sink{win->display, drawable, win->gc, plot->line_color[i], plot->point_color[i],
+                  batched ? &batch : nullptr, rec ? &rec->plots[i] : &requests};
         bool lines = !(plot->plot_opt[i] & FLAG_NO_LINES);
         Mapping map(plot, i);
         Data *px = plot->start[plot->zoom_level][i][0];
@@ -678,10 +800,21 @@ int Draw_plot(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned 
         marker(X0, Y0);
         sink.finish();
     }
-    unset_show_pt_vals_undraw();
-    unset_show_fn_vals_undraw();
-    unset_show_true_fn_vals_undraw();
+    unset_read_outs();
+    if (rec && all_batched) {
+        // A callback run by the event checks may have changed the state.
+        Buffer<uint64_t> now;
+        drawing_key(win, plot, width, height, &now);
+        rec->complete = same_key(rec->key, now);
+    }
     return 1;
+}
+
+}  // namespace
+
+int Draw_plot(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned height)
+{
+    return draw_plots(win, plot, drawable, width, height, nullptr);
 }
 
 namespace {
@@ -707,8 +840,9 @@ void set_redraw_button(Win *win, Boolean sensitive, const char *label)
     XtVaSetValues(win->redraw_button, XtNsensitive, sensitive, XtNlabel, label, nullptr);
 }
 
-// Makes a new backing pixmap of W x H and draws the plot into it.
-void build_backing_pixmap(Win *win, Plot *plot, unsigned W, unsigned H)
+// Makes a new backing pixmap of W x H and draws the plot into it; rec holds
+// the drawing just made onto the window, if any.
+void build_backing_pixmap(Win *win, Plot *plot, unsigned W, unsigned H, const Recording &rec)
 {
     if (init) {
         XFreePixmap(win->display, win->pixmap);
@@ -733,7 +867,11 @@ void build_backing_pixmap(Win *win, Plot *plot, unsigned W, unsigned H)
     set_redraw_button(win, False, "makPix");
     XSetForeground(dpy, win->gc, win->background);
     XFillRectangle(dpy, pixmap, win->gc, 0, 0, W, H);
-    if (Draw_plot(win, plot, pixmap, W, H)) {
+    if (rec.matches(win, plot, W, H)) {
+        replay(win, plot, pixmap, W, H, rec);
+        w = W;
+        h = H;
+    } else if (Draw_plot(win, plot, pixmap, W, H)) {
         w = W;
         h = H;
     }
@@ -761,9 +899,10 @@ void draw_plot(Win *win, Plot *plot)
     unsigned W, H;
     scale_plot(win, plot, &W, &H);
     bool pixmap_wanted = !(plot->flags & FLAG_NO_PIXMAP);
+    Recording rec;
     if (plot->zoom_level != 0 || !pixmap_wanted || W != w || H != h) {
         XClearWindow(win->display, win->window);
-        Draw_plot(win, plot, win->window, W, H);
+        draw_plots(win, plot, win->window, W, H, pixmap_wanted && plot->zoom_level == 0 ? &rec : nullptr);
     }
     if (!pixmap_wanted || plot->zoom_level != 0)
         return;
@@ -772,12 +911,10 @@ void draw_plot(Win *win, Plot *plot)
         ++plot_stats_.copies;
         XCopyArea(win->display, win->pixmap, win->window, win->gc, 0, 0, W, H, 0, 0);
         XFlush(win->display);
-        unset_show_pt_vals_undraw();
-        unset_show_fn_vals_undraw();
-        unset_show_true_fn_vals_undraw();
+        unset_read_outs();
         return;
     }
-    build_backing_pixmap(win, plot, W, H);
+    build_backing_pixmap(win, plot, W, H, rec);
 }
 
 PlotStats plot_stats()

@@ -22,6 +22,7 @@ struct PlotStats {
     unsigned long redraws;   // draw_plot calls
     unsigned long drawings;  // Draw_plot calls
     unsigned long copies;    // redraws answered by copying the backing pixmap
+    unsigned long replays;   // backing pixmaps given the requests just sent to the window
 };
 PlotStats plot_stats();
 

@@ -608,3 +608,66 @@ TEST(QuitButtonDeathTest, EndsWithStatusZero)
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+TEST(BackingPixmap, GivenTheRequestsJustSentToTheWindow)
+{
+    std::vector<double> y(200000);
+    for (size_t j = 0; j < y.size(); ++j)
+        y[j] = std::sin(j / 3000.0) + 0.1 * std::sin(j * 1.7);
+    TestPlot tp({count(y.size()), y}, {{0, 1}});
+    PlotStats before = plot_stats();
+    Shown s(&tp.plot);
+    EXPECT_EQ(plot_stats().replays, before.replays + 1);
+    unsigned w, h;
+    window_size(s.look, s.win.window, &w, &h);
+    // The same picture as a drawing of its own into a fresh pixmap.
+    Pixmap fresh = XCreatePixmap(s.win.display, s.win.window, w, h,
+                                 static_cast<unsigned>(DefaultDepth(s.win.display, s.win.screen)));
+    XSetForeground(s.win.display, s.win.gc, s.win.background);
+    XFillRectangle(s.win.display, fresh, s.win.gc, 0, 0, w, h);
+    ASSERT_EQ(Draw_plot(&s.win, &tp.plot, fresh, w, h), 1);
+    XSync(s.win.display, False);
+    Image backing = capture(s.look, s.win.pixmap, static_cast<int>(w), static_cast<int>(h));
+    EXPECT_EQ(backing, capture(s.look, fresh, static_cast<int>(w), static_cast<int>(h)));
+    EXPECT_EQ(backing, s.picture());
+}
+
+TEST(BackingPixmap, RefusedCreationIsNoticed)
+{
+    shared_xserver();
+    Display *dpy = XOpenDisplay(nullptr);
+    // Requests the server refuses: a depth it does not have, no size.
+    EXPECT_EQ(create_pixmap_checked(dpy, DefaultRootWindow(dpy), 10, 10, 7), 0u);
+    EXPECT_EQ(create_pixmap_checked(dpy, DefaultRootWindow(dpy), 0, 10, 24), 0u);
+    Pixmap small = create_pixmap_checked(dpy, DefaultRootWindow(dpy), 10, 10, 24);
+    EXPECT_NE(small, 0u);
+    XFreePixmap(dpy, small);
+    XCloseDisplay(dpy);
+}
+
+namespace {
+int other_errors = 0;
+int count_error(Display *, XErrorEvent *)
+{
+    ++other_errors;
+    return 0;
+}
+}  // namespace
+
+TEST(BackingPixmap, OtherErrorsReachTheHandlerInForce)
+{
+    shared_xserver();
+    Display *dpy = XOpenDisplay(nullptr);
+    XErrorHandler previous = XSetErrorHandler(count_error);
+    // An error of an earlier request, still on its way while the pixmap is checked.
+    XFreePixmap(dpy, 0x1fffffff);
+    Pixmap p = create_pixmap_checked(dpy, DefaultRootWindow(dpy), 10, 10, 24);
+    EXPECT_NE(p, 0u);
+    EXPECT_EQ(other_errors, 1);
+    // The handler in force is back.
+    XFreePixmap(dpy, 0x1ffffffe);
+    XSync(dpy, False);
+    EXPECT_EQ(other_errors, 2);
+    XSetErrorHandler(previous);
+    XCloseDisplay(dpy);
+}
