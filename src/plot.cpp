@@ -25,6 +25,7 @@
 
 #include <X11/StringDefs.h>
 #include <X11/Xproto.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <bit>
@@ -421,22 +422,14 @@ public:
             return;
         last_px_ = px;
         last_py_ = py;
-        size_t c = static_cast<size_t>(py) * width_ + static_cast<size_t>(px);
-        if (centre_[c])
-            return;
+        // Column by column, as function plots are walked; a centre is listed
+        // only the first time, without a branch that could be mispredicted.
+        size_t c = static_cast<size_t>(px) * height_ + static_cast<size_t>(py);
+        if (centres_.size == centres_.capacity)
+            centres_.grow();
+        centres_.items[centres_.size] = static_cast<unsigned>(c);
+        centres_.size += centre_[c] ^ 1;
         centre_[c] = 1;
-        centres_.push(static_cast<unsigned>(c));
-        static constexpr int ring[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, -1}, {-1, 1}, {-1, -1}, {1, 1}};
-        for (const auto &d : ring) {
-            int x = px + d[0], y = py + d[1];
-            if (x < 0 || y < 0 || static_cast<unsigned>(x) >= width_ || static_cast<unsigned>(y) >= height_)
-                continue;
-            size_t p = static_cast<size_t>(y) * width_ + static_cast<size_t>(x);
-            if (!painted_[p]) {
-                painted_[p] = 1;
-                points_.push(XPoint{static_cast<short>(x), static_cast<short>(y)});
-            }
-        }
     }
 
     // Hands over everything gathered, as requests of one colour, and starts afresh.
@@ -453,6 +446,7 @@ public:
             if (seg.x1 != seg.x2 || seg.y1 != seg.y2 || !in_column(seg.x1, seg.y1))
                 out->segments.push(seg);
         }
+        marker_pixels();
         out->points.swap(points_);
         reset(out->points);
     }
@@ -518,13 +512,32 @@ private:
         });
         return c != first && (c - 1)->x == x && (c - 1)->hi >= y;
     }
+    // The distinct pixels inside the drawable of the markers around the centres listed.
+    void marker_pixels()
+    {
+        static constexpr int ring[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, -1}, {-1, 1}, {-1, -1}, {1, 1}};
+        for (unsigned c : centres_) {
+            int px = static_cast<int>(c / height_), py = static_cast<int>(c % height_);
+            for (const auto &d : ring) {
+                int x = px + d[0], y = py + d[1];
+                if (x < 0 || y < 0 || static_cast<unsigned>(x) >= width_ || static_cast<unsigned>(y) >= height_)
+                    continue;
+                size_t p = static_cast<size_t>(x) * height_ + static_cast<size_t>(y);
+                if (!painted_[p]) {
+                    painted_[p] = 1;
+                    points_.push(XPoint{static_cast<short>(x), static_cast<short>(y)});
+                }
+            }
+        }
+    }
+
     // Clears the marks of the centres and of the marker pixels sent.
     void reset(const Buffer<XPoint> &sent)
     {
         for (unsigned c : centres_)
             centre_[c] = 0;
         for (const XPoint &p : sent)
-            painted_[static_cast<size_t>(p.y) * width_ + static_cast<size_t>(p.x)] = 0;
+            painted_[static_cast<size_t>(p.x) * height_ + static_cast<size_t>(p.y)] = 0;
         centres_.size = points_.size = segments_.size = columns_.size = 0;
         last_px_ = last_py_ = -1;
     }
@@ -580,6 +593,21 @@ void drop_exposures(Win *win)
     XEvent dropped;
     while (XCheckWindowEvent(win->display, win->window, ExposureMask | StructureNotifyMask, &dropped)) {
     }
+}
+
+// Whether an event check can find anything: events already in Xlib's queue,
+// or input waiting on the connection. When neither holds, the check would
+// read nothing and the toolkit would have no X event pending; the
+// program registers no other toolkit input, and its timers wait for X
+// events in the event loop anyway. So a batched drawing, which leaves no
+// output buffered between checks, skips the check's requests then: a poll
+// costs a fraction of the reads that XCheckWindowEvent and XtAppPending make.
+bool input_waiting(Display *dpy)
+{
+    if (XQLength(dpy) > 0)
+        return true;
+    pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
+    return poll(&fd, 1, 0) != 0;
 }
 
 // The look for events during a drawing; false when the drawing must stop,
@@ -791,7 +819,7 @@ int draw_plots(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned
             X0 = X1;
             Y0 = Y1;
             if (counter > 400) {
-                if (!event_check(win, plot, &width, &height))
+                if ((!batched || input_waiting(win->display)) && !event_check(win, plot, &width, &height))
                     return 0;
                 counter = 0;
             }
