@@ -12,6 +12,23 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+std::vector<Plot *> plots_kept;
+std::vector<Win *> wins_kept;
+}  // namespace
+
+Plot &lasting_plot()
+{
+    plots_kept.push_back(new Plot{});
+    return *plots_kept.back();
+}
+
+Win &lasting_win()
+{
+    wins_kept.push_back(new Win{});
+    return *wins_kept.back();
+}
+
 TestPlot::TestPlot(const std::vector<std::vector<double>> &fields, const std::vector<std::pair<int, int>> &plots,
                    int flags, const std::vector<int> &options, const std::vector<std::string> &files)
 {

@@ -9,8 +9,13 @@
 #include <utility>
 #include <vector>
 
+// A Plot and a Win that live to the end of the test process, as main's do,
+// so that what the program allocates for them stays reachable.
+Plot &lasting_plot();
+Win &lasting_win();
+
 struct TestPlot {
-    Plot plot{};
+    Plot &plot = lasting_plot();
 
     // fields: the values of each field; plots: (x field, y field) pairs;
     // options: the option word of each plot (0 for all when empty). With one

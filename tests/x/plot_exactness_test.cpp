@@ -209,7 +209,7 @@ TEST_P(Exactness, SamePixelsAsDrawingEverySegment)
                 lo = std::min(lo, plot->data[k][j].value), hi = std::max(hi, plot->data[k][j].value);
         plot->min[k] = lo, plot->max[k] = hi;
     }
-    Win win{};
+    Win &win = lasting_win();
     start_windows(&win, plot);
     pump_events(&win, plot);
     set_factors(plot);

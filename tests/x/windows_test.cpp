@@ -78,7 +78,7 @@ void map_point(const Plot *p, int i, double x, double y, double *X, double *Y)
 // The program's windows, started in-process on the shared server, and a
 // connection of the test's own to look at them.
 struct Shown {
-    Win win{};
+    Win &win = lasting_win();
     Display *look;
 
     explicit Shown(Plot *plot, const std::vector<std::string> &args = {})
@@ -249,7 +249,7 @@ TEST_P(PlotArea, SizedFromTheScreen)
     XServer server(c.screen);
     setenv("DISPLAY", server.display_name().c_str(), 1);
     TestPlot tp({count(10), count(10)}, {{0, 1}});
-    Win win{};
+    Win &win = lasting_win();
     start_windows(&win, &tp.plot);
     XSync(win.display, False);
     unsigned w, h;
@@ -337,7 +337,7 @@ TEST(Axes, Example400x300AtTheirRowsAndColumns)
     // Two points at the corners of the data range, markers only, so that
     // nothing of the plot touches the lines of the box.
     TestPlot tp({{0, 10}, {-1, 1}}, {{0, 1}}, FLAG_NO_LINES);
-    Win win{};
+    Win &win = lasting_win();
     start_windows(&win, &tp.plot);
     pump_events(&win, &tp.plot);
     unsigned w, h;
