@@ -646,6 +646,13 @@ bool event_check(Win *win, Plot *plot, unsigned *width, unsigned *height)
     return true;
 }
 
+// Whether all four coordinates truncate to values an int holds.
+bool in_int_range(double x1, double y1, double x2, double y2)
+{
+    auto fits = [](double v) { return v > -2147483649.0 && v < 2147483648.0; };
+    return fits(x1) && fits(y1) && fits(x2) && fits(y2);
+}
+
 // Where a plot's lines and markers go: gathered in a batch when they share
 // one colour and the GC paints plainly, else straight to the drawable in
 // order, each in its own colour.
@@ -796,9 +803,14 @@ int draw_plots(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned
         Sink sink{win->display, drawable, win->gc, plot->line_color[i], plot->point_color[i],
                   batched ? &batch : nullptr, rec ? &rec->plots[i] : &requests};
         bool lines = !(plot->plot_opt[i] & FLAG_NO_LINES);
+        // Unzoomed, check_range passes a segment through truncated; the
+        // drawing does that itself for the segments it can convert.
+        bool unzoomed = plot->zoom_level == 0;
         Mapping map(plot, i);
         Data *px = plot->start[plot->zoom_level][i][0];
         Data *py = plot->start[plot->zoom_level][i][1];
+        if (!px || !py)
+            continue;
         double X0 = map.x(px->value), Y0 = map.y(py->value);
         // A marker around (X, Y) when its centre pixel lies in the drawable;
         // non-finite positions fail the test.
@@ -810,7 +822,9 @@ int draw_plots(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned
             double X1 = map.x(px->next->value), Y1 = map.y(py->next->value);
             if (lines && std::isfinite(X0) && std::isfinite(Y0) && std::isfinite(X1) && std::isfinite(Y1)) {
                 int xa, ya, xb, yb;
-                if (check_range(plot, X0, Y0, X1, Y1, W, H, W1, H1, &xa, &ya, &xb, &yb) == 1)
+                if (unzoomed && in_int_range(X0, Y0, X1, Y1))
+                    sink.line(static_cast<int>(X0), static_cast<int>(Y0), static_cast<int>(X1), static_cast<int>(Y1));
+                else if (check_range(plot, X0, Y0, X1, Y1, W, H, W1, H1, &xa, &ya, &xb, &yb) == 1)
                     sink.line(xa, ya, xb, yb);
             }
             marker(X0, Y0);
