@@ -198,3 +198,42 @@ TEST(BackingPixmap, NoneWithMinusX)
     XtVaGetValues(s.win.redraw_button, XtNlabel, &label, nullptr);
     EXPECT_STREQ(label, "Redraw");
 }
+
+TEST(Markers, TruncatedTowardZeroAndOnlyInsideTheDrawable)
+{
+    // Three points, markers only, mapped by hand to X = -0.5, -1 and W, all at Y = 20.
+    TestPlot tp({{0, 1, 2}, {0, 0, 0}}, {{0, 1}}, FLAG_NO_LINES | FLAG_NO_AXES);
+    Win &win = lasting_win();
+    shared_xserver();
+    start_windows(&win, &tp.plot);
+    pump_events(&win, &tp.plot);
+    const unsigned W = 40, H = 30;
+    Plot &p = tp.plot;
+    const double xs[3] = {-0.5, -1, W};
+    // Each point drawn alone, with factors that put it at its X.
+    Display *dpy = win.display;
+    Pixmap pm = XCreatePixmap(dpy, win.window, W, H, static_cast<unsigned>(DefaultDepth(dpy, win.screen)));
+    XSetForeground(dpy, win.gc, 0);
+    XFillRectangle(dpy, pm, win.gc, 0, 0, W, H);
+    for (int k = 0; k < 3; ++k) {
+        p.start[0][0][0] = p.end[0][0][0] = &p.data[0][k];
+        p.start[0][0][1] = p.end[0][0][1] = &p.data[1][k];
+        p.scale[0][0] = 0, p.shift[0][0] = xs[k];
+        p.scale[0][1] = 0, p.shift[0][1] = 20;
+        p.z_scale[0][0] = p.z_scale[0][1] = 1;
+        p.z_shift[0][0] = p.z_shift[0][1] = 0;
+        ASSERT_EQ(Draw_plot(&win, &p, pm, W, H), 1);
+    }
+    XSync(dpy, False);
+    Image img = capture(dpy, pm, W, H);
+    size_t painted = 0;
+    for (uint32_t px : img.px)
+        painted += px != 0;
+    // Only the marker around column 0: its right half and its column above and below.
+    EXPECT_EQ(painted, 5u);
+    for (int y : {19, 20, 21})
+        EXPECT_EQ(img.at(1, y), 0xff00ffu) << y;
+    EXPECT_EQ(img.at(0, 19), 0xff00ffu);
+    EXPECT_EQ(img.at(0, 21), 0xff00ffu);
+    EXPECT_EQ(img.at(0, 20), 0u);
+}
