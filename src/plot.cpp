@@ -392,7 +392,7 @@ public:
         free(painted_);
     }
 
-    void line(int xa, int ya, int xb, int yb)
+    [[gnu::always_inline]] void line(int xa, int ya, int xb, int yb)
     {
         auto sxa = static_cast<short>(xa), sya = static_cast<short>(ya);
         auto sxb = static_cast<short>(xb), syb = static_cast<short>(yb);
@@ -416,7 +416,7 @@ public:
     }
 
     // A marker around pixel (px, py), which lies inside the drawable.
-    void marker(int px, int py)
+    [[gnu::always_inline]] void marker(int px, int py)
     {
         if (px == last_px_ && py == last_py_)
             return;
@@ -646,11 +646,17 @@ bool event_check(Win *win, Plot *plot, unsigned *width, unsigned *height)
     return true;
 }
 
-// Whether all four coordinates truncate to values an int holds.
-bool in_int_range(double x1, double y1, double x2, double y2)
+// Whether both coordinates of a position are finite.
+inline bool finite_pair(double x, double y)
+{
+    return std::isfinite(x) && std::isfinite(y);
+}
+
+// Whether both coordinates truncate to values an int holds.
+inline bool int_pair(double x, double y)
 {
     auto fits = [](double v) { return v > -2147483649.0 && v < 2147483648.0; };
-    return fits(x1) && fits(y1) && fits(x2) && fits(y2);
+    return fits(x) && fits(y);
 }
 
 // Where a plot's lines and markers go: gathered in a batch when they share
@@ -664,7 +670,7 @@ struct Sink {
     PlotBatch *batch;        // null: draw straight away
     PlotRequests *requests;  // where a batch's requests are kept
 
-    void line(int xa, int ya, int xb, int yb)
+    [[gnu::always_inline]] void line(int xa, int ya, int xb, int yb)
     {
         if (batch) {
             batch->line(xa, ya, xb, yb);
@@ -673,7 +679,7 @@ struct Sink {
         XSetForeground(dpy, gc, line_pixel);
         XDrawLine(dpy, d, gc, xa, ya, xb, yb);
     }
-    void marker(int px, int py)
+    [[gnu::always_inline]] void marker(int px, int py)
     {
         if (batch) {
             batch->marker(px, py);
@@ -811,18 +817,25 @@ int draw_plots(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned
         Data *py = plot->start[plot->zoom_level][i][1];
         if (!px || !py)
             continue;
+        // Each point's position, whether it is finite, and whether it also
+        // truncates to ints, worked out once for the two segments it ends.
         double X0 = map.x(px->value), Y0 = map.y(py->value);
+        bool finite0 = finite_pair(X0, Y0), fits0 = finite0 && int_pair(X0, Y0);
         // A marker around (X, Y) when its centre pixel lies in the drawable;
         // non-finite positions fail the test.
         auto marker = [&](double X, double Y) {
             if (-1 < X && X < W && -1 < Y && Y < H)
                 sink.marker(static_cast<int>(X), static_cast<int>(Y));
         };
-        while (px != plot->end[plot->zoom_level][i][0]) {
+        // The zoom level can only change in an event check; the last record
+        // is looked up again after each.
+        const Data *last = plot->end[plot->zoom_level][i][0];
+        while (px != last) {
             double X1 = map.x(px->next->value), Y1 = map.y(py->next->value);
-            if (lines && std::isfinite(X0) && std::isfinite(Y0) && std::isfinite(X1) && std::isfinite(Y1)) {
+            bool finite1 = finite_pair(X1, Y1), fits1 = finite1 && int_pair(X1, Y1);
+            if (lines && finite0 && finite1) {
                 int xa, ya, xb, yb;
-                if (unzoomed && in_int_range(X0, Y0, X1, Y1))
+                if (unzoomed && fits0 && fits1)
                     sink.line(static_cast<int>(X0), static_cast<int>(Y0), static_cast<int>(X1), static_cast<int>(Y1));
                 else if (check_range(plot, X0, Y0, X1, Y1, W, H, W1, H1, &xa, &ya, &xb, &yb) == 1)
                     sink.line(xa, ya, xb, yb);
@@ -832,9 +845,12 @@ int draw_plots(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned
             py = py->next;
             X0 = X1;
             Y0 = Y1;
+            finite0 = finite1;
+            fits0 = fits1;
             if (counter > 400) {
                 if ((!batched || input_waiting(win->display)) && !event_check(win, plot, &width, &height))
                     return 0;
+                last = plot->end[plot->zoom_level][i][0];
                 counter = 0;
             }
             ++counter;
