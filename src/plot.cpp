@@ -8,7 +8,10 @@
 // Within one plot lines and markers share one colour, so a line or marker
 // that repeats one already drawn changes no pixel; the drawing therefore
 // sends each distinct line and marker pixel once (PlotBatch), which keeps
-// plots of millions of points fast without changing the picture.
+// plots of millions of points fast without changing the picture. The
+// backing pixmap, drawn right after the window in the same state, is given
+// the requests just sent to the window (Recording) instead of a second walk
+// through the data.
 //
 // When the view is zoomed most segments lie partly or wholly outside the
 // window, with ends that may be millions of pixels away: check_range cuts
@@ -366,8 +369,8 @@ struct Column {
     short x, lo, hi;
 };
 
-// Gathers the lines and markers of one plot, all in one colour, and sends
-// each pixel's worth of them once. Within one plot a line or marker that
+// Gathers the lines and markers of one plot, all in one colour, and turns
+// them into requests that paint each pixel's worth of them once. Within one plot a line or marker that
 // repeats one already drawn changes no pixel, so the picture is the same as
 // drawing them all in order:
 // - a chain of vertical lines in one column covers exactly the pixels from
