@@ -278,9 +278,10 @@ class Watcher:
         self.counters = self.read()
 
     def wait_idle(self, ready):
-        """Waits until idle and ready() holds; returns the last activity."""
+        """Waits until idle and ready() holds; returns the last activity.
+        While idle, ready() is asked again every tenth of a second."""
         deadline = time.perf_counter() + self.timeout
-        checked_at = None  # last_activity at which ready() was last asked
+        asked = 0.0  # when ready() was last asked
         while True:
             time.sleep(0.0005)
             now = time.perf_counter()
@@ -292,11 +293,11 @@ class Watcher:
             if c != self.counters:
                 self.counters, self.last_activity = c, now
                 continue
-            if now - self.last_activity < self.quiet or checked_at == self.last_activity:
+            if now - self.last_activity < self.quiet or now - asked < 0.1:
                 continue
             if not sleeps_in_poll(self.proc.pid):
                 continue
-            checked_at = self.last_activity
+            asked = now
             ok = ready()
             self.rebase()
             if ok:
@@ -321,8 +322,9 @@ def wait_rusage(proc):
     return ru.ru_maxrss * 1024
 
 
-def run_lumigraf(binary, path, xvfb, x, workdir, quiet, timeout):
-    """One run: (first frame s, start to XPM written s, peak RSS bytes, plot size)."""
+def run_lumigraf(binary, path, xvfb, x, workdir, quiet, timeout, save=True):
+    """One run: (first frame s, start to XPM written s or None, peak RSS
+    bytes, plot size)."""
     xpm = os.path.join(workdir, SAVE_FILE)
     if os.path.exists(xpm):
         os.remove(xpm)
@@ -344,11 +346,13 @@ def run_lumigraf(binary, path, xvfb, x, workdir, quiet, timeout):
         frame = watcher.wait_idle(window_ready) - t0
         a = x.attributes(found["plot"])
         size = (a.width, a.height)
-        x.click(found["save"])
-        clicked = time.perf_counter()
-        watcher.rebase()
-        watcher.last_activity = clicked
-        saved = watcher.wait_idle(lambda: xpm_complete(xpm)) - clicked
+        saved = None
+        if save:
+            x.click(found["save"])
+            clicked = time.perf_counter()
+            watcher.rebase()
+            watcher.last_activity = clicked
+            saved = frame + watcher.wait_idle(lambda: xpm_complete(xpm)) - clicked
     except BaseException:
         proc.kill()
         wait_rusage(proc)
@@ -357,7 +361,7 @@ def run_lumigraf(binary, path, xvfb, x, workdir, quiet, timeout):
     proc.send_signal(signal.SIGTERM)
     rss = wait_rusage(proc)
     proc.stderr.close()
-    return frame, frame + saved, rss, size
+    return frame, saved, rss, size
 
 
 def run_gnuplot(path, size, workdir):
@@ -380,6 +384,8 @@ def run_gnuplot(path, size, workdir):
 # --- report -----------------------------------------------------------------
 
 def fmt_s(s):
+    if s is None:
+        return "not measured"
     return f"{s:.3f} s" if s < 10 else f"{s:.2f} s"
 
 
@@ -392,7 +398,8 @@ def table(results, size):
              "| frame / gnuplot | lumigraf peak RSS | gnuplot peak RSS | RSS lumigraf / gnuplot |",
              "|---:|---:|---:|---:|---:|---:|---:|---:|"]
     for rows, r in results.items():
-        frame, xpm, lrss = (statistics.median(v) for v in zip(*r["lumigraf"]))
+        frame, xpm, lrss = (statistics.median(v) if None not in v else None
+                            for v in zip(*r["lumigraf"]))
         png, grss = (statistics.median(v) for v in zip(*r["gnuplot"]))
         lines.append(f"| {rows:,} | {fmt_s(frame)} | {fmt_s(xpm)} | {fmt_s(png)} | "
                      f"{frame / png:.2f} | {fmt_mib(lrss)} | {fmt_mib(grss)} | {lrss / grss:.2f} |")
@@ -428,6 +435,7 @@ def main():
     ap.add_argument("--lumigraf", help="use this binary instead of building one")
     ap.add_argument("--quiet", type=float, default=0.3,
                     help="seconds without CPU activity that count as idle")
+    ap.add_argument("--no-save", action="store_true", help="leave out the Save XPM")
     ap.add_argument("--timeout", type=float, default=600, help="seconds allowed per run")
     args = ap.parse_args()
 
@@ -446,11 +454,12 @@ def main():
                 r = results[rows] = {"lumigraf": [], "gnuplot": []}
                 for i in range(args.runs):
                     frame, xpm, lrss, size = run_lumigraf(binary, files[rows], xvfb, x, workdir,
-                                                          args.quiet, args.timeout)
+                                                          args.quiet, args.timeout,
+                                                          not args.no_save)
                     r["lumigraf"].append((frame, xpm, lrss))
                     png, grss = run_gnuplot(files[rows], size, workdir)
                     r["gnuplot"].append((png, grss))
-                    log(f"{rows} rows, run {i + 1}: lumigraf frame {frame:.3f} s, xpm {xpm:.3f} s, "
+                    log(f"{rows} rows, run {i + 1}: lumigraf frame {fmt_s(frame)}, xpm {fmt_s(xpm)}, "
                         f"{fmt_mib(lrss)}; gnuplot {png:.3f} s, {fmt_mib(grss)}")
     finally:
         x.close()
