@@ -248,14 +248,28 @@ def cpu_ns(pid):
 
 
 def sleeps_in_poll(pid):
+    """Whether the process sleeps in poll or select: by the number of the
+    system call it is in, or, where that cannot be read, by its wait channel."""
     try:
         with open(f"/proc/{pid}/stat") as f:
             state = f.read().rsplit(")", 1)[1].split()[0]
-        with open(f"/proc/{pid}/syscall") as f:
-            call = f.read().split()[0]
     except (OSError, IndexError):
         return False
-    return state == "S" and call.isdigit() and int(call) in IDLE_SYSCALLS
+    if state != "S":
+        return False
+    try:
+        with open(f"/proc/{pid}/syscall") as f:
+            call = f.read().split()[0]
+        if call.isdigit():
+            return int(call) in IDLE_SYSCALLS
+    except (OSError, IndexError):
+        pass
+    try:
+        with open(f"/proc/{pid}/wchan") as f:
+            wchan = f.read()
+    except OSError:
+        return False
+    return "poll" in wchan or "select" in wchan
 
 
 class Watcher:
