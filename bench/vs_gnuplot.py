@@ -343,9 +343,11 @@ def run_lumigraf(binary, path, xvfb, x, workdir, quiet, timeout, save=True):
     if os.path.exists(xpm):
         os.remove(xpm)
     env = dict(os.environ, DISPLAY=xvfb.name)
+    # Messages go to a file: a full pipe would stop the program.
+    err = open(os.path.join(workdir, "lumigraf.err"), "w+")
     t0 = time.perf_counter()
     proc = subprocess.Popen([binary, "-N", path], cwd=workdir, env=env, stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                            stdout=subprocess.DEVNULL, stderr=err)
     try:
         watcher = Watcher(proc, xvfb.proc.pid, quiet, timeout)
         watcher.last_activity = t0
@@ -370,11 +372,13 @@ def run_lumigraf(binary, path, xvfb, x, workdir, quiet, timeout, save=True):
     except BaseException:
         proc.kill()
         wait_rusage(proc)
-        log(proc.stderr.read().decode(errors="replace"))
+        err.seek(0)
+        log(err.read())
+        err.close()
         raise
     proc.send_signal(signal.SIGTERM)
     rss = wait_rusage(proc)
-    proc.stderr.close()
+    err.close()
     return frame, saved, rss, size
 
 
@@ -383,15 +387,17 @@ def run_gnuplot(path, size, workdir):
     png = os.path.join(workdir, "gnuplot.png")
     script = (f"set terminal png size {size[0]},{size[1]}; set output '{png}'; "
               f"plot '{path}' using 1:2 with linespoints")
-    t0 = time.perf_counter()
-    proc = subprocess.Popen(["gnuplot", "-e", script], cwd=workdir, stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    rss = wait_rusage(proc)
-    elapsed = time.perf_counter() - t0
-    err = proc.stderr.read().decode(errors="replace")
-    proc.stderr.close()
-    if proc.returncode != 0 or not os.path.exists(png):
-        raise RuntimeError("gnuplot failed: " + err)
+    if os.path.exists(png):
+        os.remove(png)
+    with open(os.path.join(workdir, "gnuplot.err"), "w+") as err:
+        t0 = time.perf_counter()
+        proc = subprocess.Popen(["gnuplot", "-e", script], cwd=workdir, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=err)
+        rss = wait_rusage(proc)
+        elapsed = time.perf_counter() - t0
+        err.seek(0)
+        if proc.returncode != 0 or not os.path.exists(png):
+            raise RuntimeError("gnuplot failed: " + err.read())
     return elapsed, rss
 
 
