@@ -459,7 +459,7 @@ def main():
     ap.add_argument("--timeout", type=float, default=600, help="seconds allowed per run")
     args = ap.parse_args()
 
-    binary = args.lumigraf or install_and_build(args.build_dir)
+    binary = os.path.abspath(args.lumigraf) if args.lumigraf else install_and_build(args.build_dir)
     sizes = [int(s) for s in args.sizes.split(",")]
     data_dir = os.path.join(args.build_dir, "data")
     files = {rows: data_file(data_dir, rows) for rows in sizes}
