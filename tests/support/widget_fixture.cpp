@@ -88,8 +88,12 @@ std::string WidgetFixture::value_text(int p) const
 
 XEvent WidgetFixture::next_press()
 {
+    // Motion before the press is dropped, as the event loop drops it; left
+    // in the queue it would make the module read the pointer once more.
     XEvent event;
-    XWindowEvent(win.display, win.window, ButtonPressMask, &event);
+    do
+        XWindowEvent(win.display, win.window, ButtonPressMask | PointerMotionMask, &event);
+    while (event.type != ButtonPress);
     return event;
 }
 

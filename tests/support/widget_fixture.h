@@ -23,7 +23,8 @@ public:
 
     // The text of plot p's value widget.
     std::string value_text(int p) const;
-    // Waits for the next button press in the plot window, as the event loop does.
+    // Waits for the next button press in the plot window, dropping the motion
+    // before it, as the event loop does.
     XEvent next_press();
     // Drains the plot window's button and motion events; returns how many.
     int drain_pointer_events();

@@ -2,7 +2,7 @@
 // walks, the interpolation, the nearest point and the texts.
 #include <gtest/gtest.h>
 
-#include "plot_fixture.h"
+#include "readout_plot.h"
 #include "show_function_values.h"
 #include "show_point_values.h"
 #include "show_true_function_values.h"
@@ -42,7 +42,7 @@ constexpr double column_of(double x) { return 10 + 95 * x; }
 
 TEST(InverseMapping, UndoesTheWindowMapping)
 {
-    TestPlot t({{0, 10}, {-1, 1}}, {{{0, 1}}});
+    ReadoutPlot t({{0, 10}, {-1, 1}}, {{{0, 1}}});
     t.scale_for(400, 300);
     EXPECT_NEAR(window_to_data(&t.plot, 0, 0, 10), 0, 1e-12);
     EXPECT_NEAR(window_to_data(&t.plot, 0, 0, 390), 10, 1e-12);
@@ -53,7 +53,7 @@ TEST(InverseMapping, UndoesTheWindowMapping)
 
 TEST(PointValueText, ShowsThePointerInEachPlotsOwnCoordinates)
 {
-    TestPlot t({{0, 10}, {-1, 1}, {100, 200}}, {{{0, 1}}, {{2, 1}}}, {0, PLOT_PHASE});
+    ReadoutPlot t({{0, 10}, {-1, 1}, {100, 200}}, {{{0, 1}}, {{2, 1}}}, {0, PLOT_PHASE});
     t.scale_for(400, 300);
     // The middle row is 0 divided by the negative y scale: -0.
     EXPECT_EQ(point_value_text(&t.plot, 0, 200, 150),
@@ -66,7 +66,7 @@ TEST(PointValueText, ShowsThePointerInEachPlotsOwnCoordinates)
 
 TEST(PointValueText, FollowsTheZoomLevel)
 {
-    TestPlot t({{0, 10}, {-1, 1}}, {{{0, 1}}});
+    ReadoutPlot t({{0, 10}, {-1, 1}}, {{{0, 1}}});
     t.scale_for(400, 300);
     t.plot.zoom_level = 1;
     t.plot.z_scale[1][0] = 2 * 0.95;
@@ -81,7 +81,7 @@ TEST(PointValueText, FollowsTheZoomLevel)
 
 TEST(WalkCursors, EndOnTheLastRecordAtMostXFromAnyStart)
 {
-    TestPlot t({{0, 1, 2, 4}, {0, 10, 20, 0}}, {{{0, 1}}});
+    ReadoutPlot t({{0, 1, 2, 4}, {0, 10, 20, 0}}, {{{0, 1}}});
     struct Case {
         double X;
         int index;
@@ -97,7 +97,7 @@ TEST(WalkCursors, EndOnTheLastRecordAtMostXFromAnyStart)
 
 TEST(WalkCursors, NotANumberLeavesThemWhereTheyStand)
 {
-    TestPlot t({{0, 1, 2, 4}, {0, 10, 20, 0}}, {{{0, 1}}});
+    ReadoutPlot t({{0, 1, 2, 4}, {0, 10, 20, 0}}, {{{0, 1}}});
     Data *dx = t.rec(0, 2), *dy = t.rec(1, 2);
     walk_cursors(&dx, &dy, std::nan(""));
     EXPECT_EQ(dx, t.rec(0, 2));
@@ -105,7 +105,7 @@ TEST(WalkCursors, NotANumberLeavesThemWhereTheyStand)
 
 TEST(FunctionValueText, LeftOfOnBetweenAndRightOfTheData)
 {
-    TestPlot t({{0, 1, 2, 4}, {0, 10, 20, 0}}, {{{0, 1}}});
+    ReadoutPlot t({{0, 1, 2, 4}, {0, 10, 20, 0}}, {{{0, 1}}});
     t.scale_for(400, 300);
     struct Case {
         int column;
@@ -133,7 +133,7 @@ TEST(FunctionValueText, LeftOfOnBetweenAndRightOfTheData)
 
 TEST(FunctionValueText, PhasePlotGetsTheHintAndKeepsItsCursors)
 {
-    TestPlot t({{0, 1, 2, 4}, {0, 10, 20, 0}}, {{{0, 1}}, {{1, 0}}}, {0, PLOT_PHASE});
+    ReadoutPlot t({{0, 1, 2, 4}, {0, 10, 20, 0}}, {{{0, 1}}, {{1, 0}}}, {0, PLOT_PHASE});
     t.scale_for(400, 300);
     Data *dx = t.rec(1, 2), *dy = t.rec(0, 2);
     EXPECT_EQ(function_value_text(&t.plot, 1, 100, &dx, &dy),
@@ -143,7 +143,7 @@ TEST(FunctionValueText, PhasePlotGetsTheHintAndKeepsItsCursors)
 
 TEST(Interpolation, FollowsTheLineThroughTheTwoPoints)
 {
-    TestPlot t({{1, 3}, {5, -3}}, {{{0, 1}}});
+    ReadoutPlot t({{1, 3}, {5, -3}}, {{{0, 1}}});
     double x, y;
     interpolate_at(t.rec(0, 0), t.rec(1, 0), 2.5, &x, &y);
     EXPECT_EQ(x, 2.5);
@@ -154,7 +154,7 @@ TEST(Interpolation, FollowsTheLineThroughTheTwoPoints)
 
 TEST(NearestPoint, ChoosesTheNearerNeighbourAndTheLeftOneAtHalfway)
 {
-    TestPlot t({{0, 1, 2, 4}, {0, 10, 20, 5}}, {{{0, 1}}});
+    ReadoutPlot t({{0, 1, 2, 4}, {0, 10, 20, 5}}, {{{0, 1}}});
     struct Case {
         double X;
         double x, y;
@@ -172,7 +172,7 @@ TEST(NearestPoint, ChoosesTheNearerNeighbourAndTheLeftOneAtHalfway)
 
 TEST(WindowColumn, TruncatesTowardZeroAndStaysInRange)
 {
-    TestPlot t({{0, 1, 2, 4}, {0, 10, 20, 5}}, {{{0, 1}}});
+    ReadoutPlot t({{0, 1, 2, 4}, {0, 10, 20, 5}}, {{{0, 1}}});
     t.scale_for(400, 300);
     EXPECT_EQ(window_column(&t.plot, 0, 1), 105);
     EXPECT_EQ(window_column(&t.plot, 0, 0.5), 57);  // 57.5
@@ -186,7 +186,7 @@ TEST(WindowColumn, TruncatesTowardZeroAndStaysInRange)
 TEST(TrueValueText, EveryFunctionPlotShowsItsPointAndTheLastOneGivesTheColumn)
 {
     // Plot 0 on x = 0, 1, 2, 4; plot 1 on x = 0, 2, 4 (same common scale).
-    TestPlot t({{0, 1, 2, 4}, {0, 10, 20, 5}, {0, 2, 4, 4}, {1, 2, 3, 4}},
+    ReadoutPlot t({{0, 1, 2, 4}, {0, 10, 20, 5}, {0, 2, 4, 4}, {1, 2, 3, 4}},
                {{{0, 1}}, {{0, 3}}, {{2, 1}}}, {0, 0, PLOT_PHASE});
     t.plot.flags |= FLAG_SAME_SCALE;
     t.scale_for(400, 300);
@@ -210,7 +210,7 @@ TEST(TrueValueText, EveryFunctionPlotShowsItsPointAndTheLastOneGivesTheColumn)
 
 TEST(TrueValueText, ColumnFollowsTheZoomLevel)
 {
-    TestPlot t({{0, 1, 2, 4}, {0, 10, 20, 5}}, {{{0, 1}}});
+    ReadoutPlot t({{0, 1, 2, 4}, {0, 10, 20, 5}}, {{{0, 1}}});
     t.scale_for(400, 300);
     t.plot.zoom_level = 1;
     t.plot.z_scale[1][0] = 0.95 * 4;

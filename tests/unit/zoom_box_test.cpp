@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "draw_zoom_box.h"
-#include "plot_fixture.h"
+#include "readout_plot.h"
 
 TEST(RubberBox, SpansFromTheAnchorToThePointerInEveryDirection)
 {
@@ -31,7 +31,7 @@ class ZoomPlot : public ::testing::Test {
 protected:
     ZoomPlot() : t({{0, 5, 10}, {-1, 0, 1}}, {{{0, 1}}}) { t.scale_for(400, 300); }
     int zoom(int x, int y, int w, int h) { return zoom_plot_in_window(&t.plot, 400, 300, x, y, w, h); }
-    TestPlot t;
+    ReadoutPlot t;
 };
 
 TEST_F(ZoomPlot, ZoomsIntoTheBoxWithItsMargin)

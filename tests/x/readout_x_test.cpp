@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "draw_zoom_box.h"
-#include "plot_fixture.h"
+#include "readout_plot.h"
 #include "pointer_queries.h"
 #include "show_function_values.h"
 #include "show_point_values.h"
@@ -35,11 +35,13 @@ constexpr int column_of(double x) { return static_cast<int>(10 + 95 * x); }
 const char *const phase_hint = "       field-1 X         field-2 Y is a phase plot. Try the right mouse.";
 
 // Two function plots on the x field 0 = 0, 1, 2, 4 (at columns 10 + 95 x)
-// and a phase plot of field 1 against field 2.
+// and a phase plot of field 1 against field 2, or (without the phase plot)
+// a third function plot of field 2 against field 0.
 class ReadOut : public ::testing::Test {
 protected:
-    ReadOut()
-        : t({{0, 1, 2, 4}, {0, 10, 20, 0}, {5, 6, 7, 8}}, {{{0, 1}}, {{0, 2}}, {{1, 2}}}, {0, 0, PLOT_PHASE}),
+    explicit ReadOut(bool with_phase_plot = true)
+        : t({{0, 1, 2, 4}, {0, 10, 20, 0}, {5, 6, 7, 8}},
+            {{{0, 1}}, {{0, 2}}, {{with_phase_plot ? 1 : 0, 2}}}, {0, 0, with_phase_plot ? PLOT_PHASE : 0}),
           f(3), driver(f.win.window)
     {
         t.scale_for(W, H);
@@ -98,10 +100,16 @@ protected:
         return out;
     }
 
-    TestPlot t;
+    ReadoutPlot t;
     WidgetFixture f;
     PointerDriver driver;
     Image before;
+};
+
+// Non-interpolated read-outs need function plots on one x field.
+class TrueReadOut : public ReadOut {
+protected:
+    TrueReadOut() : ReadOut(false) {}
 };
 
 }  // namespace
@@ -175,7 +183,7 @@ TEST_F(ReadOut, PointTextsAndCrossHair)
     EXPECT_EQ(changed(picture()).size(), 0u);
 }
 
-TEST_F(ReadOut, RepaintForgetsTheFigures)
+TEST_F(TrueReadOut, RepaintForgetsTheFigures)
 {
     click(3, 200, 150);
     show_point_values(&f.win, &t.plot);
@@ -185,8 +193,6 @@ TEST_F(ReadOut, RepaintForgetsTheFigures)
     show_function_values(&f.win, &t.plot);
     f.paint_pattern();
     unset_show_fn_vals_undraw();
-    t.plot.plot_opt[2] = 0;  // the true read-out serves function plots only
-    t.plot.list[2][0] = 0;
     click(1, 60, 100);
     show_true_function_values(&f.win, &t.plot, 1);
     f.paint_pattern();
@@ -196,7 +202,7 @@ TEST_F(ReadOut, RepaintForgetsTheFigures)
     EXPECT_EQ(changed(picture()), cross_hair(30, 40));
 }
 
-TEST_F(ReadOut, EachReadOutEndsOnItsOwnButtonOnly)
+TEST_F(TrueReadOut, EachReadOutEndsOnItsOwnButtonOnly)
 {
     click(1, 100, 100, {3, 2});
     show_function_values(&f.win, &t.plot);
@@ -204,8 +210,6 @@ TEST_F(ReadOut, EachReadOutEndsOnItsOwnButtonOnly)
     click(3, 100, 100, {1, 2});
     show_point_values(&f.win, &t.plot);
     EXPECT_EQ(f.drain_pointer_events(), 0);
-    t.plot.plot_opt[2] = 0;
-    t.plot.list[2][0] = 0;
     click(3, 100, 100, {1, 2});
     show_true_function_values(&f.win, &t.plot, 3);
     EXPECT_EQ(f.drain_pointer_events(), 0);
@@ -260,15 +264,6 @@ TEST_F(ReadOut, PointCrossHairLeavesALineWhereItsCoordinateLeftTheWindow)
     EXPECT_EQ(f.value_text(0), point_value_text(&t.plot, 0, 500, 200));
 }
 
-// Non-interpolated read-outs need function plots on one x field.
-class TrueReadOut : public ReadOut {
-protected:
-    TrueReadOut()
-    {
-        t.plot.plot_opt[2] = 0;
-        t.plot.list[2][0] = 0;  // field 0 against field 2
-    }
-};
 
 TEST_F(TrueReadOut, NearestPointsAndTheLineOnTheChosenColumn)
 {
@@ -335,7 +330,7 @@ TEST_F(TrueReadOut, ColumnFollowsTheZoomLevel)
 
 TEST_F(ReadOut, TrueReadOutOfPhasePlotsOnlyDrawsNoLine)
 {
-    TestPlot phase({{0, 1, 2, 4}, {0, 10, 20, 0}}, {{{0, 1}}, {{1, 0}}}, {PLOT_PHASE, PLOT_PHASE});
+    ReadoutPlot phase({{0, 1, 2, 4}, {0, 10, 20, 0}}, {{{0, 1}}, {{1, 0}}}, {PLOT_PHASE, PLOT_PHASE});
     phase.scale_for(W, H);
     click(1, 100, 100);
     show_true_function_values(&f.win, &phase.plot, 1);

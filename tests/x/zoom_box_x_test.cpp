@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "draw_zoom_box.h"
-#include "plot_fixture.h"
+#include "readout_plot.h"
 #include "pointer_queries.h"
 #include "widget_fixture.h"
 #include "xserver.h"
@@ -54,7 +54,7 @@ protected:
         return b;
     }
 
-    TestPlot t;
+    ReadoutPlot t;
     WidgetFixture f;
     PointerDriver driver;
 };

@@ -8,15 +8,15 @@
 #include <array>
 #include <vector>
 
-class TestPlot {
+class ReadoutPlot {
 public:
     // fields[k] are the values of field k; plots[i] = {x field, y field};
     // opts[i] the option word of plot i (0 when opts is shorter).
-    TestPlot(const std::vector<std::vector<double>> &fields, const std::vector<std::array<int, 2>> &plots,
+    ReadoutPlot(const std::vector<std::vector<double>> &fields, const std::vector<std::array<int, 2>> &plots,
              const std::vector<int> &opts = {});
-    ~TestPlot();
-    TestPlot(const TestPlot &) = delete;
-    TestPlot &operator=(const TestPlot &) = delete;
+    ~ReadoutPlot();
+    ReadoutPlot(const ReadoutPlot &) = delete;
+    ReadoutPlot &operator=(const ReadoutPlot &) = delete;
 
     // Factors as the window scaling sets them for a W x H window, each plot
     // on its own ranges (or common ones with FLAG_SAME_SCALE), level 0 with

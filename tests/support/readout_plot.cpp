@@ -1,4 +1,4 @@
-#include "plot_fixture.h"
+#include "readout_plot.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-TestPlot::TestPlot(const std::vector<std::vector<double>> &fields, const std::vector<std::array<int, 2>> &plots,
+ReadoutPlot::ReadoutPlot(const std::vector<std::vector<double>> &fields, const std::vector<std::array<int, 2>> &plots,
                    const std::vector<int> &opts)
 {
     plot.label_separator = ' ';
@@ -63,7 +63,7 @@ TestPlot::TestPlot(const std::vector<std::vector<double>> &fields, const std::ve
     }
 }
 
-TestPlot::~TestPlot()
+ReadoutPlot::~ReadoutPlot()
 {
     for (int L = 0; L < plot.num_zoom; ++L) {
         free(plot.start[L]);
@@ -90,7 +90,7 @@ TestPlot::~TestPlot()
     free(plot.max);
 }
 
-void TestPlot::scale_for(unsigned W, unsigned H)
+void ReadoutPlot::scale_for(unsigned W, unsigned H)
 {
     double common_lo[2], common_hi[2];
     for (int k = 0; k < 2; ++k) {
@@ -118,7 +118,7 @@ void TestPlot::scale_for(unsigned W, unsigned H)
     plot.z_shift[0][1] = H * (1 - 0.95) / 2;
 }
 
-double TestPlot::to_window(int p, int k, double v) const
+double ReadoutPlot::to_window(int p, int k, double v) const
 {
     int L = plot.zoom_level;
     return plot.z_scale[L][k] * (plot.scale[p][k] * v + plot.shift[p][k]) + plot.z_shift[L][k];
