@@ -43,10 +43,9 @@ static int note_refusal(Display *display, XErrorEvent *error)
     return previous_handler ? previous_handler(display, error) : 0;
 }
 
-// Creates a pixmap of width x height, or None when the server refuses it.
 // The refusal arrives as an asynchronous error, so the request is fenced by
 // XSync with a handler of our own that is removed again right after.
-static Pixmap create_save_pixmap(Win *win, unsigned width, unsigned height)
+Pixmap create_save_pixmap(Win *win, unsigned width, unsigned height)
 {
     Display *display = win->display;
     XSync(display, False);
