@@ -7,8 +7,11 @@
 #include <string>
 
 ReadoutPlot::ReadoutPlot(const std::vector<std::vector<double>> &fields, const std::vector<std::array<int, 2>> &plots,
-                   const std::vector<int> &opts)
+                   const std::vector<int> &opts, bool zoom_store)
+    : own_zoom_store_(zoom_store)
 {
+    static char *no_files[] = {nullptr};
+    plot.infiles = no_files;
     plot.label_separator = ' ';
     plot.dim = static_cast<int>(fields.size());
     plot.num_points = static_cast<unsigned long *>(calloc(fields.size(), sizeof(unsigned long)));
@@ -44,6 +47,8 @@ ReadoutPlot::ReadoutPlot(const std::vector<std::vector<double>> &fields, const s
     }
     if (plots.size() == 1)
         plot.flags |= FLAG_SAME_SCALE;
+    if (!zoom_store)
+        return;
     plot.scale = static_cast<double (*)[2]>(calloc(plots.size(), sizeof(double[2])));
     plot.shift = static_cast<double (*)[2]>(calloc(plots.size(), sizeof(double[2])));
     plot.num_zoom = 10;
@@ -65,16 +70,8 @@ ReadoutPlot::ReadoutPlot(const std::vector<std::vector<double>> &fields, const s
 
 ReadoutPlot::~ReadoutPlot()
 {
-    for (int L = 0; L < plot.num_zoom; ++L) {
-        free(plot.start[L]);
-        free(plot.end[L]);
-    }
-    free(plot.start);
-    free(plot.end);
-    free(plot.z_scale);
-    free(plot.z_shift);
-    free(plot.scale);
-    free(plot.shift);
+    if (own_zoom_store_)
+        free_zoom_store();
     for (int i = 0; i < plot.num_plots; ++i)
         free(plot.list[i]);
     free(plot.list);
@@ -88,6 +85,20 @@ ReadoutPlot::~ReadoutPlot()
     free(plot.num_points);
     free(plot.min);
     free(plot.max);
+}
+
+void ReadoutPlot::free_zoom_store()
+{
+    for (int L = 0; L < plot.num_zoom; ++L) {
+        free(plot.start[L]);
+        free(plot.end[L]);
+    }
+    free(plot.start);
+    free(plot.end);
+    free(plot.z_scale);
+    free(plot.z_shift);
+    free(plot.scale);
+    free(plot.shift);
 }
 
 void ReadoutPlot::scale_for(unsigned W, unsigned H)

@@ -11,9 +11,11 @@
 class ReadoutPlot {
 public:
     // fields[k] are the values of field k; plots[i] = {x field, y field};
-    // opts[i] the option word of plot i (0 when opts is shorter).
+    // opts[i] the option word of plot i (0 when opts is shorter). Without
+    // zoom_store the scale and zoom storage is left to the program's own
+    // allocation (and is not released here).
     ReadoutPlot(const std::vector<std::vector<double>> &fields, const std::vector<std::array<int, 2>> &plots,
-             const std::vector<int> &opts = {});
+                const std::vector<int> &opts = {}, bool zoom_store = true);
     ~ReadoutPlot();
     ReadoutPlot(const ReadoutPlot &) = delete;
     ReadoutPlot &operator=(const ReadoutPlot &) = delete;
@@ -27,4 +29,8 @@ public:
     double to_window(int p, int k, double v) const;
 
     Plot plot{};
+
+private:
+    void free_zoom_store();
+    bool own_zoom_store_;
 };
