@@ -66,7 +66,12 @@ void draw_rubber_bands(Win *win, int *x, int *y, int *width, int *height)
     // which zoom_plot answers with "nothing changed".
     *x = *y = *width = *height = 0;
     int x0, y0;
-    if (get_pointer_postion(win, &x0, &y0)) { std::fprintf(stderr, "lumigraf ERROR: can't get pointer position in file %s line %d\n", __FILE_NAME__, __LINE__); return; }
+    const int anchor_line = __LINE__ + 1;
+    if (get_pointer_postion(win, &x0, &y0)) {
+        std::fprintf(stderr, "lumigraf ERROR: can't get pointer position in file %s line %d\n", __FILE_NAME__,
+                     anchor_line);
+        return;
+    }
     Box box{x0, y0, 0, 0};
     draw_box(win, box);
     XFlush(win->display);
@@ -77,7 +82,12 @@ void draw_rubber_bands(Win *win, int *x, int *y, int *width, int *height)
         if ((event.type == ButtonPress || event.type == ButtonRelease) && event.xbutton.button == Button2)
             break;
         int cx, cy;
-        if (get_pointer_postion(win, &cx, &cy)) { std::fprintf(stderr, "lumigraf ERROR: can't get pointer position: file %s line %d\n", __FILE_NAME__, __LINE__); return; }
+        const int query_line = __LINE__ + 1;
+        if (get_pointer_postion(win, &cx, &cy)) {
+            std::fprintf(stderr, "lumigraf ERROR: can't get pointer position: file %s line %d\n", __FILE_NAME__,
+                         query_line);
+            return;
+        }
         if (cx == box.x && cy == box.y)
             continue;
         Box next;

@@ -103,7 +103,9 @@ void show_true_function_values(Win *win, Plot *plot, int button)
     unsigned w = 0, h = 0;
     get_window_size(win->display, win->window, &w, &h);
     int x, y;
-    if (get_pointer_postion(win, &x, &y)) return pointer_failed(__LINE__);
+    const int query_line = __LINE__ + 1;
+    if (get_pointer_postion(win, &x, &y))
+        return pointer_failed(query_line);
 
     show_fn_vals_undraw(win, plot, w, h, h - 1);
     show_pt_vals_undraw(win, plot, w, h, w - 1, h - 1);
@@ -128,7 +130,9 @@ void show_true_function_values(Win *win, Plot *plot, int button)
                      &event);
         if (ends_read_out(event, button))
             break;
-        if (get_pointer_postion(win, &x, &y)) return pointer_failed(__LINE__);
+        const int query_line = __LINE__ + 1;
+        if (get_pointer_postion(win, &x, &y))
+            return pointer_failed(query_line);
         if (x == sf_xi || x < 0 || static_cast<unsigned>(x) >= w)
             continue;
         print_true_fn_values(win, plot, x, &c);

@@ -13,10 +13,28 @@
 #include "xserver.h"
 
 #include <cstdio>
-#include <regex>
+#include <fstream>
 #include <set>
 
 namespace {
+
+// The number of the first line of src/module that holds text.
+int line_of(const std::string &module, const std::string &text)
+{
+    std::ifstream source(std::string(LUMIGRAF_SOURCE_DIR) + "/src/" + module);
+    std::string line;
+    for (int n = 1; std::getline(source, line); ++n)
+        if (line.find(text) != std::string::npos)
+            return n;
+    return -1;
+}
+
+std::string query_failure(const std::string &format, const std::string &module, const std::string &query)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, format.c_str(), module.c_str(), line_of(module, query));
+    return text;
+}
 
 struct Values {
     double x, y;
@@ -343,23 +361,26 @@ TEST_F(ReadOut, TrueReadOutOfPhasePlotsOnlyDrawsNoLine)
 
 TEST_F(ReadOut, FailedPointerQueriesAreReported)
 {
+    const std::string readout = "lumigraf ERROR: can't get pointer position: file %s line %d\n";
+    const std::string query = "get_pointer_postion(win, &x, &y)";
     struct Case {
         std::function<void()> run;
         unsigned button;
-        std::string pattern;
+        std::string message;
     } cases[] = {
         {[&] { show_point_values(&f.win, &t.plot); }, 3,
-         "can't get pointer position: file show_point_values\\.cpp line [0-9]+\n"},
-        {[&] { show_function_values(&f.win, &t.plot); }, 1,
-         "lumigraf ERROR: can't get pointer position: file show_function_values\\.cpp line [0-9]+\n"},
+         query_failure("can't get pointer position: file %s line %d\n", "show_point_values.cpp", query)},
+        {[&] { show_function_values(&f.win, &t.plot); }, 1, query_failure(readout, "show_function_values.cpp", query)},
         {[&] { show_true_function_values(&f.win, &t.plot, 1); }, 1,
-         "lumigraf ERROR: can't get pointer position: file show_true_function_values\\.cpp line [0-9]+\n"},
+         query_failure(readout, "show_true_function_values.cpp", query)},
         {[&] {
              int x = 7, y = 7, w = 7, h = 7;
              draw_rubber_bands(&f.win, &x, &y, &w, &h);
              EXPECT_EQ(zoom_plot_in_window(&t.plot, W, H, x, y, w, h), 0);
          },
-         2, "lumigraf ERROR: can't get pointer position in file draw_zoom_box\\.cpp line [0-9]+\n"},
+         2,
+         query_failure("lumigraf ERROR: can't get pointer position in file %s line %d\n", "draw_zoom_box.cpp",
+                       "get_pointer_postion(win, &x0, &y0)")},
     };
     for (Case &c : cases) {
         click(c.button, 100, 100);
@@ -367,7 +388,7 @@ TEST_F(ReadOut, FailedPointerQueriesAreReported)
         testing::internal::CaptureStderr();
         c.run();
         std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(std::regex_match(err, std::regex(c.pattern))) << err;
+        EXPECT_EQ(err, c.message);
         f.drain_pointer_events();
         EXPECT_EQ(changed(picture()).size(), 0u);
     }
@@ -391,9 +412,8 @@ TEST_F(ReadOut, DragWhoseLaterPointerQueryFailsChangesNothing)
     draw_rubber_bands(&f.win, &x, &y, &w, &h);
     driver.join();
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(std::regex_match(
-        err, std::regex("lumigraf ERROR: can't get pointer position: file draw_zoom_box\\.cpp line [0-9]+\n")))
-        << err;
+    EXPECT_EQ(err, query_failure("lumigraf ERROR: can't get pointer position: file %s line %d\n", "draw_zoom_box.cpp",
+                                 "get_pointer_postion(win, &cx, &cy)"));
     EXPECT_EQ(zoom_plot_in_window(&t.plot, W, H, x, y, w, h), 0);
     EXPECT_EQ(t.plot.zoom_level, 0);
 }
