@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "draw_zoom_box.h"
+#include "show_function_values.h"
 #include "readout_plot.h"
 #include "pointer_queries.h"
 #include "widget_fixture.h"
 #include "xserver.h"
+
+#include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -186,4 +190,70 @@ TEST_F(ZoomDrag, TenthZoomGrowsTheStack)
         EXPECT_EQ(t.plot.zoom_level, i);
         EXPECT_EQ(t.plot.num_zoom, i < 10 ? 10 : 20) << i;
     }
+}
+
+namespace {
+
+// Draws the plot's points joined by lines through the current zoom level,
+// the way a person would see the data, for a look at the zoom.
+void draw_data(WidgetFixture &f, const ReadoutPlot &t)
+{
+    XSetForeground(f.win.display, f.win.gc, 0x000000);
+    XFillRectangle(f.win.display, f.win.window, f.win.gc, 0, 0, 400, 300);
+    XSetForeground(f.win.display, f.win.gc, 0xff00ff);
+    const Plot &p = t.plot;
+    std::vector<XPoint> points;
+    for (Data *x = p.data[0], *y = p.data[1]; x; x = x->next, y = y->next) {
+        double X = t.to_window(0, 0, x->value), Y = t.to_window(0, 1, y->value);
+        if (X > -1000 && X < 1000 && Y > -1000 && Y < 1000)
+            points.push_back({static_cast<short>(X), static_cast<short>(Y)});
+    }
+    XDrawLines(f.win.display, f.win.window, f.win.gc, points.data(), static_cast<int>(points.size()),
+               CoordModeOrigin);
+    XSync(f.win.display, False);
+}
+
+}  // namespace
+
+TEST(ZoomLook, ZoomedSineWithAFunctionReadOut)
+{
+    std::vector<double> xs, ys;
+    for (int i = 0; i <= 200; ++i) {
+        xs.push_back(i / 20.0);
+        ys.push_back(std::sin(i / 20.0));
+    }
+    ReadoutPlot t({xs, ys}, {{{0, 1}}});
+    t.scale_for(400, 300);
+    WidgetFixture f(1);
+    PointerDriver driver(f.win.window);
+    draw_data(f, t);
+    save_image(capture(f.win.display, f.win.window, 400, 300), "/tmp/lumigraf-issue6-fixture-unzoomed");
+    driver.move(20, 10);
+    driver.press(2);
+    f.next_press();
+    int base = pointer_queries();
+    driver.run([&] {
+        EXPECT_TRUE(driver.wait_queries(base + 1));
+        driver.move(150, 160);
+        EXPECT_TRUE(driver.wait_queries(base + 2));
+        driver.release(2);
+    });
+    int x, y, w, h;
+    draw_rubber_bands(&f.win, &x, &y, &w, &h);
+    driver.join();
+    ASSERT_EQ(zoom_plot(&f.win, &t.plot, x, y, w, h), 1);
+    draw_data(f, t);
+    driver.move(200, 100);
+    driver.press(1);
+    driver.release(1);
+    f.next_press();
+    show_function_values(&f.win, &t.plot);
+    Image look = capture(f.win.display, f.win.window, 400, 300);
+    save_image(look, "/tmp/lumigraf-issue6-fixture-zoomed-readout");
+    std::printf("%s\n", f.value_text(0).c_str());
+    // The read-out's x lies inside the box that was zoomed into.
+    double shown = 0;
+    std::sscanf(f.value_text(0).c_str(), "%lf", &shown);
+    EXPECT_GT(shown, (20 - 10) / 380.0 * 10);
+    EXPECT_LT(shown, (150 - 10) / 380.0 * 10);
 }
