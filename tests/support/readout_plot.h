@@ -1,6 +1,7 @@
 // A Plot record built by hand for tests of the interaction tools: fields of
 // linked Data records, a plot list, field labels, per-plot factors for a
-// window of a given size and a zoom stack of ten levels with the full range.
+// window of a given size, a colour per plot and a zoom stack of ten levels
+// with the full range.
 #pragma once
 
 #include "records.h"

@@ -44,6 +44,7 @@ WidgetFixture::WidgetFixture(int num_plots, unsigned width, unsigned height)
     XtRealizeWidget(win.toplevel);
     XtVaGetValues(win.plot_widget, XtNbackground, &win.background, nullptr);
     win.foreground = WhitePixel(win.display, win.screen);
+    win.grey = 0x1a1a1a;
     win.mode = MODE_INTERPOLATED;
     win.window = XtWindow(win.plot_widget);
     XSelectInput(win.display, win.window,
