@@ -8,6 +8,7 @@
 #include "show_true_function_values.h"
 
 #include <X11/StringDefs.h>
+#include <X11/Xaw/Text.h>
 
 #include <cstdio>
 
@@ -38,7 +39,19 @@ std::string point_value_text(const Plot *plot, int p, int x, int y)
 
 void set_value_text(Win *win, int p, const std::string &text)
 {
-    XtVaSetValues(win->valueWig[p], XtNstring, text.c_str(), nullptr);
+    Widget w = win->valueWig[p];
+    XtVaSetValues(w, XtNstring, text.c_str(), nullptr);
+    // A new string does not make the text widget grow to it, so the line
+    // would be cut at the widget's first width; it is widened to the text.
+    XFontStruct *font = nullptr;
+    Position left = 0, right = 0;
+    Dimension width = 0;
+    XtVaGetValues(w, XtNfont, &font, XtNleftMargin, &left, XtNrightMargin, &right, XtNwidth, &width, nullptr);
+    if (!font)
+        return;
+    int needed = XTextWidth(font, text.c_str(), static_cast<int>(text.size())) + left + right;
+    if (needed > width && needed <= 32767)
+        XtVaSetValues(w, XtNwidth, static_cast<Dimension>(needed), nullptr);
 }
 
 void xor_column(Win *win, int x, unsigned width, unsigned height)
