@@ -47,14 +47,14 @@ ReadoutPlot::ReadoutPlot(const std::vector<std::vector<double>> &fields, const s
     }
     if (plots.size() == 1)
         plot.flags |= FLAG_SAME_SCALE;
+    if (!zoom_store)
+        return;
     // Pixels of a true-colour screen, one colour per plot.
     constexpr unsigned long colours[] = {0xff00ff, 0x00ff00, 0xffff00, 0x00ffff, 0xff8080};
     plot.point_color = static_cast<unsigned long *>(calloc(plots.size(), sizeof(unsigned long)));
     plot.line_color = static_cast<unsigned long *>(calloc(plots.size(), sizeof(unsigned long)));
     for (size_t i = 0; i < plots.size(); ++i)
         plot.point_color[i] = plot.line_color[i] = colours[i % std::size(colours)];
-    if (!zoom_store)
-        return;
     plot.scale = static_cast<double (*)[2]>(calloc(plots.size(), sizeof(double[2])));
     plot.shift = static_cast<double (*)[2]>(calloc(plots.size(), sizeof(double[2])));
     plot.num_zoom = 10;
@@ -82,8 +82,6 @@ ReadoutPlot::~ReadoutPlot()
         free(plot.list[i]);
     free(plot.list);
     free(plot.plot_opt);
-    free(plot.point_color);
-    free(plot.line_color);
     for (int k = 0; k < plot.dim; ++k) {
         free(plot.data[k]);
         free(plot.label[k]);
@@ -107,6 +105,8 @@ void ReadoutPlot::free_zoom_store()
     free(plot.z_shift);
     free(plot.scale);
     free(plot.shift);
+    free(plot.point_color);
+    free(plot.line_color);
 }
 
 void ReadoutPlot::scale_for(unsigned W, unsigned H)

@@ -13,8 +13,8 @@ class ReadoutPlot {
 public:
     // fields[k] are the values of field k; plots[i] = {x field, y field};
     // opts[i] the option word of plot i (0 when opts is shorter). Without
-    // zoom_store the scale and zoom storage is left to the program's own
-    // allocation (and is not released here).
+    // zoom_store the scale and zoom storage and the colours are left to the
+    // program's own allocation (and are not released here).
     ReadoutPlot(const std::vector<std::vector<double>> &fields, const std::vector<std::array<int, 2>> &plots,
                 const std::vector<int> &opts = {}, bool zoom_store = true);
     ~ReadoutPlot();

@@ -32,8 +32,10 @@ WidgetFixture::WidgetFixture(int num_plots, unsigned width, unsigned height)
     win.manager = XtVaCreateManagedWidget("manager", formWidgetClass, win.toplevel, XtNdefaultDistance, 0,
                                           nullptr);
     win.menu = XtVaCreateManagedWidget("menu", formWidgetClass, win.manager, XtNborderWidth, 0, nullptr);
+    win.redraw_button = XtVaCreateManagedWidget("redraw", commandWidgetClass, win.menu, XtNlabel, "Redraw",
+                                                nullptr);
     win.save_button = XtVaCreateManagedWidget("savebutton", commandWidgetClass, win.menu, XtNlabel,
-                                              " Save XPM ", nullptr);
+                                              " Save XPM ", XtNfromHoriz, win.redraw_button, nullptr);
     win.save_filename = XtVaCreateManagedWidget("savefilename", asciiTextWidgetClass, win.menu, XtNfromHoriz,
                                                 win.save_button, XtNstring, "lg0.xpm", XtNeditType,
                                                 XawtextEdit, nullptr);

@@ -1,8 +1,8 @@
 // A small widget tree of real Athena widgets on the test's X server, standing
 // in for the program's windows when the interaction modules are driven
 // in-process: a 400 x 300 Simple widget as the plot window (selecting the
-// events the program selects on it), a Save XPM button with its file name
-// field, and a values window with one AsciiText per plot. It fills a Win
+// events the program selects on it), Redraw and Save XPM buttons, the file
+// name field, and a values window with one AsciiText per plot. It fills a Win
 // record for the modules, creates band_gc and watches the pointer queries
 // made on its connection.
 #pragma once

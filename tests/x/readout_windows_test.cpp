@@ -21,15 +21,23 @@
 
 namespace {
 
+// The records live to the end of the process, as the program's do: the
+// windows keep pointers into them.
+Win &program_win()
+{
+    static Win win{};
+    return win;
+}
+ReadoutPlot *program_plot = nullptr;
+
 // Three points, x = 0, 1, 2 with y = 0, 1, 0, and the same x against 5, 6, 8.
 class ProgramWindows : public ::testing::Test {
 protected:
     ProgramWindows()
     {
         shared_xserver();
-        // The windows keep pointers into the records for the whole process.
-        t = new ReadoutPlot({{0, 1, 2}, {0, 1, 0}, {5, 6, 8}}, {{{0, 1}}, {{0, 2}}}, {}, false);
-        plot = &t->plot;
+        program_plot = new ReadoutPlot({{0, 1, 2}, {0, 1, 0}, {5, 6, 8}}, {{{0, 1}}, {{0, 2}}}, {}, false);
+        plot = &program_plot->plot;
         static char name[] = "lumigraf";
         static char *argv[] = {name, nullptr};
         init_windows(1, argv, &win, plot);
@@ -77,9 +85,8 @@ protected:
 
     int column(double x) { return static_cast<int>(0.025 * w + 0.95 * w * x / 2); }
 
-    ReadoutPlot *t = nullptr;
     Plot *plot = nullptr;
-    Win win{};
+    Win &win = program_win();
     Display *test = nullptr;
     unsigned w = 0, h = 0;
 };

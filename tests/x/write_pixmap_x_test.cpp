@@ -161,3 +161,54 @@ TEST_F(SaveXpm, RefusedPixmapIsNoticedAndTheHandlerRestored)
     EXPECT_EQ(other_errors, 1);
     EXPECT_EQ(XSetErrorHandler(nullptr), count_error);
 }
+
+namespace {
+
+struct SaveRecord {
+    Win *win = nullptr;
+    Plot *plot = nullptr;
+    bool outer_running = false;
+    std::vector<std::pair<bool, int>> presses;  // (during the outer save, result)
+};
+SaveRecord *record = nullptr;
+
+void record_save(Widget, XtPointer, XtPointer)
+{
+    record->presses.push_back({record->outer_running, write_pixmap(record->win, record->plot)});
+}
+
+}  // namespace
+
+TEST(SaveXpmDuringASave, PressArrivingThroughTheDrawingsPollingStartsNoSecondSave)
+{
+    // Enough points that the drawing looks for events many times.
+    std::vector<double> xs, ys;
+    for (int i = 0; i < 40000; ++i) {
+        xs.push_back(i);
+        ys.push_back(i % 100);
+    }
+    ReadoutPlot t({xs, ys}, {{{0, 1}}});
+    WidgetFixture f(1);
+    std::string dir = make_temp_dir();
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    SaveRecord r;
+    r.win = &f.win;
+    r.plot = &t.plot;
+    record = &r;
+    XtAddCallback(f.win.save_button, XtNcallback, record_save, nullptr);
+    Display *test = shared_xserver().open();
+    click_window(test, XtWindow(f.win.save_button));
+    XCloseDisplay(test);
+    XSync(f.win.display, False);
+    r.outer_running = true;
+    EXPECT_EQ(write_pixmap(&f.win, &t.plot), 0);
+    r.outer_running = false;
+    ASSERT_EQ(r.presses.size(), 1u);
+    EXPECT_EQ(r.presses[0], std::make_pair(true, -1));
+    EXPECT_EQ(f.win.save_count, 1);
+    EXPECT_TRUE(std::filesystem::exists("lg0.xpm"));
+    EXPECT_FALSE(std::filesystem::exists("lg1.xpm"));
+    // Afterwards the button saves again.
+    EXPECT_EQ(write_pixmap(&f.win, &t.plot), 0);
+    EXPECT_EQ(f.win.save_count, 2);
+}
