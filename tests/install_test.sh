@@ -23,6 +23,7 @@ files=(
   share/man/man1/lumigraf.1.gz
   share/bash-completion/completions/lumigraf
   share/doc/lumigraf/README.md
+  share/doc/lumigraf/docs/screenshot.png
   share/doc/lumigraf/examples/sine.dat
   share/doc/lumigraf/examples/waves.dat
   share/doc/lumigraf/examples/oscillator.dat
