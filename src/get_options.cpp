@@ -1,10 +1,158 @@
-// Placeholder: this module is written with its issue.
+// The program's own options: the option tables, the option loop that records
+// them in the Plot record (flags, skip_lines, labels, label_separator and the
+// plot lists of -f and -p), and the default plot list. Option syntax is
+// glibc's getopt_long, with its argument permutation, POSIXLY_CORRECT,
+// abbreviations of long names and its own diagnostics; whatever it reports
+// as an error is left to the file-name scan, which ends the process on an
+// unknown option.
 #include "get_options.h"
+
+#include <cstring>
+
+#include "add_plots_list.h"
+#include "get_num_lines_to_skip.h"
+#include "usage.h"
 
 const char short_options[] = "abf:hl:np:svBL:NPRS:VX";
 
-const struct option long_options[] = {{nullptr, 0, nullptr, 0}};
+// The order matters: getopt_long's abbreviations and the file-name scan's
+// matching of long names both depend on it.
+const struct option long_options[] = {
+    {"no-axes", no_argument, nullptr, 'a'},
+    {"binary", no_argument, nullptr, 'b'},
+    {"function-plot", required_argument, nullptr, 'f'},
+    {"help", no_argument, nullptr, 'h'},
+    {"labels", required_argument, nullptr, 'l'},
+    {"no-lines", no_argument, nullptr, 'n'},
+    {"phase-plot", required_argument, nullptr, 'p'},
+    {"no-pixmap", no_argument, nullptr, 'X'},
+    {"same-scale", no_argument, nullptr, 's'},
+    {"verbose", no_argument, nullptr, 'v'},
+    {"black-and-white", no_argument, nullptr, 'B'},
+    {"label-seperator", required_argument, nullptr, 'L'},
+    {"no-pipe", no_argument, nullptr, 'N'},
+    {"pipe", no_argument, nullptr, 'P'},
+    {"read-labels", no_argument, nullptr, 'R'},
+    {"skip-lines", required_argument, nullptr, 'S'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
 
-void get_options(int /*argc*/, char **/*argv*/, Plot */*plot*/) {}
+namespace {
 
-void make_default_plots_list(Plot */*plot*/) {}
+// The options that only set a bit of flags.
+struct FlagOption {
+    int letter;
+    int flag;
+};
+
+constexpr FlagOption flag_options[] = {
+    {'a', FLAG_NO_AXES},
+    {'b', FLAG_BINARY},
+    {'n', FLAG_NO_LINES},
+    {'s', FLAG_SAME_SCALE},
+    {'v', FLAG_VERBOSE},
+    {'B', FLAG_BLACK_AND_WHITE},
+    {'N', FLAG_NO_PIPE},
+    {'P', FLAG_PIPE},
+    {'R', FLAG_READ_LABELS},
+    {'X', FLAG_NO_PIXMAP},
+};
+
+// The bit an option sets, or 0 when it is not a flag option.
+int flag_of(int letter)
+{
+    for (const FlagOption &o : flag_options)
+        if (o.letter == letter)
+            return o.flag;
+    return 0;
+}
+
+// -f and -p: adds the plots of the list, or refuses it with the usage text.
+void add_plot_option(Plot *plot, const char *program_name, char letter, int option_word)
+{
+    if (add_plots_list(plot, optarg, option_word) == 0)
+        return;
+    std::fprintf(stderr, "lumigraf ERROR: invalid OPTION -%c \"%s\"\n", letter, optarg);
+    std::fprintf(stderr, "  there must be an even number of non-negitive integers\n"
+                         " seperated by space in this option argument\n\n");
+    usage(program_name, stderr);
+    std::exit(1);
+}
+
+// -l: the first text starts the labels, later ones are appended without a
+// separator between them.
+void add_labels(Plot *plot)
+{
+    if (plot->labels == NULL) {
+        plot->flags |= FLAG_LABELS_GIVEN;
+        LG_CHECK(NULL != (plot->labels = (char *) malloc((strlen(optarg) +1) *sizeof(char))));
+        std::strcpy(plot->labels, optarg);
+    } else {
+        LG_CHECK(NULL != (plot->labels = (char *) realloc((void *) plot->labels , (strlen(plot->labels)+strlen(optarg)+1) *sizeof(char))));
+        std::strcat(plot->labels, optarg);
+    }
+}
+
+// -L: one character, or none (code 0: the labels are not divided).
+void set_label_separator(Plot *plot)
+{
+    if (std::strlen(optarg) > 1) {
+        std::fprintf(stderr, "lumigraf ERROR: invalid OPTION -L\"%s\": The label seperator must be one charactor long\n",
+                     optarg);
+        std::exit(1);
+    }
+    plot->label_separator = optarg[0];
+}
+
+// -S: a count of 0 or more.
+void set_skip_lines(Plot *plot)
+{
+    if (get_num_lines_to_skip(plot, optarg) == 0)
+        return;
+    std::fprintf(stderr, "lumigraf ERROR: invalid OPTION -S \"%s\"\n", optarg);
+    std::fprintf(stderr, "  this option arguement must be a positive integer\n");
+    std::exit(1);
+}
+
+}  // namespace
+
+void get_options(int argc, char **argv, Plot *plot)
+{
+    if (argc <= 1)
+        return;
+    int c;
+    while ((c = getopt_long(argc, argv, short_options, long_options, nullptr)) != -1) {
+        switch (c) {
+        case 'f': add_plot_option(plot, argv[0], 'f', 0); break;
+        case 'p': add_plot_option(plot, argv[0], 'p', PLOT_PHASE); break;
+        case 'l': add_labels(plot); break;
+        case 'L': set_label_separator(plot); break;
+        case 'S': set_skip_lines(plot); break;
+        case 'h':
+            usage(argv[0], stderr);
+            std::exit(1);
+        case 'V':
+            print_version(stdout);
+            std::exit(0);
+        default:
+            // Unknown options and missing arguments were reported by
+            // getopt_long itself (its '?' and ':' give no flag).
+            plot->flags |= flag_of(c);
+            break;
+        }
+    }
+}
+
+void make_default_plots_list(Plot *plot)
+{
+    for (int i = 1; i < plot->dim; ++i) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%d %d ", i, 0);
+        if (add_plots_list(plot, text, 0) != 0) {
+            std::fprintf(stderr, "lumigraf ERROR: invalid OPTION -f \"%s\"\n", text);
+            std::fprintf(stderr, "Opps the programmer messed up make_default_plots_list() in %s\n\n", __FILE_NAME__);
+            std::exit(1);
+        }
+    }
+}

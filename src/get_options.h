@@ -1,4 +1,8 @@
-// Placeholder: this module is written with its issue.
+// The program's own options: the option tables, the option loop that records
+// them in the Plot record (flags, skip_lines, labels, label_separator and the
+// plot lists of -f and -p), and the default plot list. Option syntax is
+// glibc's getopt_long, with its argument permutation, POSIXLY_CORRECT,
+// abbreviations of long names and its own diagnostics.
 #pragma once
 
 #include "records.h"
@@ -6,5 +10,10 @@
 
 extern const char short_options[];
 extern const struct option long_options[];
+
+// Acts on every option of the program list in command-line order; -h, -V and
+// a refused option argument end the process. getopt_long may reorder argv.
 void get_options(int argc, char **argv, Plot *plot);
+
+// One function plot of every field from 1 to dim-1 against field 0.
 void make_default_plots_list(Plot *plot);

@@ -1,4 +1,5 @@
-// Placeholder: this module is written with its issue.
+// Resets the Plot record before start-up fills it: every number 0, every
+// pointer null, and the label separator a space.
 #pragma once
 
 #include "records.h"

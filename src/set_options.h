@@ -1,4 +1,8 @@
-// Placeholder: this module is written with its issue.
+// Divides the command line between the X toolkit and lumigraf. Arguments
+// that start with one of the prefixes of the toolkit's standard options go,
+// with the values they take, to the toolkit list; all others go to the
+// program list. Both lists start with argv[0], are null-terminated and point
+// at the process's own argument strings.
 #pragma once
 
 #include "records.h"

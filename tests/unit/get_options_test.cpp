@@ -1,0 +1,230 @@
+// The effect of each program option on the Plot record, in-process: flags,
+// skip_lines, labels and label_separator; the order of plots from several
+// lists; POSIXLY_CORRECT; the reset of the record and the default plot list.
+// Options that end the process are tested by running the program.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "get_options.h"
+#include "initialize_Plot_struct.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+struct OptionCase {
+    const char *name;
+    Strings args;
+    int flags;
+    int skip_lines;
+    const char *labels;    // null: no labels
+    char separator;
+    bool diagnostic;       // getopt_long prints a diagnostic of its own
+};
+
+void PrintTo(const OptionCase &c, std::ostream *os) { *os << c.name; }
+
+const OptionCase option_cases[] = {
+    {"None", {}, 0, 0, nullptr, ' ', false},
+    {"OnlyFileNames", {"a", "b"}, 0, 0, nullptr, ' ', false},
+    {"NoAxes", {"-a"}, FLAG_NO_AXES, 0, nullptr, ' ', false},
+    {"NoAxesLong", {"--no-axes"}, FLAG_NO_AXES, 0, nullptr, ' ', false},
+    {"Binary", {"-b"}, FLAG_BINARY, 0, nullptr, ' ', false},
+    {"BinaryLong", {"--binary"}, FLAG_BINARY, 0, nullptr, ' ', false},
+    {"NoLines", {"-n"}, FLAG_NO_LINES, 0, nullptr, ' ', false},
+    {"NoLinesLong", {"--no-lines"}, FLAG_NO_LINES, 0, nullptr, ' ', false},
+    {"SameScale", {"-s"}, FLAG_SAME_SCALE, 0, nullptr, ' ', false},
+    {"SameScaleLong", {"--same-scale"}, FLAG_SAME_SCALE, 0, nullptr, ' ', false},
+    {"Verbose", {"-v"}, FLAG_VERBOSE, 0, nullptr, ' ', false},
+    {"VerboseLong", {"--verbose"}, FLAG_VERBOSE, 0, nullptr, ' ', false},
+    {"BlackAndWhite", {"-B"}, FLAG_BLACK_AND_WHITE, 0, nullptr, ' ', false},
+    {"BlackAndWhiteLong", {"--black-and-white"}, FLAG_BLACK_AND_WHITE, 0, nullptr, ' ', false},
+    {"NoPipe", {"-N"}, FLAG_NO_PIPE, 0, nullptr, ' ', false},
+    {"NoPipeLong", {"--no-pipe"}, FLAG_NO_PIPE, 0, nullptr, ' ', false},
+    {"Pipe", {"-P"}, FLAG_PIPE, 0, nullptr, ' ', false},
+    {"PipeLong", {"--pipe"}, FLAG_PIPE, 0, nullptr, ' ', false},
+    {"ReadLabels", {"-R"}, FLAG_READ_LABELS, 0, nullptr, ' ', false},
+    {"ReadLabelsLong", {"--read-labels"}, FLAG_READ_LABELS, 0, nullptr, ' ', false},
+    {"NoPixmap", {"-X"}, FLAG_NO_PIXMAP, 0, nullptr, ' ', false},
+    {"NoPixmapLong", {"--no-pixmap"}, FLAG_NO_PIXMAP, 0, nullptr, ' ', false},
+    {"Grouped", {"-svn"}, FLAG_SAME_SCALE | FLAG_VERBOSE | FLAG_NO_LINES, 0, nullptr, ' ', false},
+    {"AllFlags", {"-abnsvBNPRX"},
+     FLAG_NO_AXES | FLAG_BINARY | FLAG_NO_LINES | FLAG_SAME_SCALE | FLAG_VERBOSE | FLAG_BLACK_AND_WHITE |
+         FLAG_NO_PIPE | FLAG_PIPE | FLAG_READ_LABELS | FLAG_NO_PIXMAP,
+     0, nullptr, ' ', false},
+    {"OptionsAmongFileNames", {"a", "-s", "b", "-v"}, FLAG_SAME_SCALE | FLAG_VERBOSE, 0, nullptr, ' ', false},
+    {"UniqueAbbreviation", {"--verb", "--same"}, FLAG_VERBOSE | FLAG_SAME_SCALE, 0, nullptr, ' ', false},
+    {"AfterDoubleDashNoEffect", {"-s", "--", "-v"}, FLAG_SAME_SCALE, 0, nullptr, ' ', false},
+    {"ArgumentToFlagOption", {"--verbose=1"}, 0, 0, nullptr, ' ', true},
+    {"UnknownShortIgnored", {"-x", "-s"}, FLAG_SAME_SCALE, 0, nullptr, ' ', true},
+    {"UnknownLongIgnored", {"--bogus", "-s"}, FLAG_SAME_SCALE, 0, nullptr, ' ', true},
+    {"AmbiguousLabel", {"--label=x"}, 0, 0, nullptr, ' ', true},
+    {"MissingArgumentAtEnd", {"-s", "-S"}, FLAG_SAME_SCALE, 0, nullptr, ' ', true},
+    {"SkipDetached", {"-S", "3"}, 0, 3, nullptr, ' ', false},
+    {"SkipAttached", {"-S3"}, 0, 3, nullptr, ' ', false},
+    {"SkipLongEquals", {"--skip-lines=12"}, 0, 12, nullptr, ' ', false},
+    {"SkipLongDetached", {"--skip-lines", "12"}, 0, 12, nullptr, ' ', false},
+    {"SkipZero", {"-S", "0"}, 0, 0, nullptr, ' ', false},
+    {"SkipTrailingText", {"-S", "4x"}, 0, 4, nullptr, ' ', false},
+    {"SkipLeadingSpaceAndSign", {"-S", " +7"}, 0, 7, nullptr, ' ', false},
+    {"SkipLastOneWins", {"-S", "2", "-S5"}, 0, 5, nullptr, ' ', false},
+    {"SkipHugeClamped", {"-S", "99999999999"}, 0, 2147483647, nullptr, ' ', false},
+    {"Labels", {"-l", "a b"}, FLAG_LABELS_GIVEN, 0, "a b", ' ', false},
+    {"LabelsLongEquals", {"--labels=x"}, FLAG_LABELS_GIVEN, 0, "x", ' ', false},
+    {"LabelsLongDetached", {"--labels", "x"}, FLAG_LABELS_GIVEN, 0, "x", ' ', false},
+    {"LabelsJoinedWithoutSeparator", {"-l", "a b", "-l", "c"}, FLAG_LABELS_GIVEN, 0, "a bc", ' ', false},
+    {"LabelsJoinedShortAndLong", {"-la", "--labels=b", "-l", "c"}, FLAG_LABELS_GIVEN, 0, "abc", ' ', false},
+    {"LabelsEmpty", {"-l", ""}, FLAG_LABELS_GIVEN, 0, "", ' ', false},
+    {"LabelsArgumentStartingWithDash", {"-l", "-s"}, FLAG_LABELS_GIVEN, 0, "-s", ' ', false},
+    {"SeparatorComma", {"-L", ","}, 0, 0, nullptr, ',', false},
+    {"SeparatorAttached", {"-L:"}, 0, 0, nullptr, ':', false},
+    {"SeparatorLong", {"--label-seperator=;"}, 0, 0, nullptr, ';', false},
+    {"SeparatorEmptyIsCodeZero", {"-L", ""}, 0, 0, nullptr, '\0', false},
+    {"SeparatorEmptyLong", {"--label-seperator="}, 0, 0, nullptr, '\0', false},
+    {"SeparatorWithLabels", {"-l", "a,b", "-L", ","}, FLAG_LABELS_GIVEN, 0, "a,b", ',', false},
+};
+
+class OptionTest : public testing::TestWithParam<OptionCase> {};
+
+TEST_P(OptionTest, SetsRecord)
+{
+    const OptionCase &c = GetParam();
+    PlotRecord r;
+    Args args(c.args);
+    testing::internal::CaptureStderr();
+    parse_options(args, &r.plot);
+    std::string err = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(r.plot.flags, c.flags);
+    EXPECT_EQ(r.plot.skip_lines, c.skip_lines);
+    if (c.labels)
+        EXPECT_STREQ(r.plot.labels, c.labels);
+    else
+        EXPECT_EQ(r.plot.labels, nullptr);
+    EXPECT_EQ(r.plot.label_separator, c.separator);
+    EXPECT_EQ(r.plot.num_plots, 0);
+    if (c.diagnostic)
+        EXPECT_EQ(err.rfind("lumigraf: ", 0), 0u) << err;
+    else
+        EXPECT_EQ(err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OptionTest, testing::ValuesIn(option_cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// With POSIXLY_CORRECT the options stop at the first file name.
+struct PosixCase {
+    const char *name;
+    Strings args;
+    bool posixly_correct;
+    int flags;
+};
+
+void PrintTo(const PosixCase &c, std::ostream *os) { *os << c.name; }
+
+const PosixCase posix_cases[] = {
+    {"PermutedByDefault", {"-v", "file", "-s"}, false, FLAG_VERBOSE | FLAG_SAME_SCALE},
+    {"StopsAtFirstName", {"-v", "file", "-s"}, true, FLAG_VERBOSE},
+    {"OptionsBeforeNameAct", {"-v", "-s", "file"}, true, FLAG_VERBOSE | FLAG_SAME_SCALE},
+    {"NameFirst", {"file", "-v", "-s"}, true, 0},
+};
+
+class PosixTest : public testing::TestWithParam<PosixCase> {};
+
+TEST_P(PosixTest, ParsesUpTo)
+{
+    const PosixCase &c = GetParam();
+    if (c.posixly_correct)
+        setenv("POSIXLY_CORRECT", "1", 1);
+    else
+        unsetenv("POSIXLY_CORRECT");
+    PlotRecord r;
+    Args args(c.args);
+    parse_command_line(args, &r.plot);
+    unsetenv("POSIXLY_CORRECT");
+    EXPECT_EQ(r.plot.flags, c.flags);
+    EXPECT_EQ(infile_names(r.plot), Strings{"file"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PosixTest, testing::ValuesIn(posix_cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(GetOptions, PlotListsInCommandLineOrder)
+{
+    PlotRecord r;
+    Args args({"-f", "1 0", "-p", "2 0", "--function-plot=3 2", "--phase-plot", "0 3"});
+    parse_options(args, &r.plot);
+    using P = std::pair<int, int>;
+    EXPECT_EQ(plot_pairs(r.plot), (std::vector<P>{{0, 1}, {0, 2}, {2, 3}, {3, 0}}));
+    EXPECT_EQ(plot_options(r.plot), (std::vector<int>{0, PLOT_PHASE, 0, PLOT_PHASE}));
+}
+
+TEST(GetOptions, FunctionPlotWithoutArgumentAddsNothing)
+{
+    PlotRecord r;
+    Args args({"-s", "-f"});
+    testing::internal::CaptureStderr();
+    parse_options(args, &r.plot);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "lumigraf: option requires an argument -- 'f'\n");
+    EXPECT_EQ(r.plot.num_plots, 0);
+    EXPECT_EQ(r.plot.flags, FLAG_SAME_SCALE);
+}
+
+TEST(GetOptions, ProgramNameAloneNeverStartsParser)
+{
+    // getopt_long would step optind to 1 on its first call.
+    PlotRecord r;
+    Args args({});
+    optind = 7;
+    get_options(args.argc(), args.argv(), &r.plot);
+    EXPECT_EQ(optind, 7);
+    EXPECT_EQ(r.plot.flags, 0);
+}
+
+TEST(InitializePlotStruct, ClearsEveryField)
+{
+    Plot plot;
+    std::memset(&plot, 0xA5, sizeof plot);
+    initialize_Plot_struct(&plot);
+    const long numbers[] = {plot.flags, plot.dim, plot.skip_lines, plot.num_plots, plot.zoom_level, plot.num_zoom};
+    for (long n : numbers)
+        EXPECT_EQ(n, 0);
+    const void *pointers[] = {plot.infiles, plot.num_points, plot.max,        plot.min,   plot.data,
+                              plot.labels,  plot.label,      plot.plot_opt,   plot.point_color,
+                              plot.line_color, plot.list,    plot.scale,      plot.shift, plot.start,
+                              plot.end,     plot.z_scale,    plot.z_shift};
+    for (size_t i = 0; i < std::size(pointers); ++i)
+        EXPECT_EQ(pointers[i], nullptr) << "pointer " << i;
+    EXPECT_EQ(plot.label_separator, ' ');
+}
+
+struct DefaultListCase {
+    int dim;
+    std::vector<std::pair<int, int>> plots;
+};
+
+void PrintTo(const DefaultListCase &c, std::ostream *os) { *os << "dim " << c.dim; }
+
+class DefaultListTest : public testing::TestWithParam<DefaultListCase> {};
+
+TEST_P(DefaultListTest, OneFunctionPlotPerFieldAgainstFieldZero)
+{
+    PlotRecord r;
+    r.plot.dim = GetParam().dim;
+    make_default_plots_list(&r.plot);
+    EXPECT_EQ(plot_pairs(r.plot), GetParam().plots);
+    EXPECT_EQ(plot_options(r.plot), std::vector<int>(GetParam().plots.size(), 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DefaultListTest,
+                         testing::Values(DefaultListCase{1, {}}, DefaultListCase{2, {{0, 1}}},
+                                         DefaultListCase{3, {{0, 1}, {0, 2}}},
+                                         DefaultListCase{5, {{0, 1}, {0, 2}, {0, 3}, {0, 4}}}));
+
+}  // namespace
