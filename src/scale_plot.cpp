@@ -1,6 +1,123 @@
-// Placeholder: this module is written with its issue.
+// Window scaling: the plot window's size, and the scale and shift factors
+// that map every plot's data into it. The factors are recomputed only when
+// the window's size changes.
 #include "scale_plot.h"
 
-int get_window_size(Display */*display*/, Window /*window*/, unsigned */*width*/, unsigned */*height*/) { return 0; }
+namespace {
 
-void scale_plot(Win */*win*/, Plot */*plot*/, unsigned */*width*/, unsigned */*height*/) {}
+// A range of data values, lo to hi.
+struct Range {
+    double lo, hi;
+};
+
+// The size get_window_size saw last, whatever window it was asked about.
+unsigned remembered_width = 0, remembered_height = 0;
+
+// The plot window's size when scale_plot last recomputed the factors.
+unsigned oldwidth = 0, oldheight = 0;
+
+// The range over all plots of field k (0 for x, 1 for y) of each plot, in
+// plot order; a later plot moves a bound only when it lies strictly beyond.
+Range common_range(const Plot *plot, int k)
+{
+    Range r{plot->min[plot->list[0][k]], plot->max[plot->list[0][k]]};
+    for (int i = 1; i < plot->num_plots; i++) {
+        const int field = plot->list[i][k];
+        if (plot->min[field] < r.lo)
+            r.lo = plot->min[field];
+        if (plot->max[field] > r.hi)
+            r.hi = plot->max[field];
+    }
+    // An empty common range gains 1 at the top.
+    if (r.lo == r.hi)
+        r.hi += 1;
+    return r;
+}
+
+// The own range of field k of plot i. An empty range is widened by n - i
+// below and i + 1 above, which spreads the constant plots of a view over
+// different positions instead of stacking them.
+Range own_range(const Plot *plot, int i, int k)
+{
+    const int field = plot->list[i][k];
+    Range r{plot->min[field], plot->max[field]};
+    if (r.lo == r.hi) {
+        r.lo -= plot->num_plots - i;
+        r.hi += i + 1;
+    }
+    return r;
+}
+
+// x grows to the right: lo maps to 0 and hi to W.
+void set_x_factors(Plot *plot, int i, Range r, double W)
+{
+    plot->scale[i][0] = W / (r.hi - r.lo);
+    plot->shift[i][0] = -plot->scale[i][0] * r.lo;
+}
+
+// y grows downwards: hi maps to 0 and lo to H.
+void set_y_factors(Plot *plot, int i, Range r, double H)
+{
+    plot->scale[i][1] = H / (r.lo - r.hi);
+    plot->shift[i][1] = -plot->scale[i][1] * r.hi;
+}
+
+}  // namespace
+
+int get_window_size(Display *display, Window window, unsigned *width, unsigned *height)
+{
+    Window root;
+    int x, y;
+    unsigned border, depth;
+    XGetGeometry(display, window, &root, &x, &y, width, height, &border, &depth);
+    if (*width == remembered_width && *height == remembered_height)
+        return 0;
+    remembered_width = *width;
+    remembered_height = *height;
+    return 1;
+}
+
+int scale_to_size(Plot *plot, unsigned W, unsigned H, unsigned *oldwidth, unsigned *oldheight)
+{
+    if (W == *oldwidth && H == *oldheight)
+        return 0;
+
+    const double w = W, h = H;
+    if (plot->flags & FLAG_SAME_SCALE) {
+        const Range x = common_range(plot, 0), y = common_range(plot, 1);
+        for (int i = 0; i < plot->num_plots; i++) {
+            set_x_factors(plot, i, x, w);
+            set_y_factors(plot, i, y, h);
+        }
+    } else {
+        for (int i = 0; i < plot->num_plots; i++) {
+            set_x_factors(plot, i, own_range(plot, i, 0), w);
+            set_y_factors(plot, i, own_range(plot, i, 1), h);
+        }
+    }
+
+    plot->z_scale[0][0] = LEVEL0_FILL;
+    plot->z_scale[0][1] = LEVEL0_FILL;
+    plot->z_shift[0][0] = w * (1 - LEVEL0_FILL) / 2;
+    plot->z_shift[0][1] = h * (1 - LEVEL0_FILL) / 2;
+
+    // The deeper levels keep showing the same part of the data: their shifts
+    // are in pixels and follow the new size, their scales are relative.
+    if (*oldwidth != 0 && *oldheight != 0) {
+        const double fx = w / *oldwidth, fy = h / *oldheight;
+        for (int L = 1; L <= plot->zoom_level; L++) {
+            plot->z_shift[L][0] *= fx;
+            plot->z_shift[L][1] *= fy;
+        }
+    }
+
+    *oldwidth = W;
+    *oldheight = H;
+    return 1;
+}
+
+void scale_plot(Win *win, Plot *plot, unsigned *width, unsigned *height)
+{
+    get_window_size(win->display, win->window, width, height);
+    scale_to_size(plot, *width, *height, &oldwidth, &oldheight);
+}

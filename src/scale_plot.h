@@ -1,7 +1,25 @@
-// Placeholder: this module is written with its issue.
+// Window scaling. get_window_size reads a window's size and tells whether it
+// changed since its previous call (one remembered size for the process).
+// scale_plot brings the per-plot scale and shift factors and those of zoom
+// level 0 up to date with the plot window's size. For plot i at level L a
+// data pair (x, y) lies at
+//   X = z_scale[L][0] * (scale[i][0] * x + shift[i][0]) + z_shift[L][0]
+//   Y = z_scale[L][1] * (scale[i][1] * y + shift[i][1]) + z_shift[L][1]
+// with Y growing downwards; at level 0 every plot spans the middle 95 % of
+// the window in both directions.
 #pragma once
 
 #include "records.h"
 
+// Fraction of the window that level 0 gives to the data; the rest is margin.
+inline constexpr double LEVEL0_FILL = 0.95;
+
 int get_window_size(Display *display, Window window, unsigned *width, unsigned *height);
 void scale_plot(Win *win, Plot *plot, unsigned *width, unsigned *height);
+
+// The arithmetic of scale_plot, without a display: when W x H differs from
+// *oldwidth x *oldheight, recomputes the per-plot factors and level 0 for
+// W x H, rescales the shifts of levels 1 to zoom_level to the new size, stores
+// W and H as the old size and returns 1; otherwise changes nothing and
+// returns 0.
+int scale_to_size(Plot *plot, unsigned W, unsigned H, unsigned *oldwidth, unsigned *oldheight);

@@ -17,5 +17,7 @@ TEST(XServer, StartsAndDrawsPixels)
     Image img = capture(d, p, 20, 10);
     EXPECT_EQ(img.at(0, 0), 0xff0000u);
     EXPECT_EQ(img.at(3, 4), 0x00ff00u);
+    XFreeGC(d, gc);
+    XFreePixmap(d, p);
     XCloseDisplay(d);
 }
