@@ -1,6 +1,7 @@
-// Fuzzes the segment clipping of a zoomed plot with raw doubles: any
-// segment end points (inf and NaN included) in a window of 1 to 8192 pixels
-// each way, at zoom levels 1 to 255. No conversion may overflow (the
+// Fuzzes the segment clipping with raw doubles: any segment end points (inf
+// and NaN included) in a window of 1 to 8192 pixels each way, at zoom levels
+// 0 to 255 (the unzoomed view passes segments through, but must not convert
+// a value that does not fit an int either). No conversion may overflow (the
 // sanitizers catch that), and the crossing points of the window edges must
 // lie on the window's border. A segment wholly inside the window is drawn
 // as it is.
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzBytes in(data, size);
     maxint = 256.0 * 256.0 * 256.0 * 256.0 / 3.0;
     Plot plot = fresh_plot();
-    plot.zoom_level = 1 + in.byte() % 255;
+    plot.zoom_level = in.byte();
     const double W = 1 + in.u16() % 8192;
     const double H = 1 + in.u16() % 8192;
     const double x1 = in.number(), y1 = in.number(), x2 = in.number(), y2 = in.number();
