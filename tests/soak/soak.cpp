@@ -19,64 +19,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
-#include <thread>
 
+#include "process_idle.h"
 #include "run_program.h"
 #include "xserver.h"
 
 namespace {
-
-// The state letter and the CPU time (clock ticks) of a process.
-bool process_state(pid_t pid, char *state, long long *ticks)
-{
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    const size_t paren = all.rfind(')');
-    if (paren == std::string::npos)
-        return false;
-    std::istringstream rest(all.substr(paren + 2));
-    std::string field;
-    rest >> *state;
-    long long utime = 0, stime = 0;
-    for (int i = 4; i <= 15; ++i) {
-        rest >> field;
-        if (i == 14)
-            utime = std::stoll(field);
-        if (i == 15)
-            stime = std::stoll(field);
-    }
-    *ticks = utime + stime;
-    return true;
-}
-
-// Waits until the program has handled everything sent to it: it sleeps and
-// its CPU time stays the same over several looks 10 ms apart.
-void wait_idle(Display *d, pid_t pid)
-{
-    XSync(d, False);
-    int quiet = 0;
-    long long last = -1;
-    while (quiet < 5) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        char state = '?';
-        long long ticks = 0;
-        if (!process_state(pid, &state, &ticks))
-            return;
-        quiet = (state == 'S' && ticks == last) ? quiet + 1 : 0;
-        last = ticks;
-    }
-}
-
-long resident_kb(pid_t pid)
-{
-    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(f, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
 
 // The X resources of the client with this process id, from xrestop.
 std::map<std::string, std::string> x_resources(const std::string &display, pid_t pid)
