@@ -8,7 +8,7 @@
 // resources (as the X-Resource extension reports them through xrestop) are
 // printed; in a sound program they stay flat.
 //
-// Usage: soak [cycles (1000)] [points (1000000)]
+// Usage: soak [cycles (1000)] [points (1000000)] [report every (100) cycles]
 #include <X11/Xlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,38 +22,46 @@
 #include <string>
 
 #include "process_idle.h"
+#include "program_windows.h"
 #include "run_program.h"
 #include "xserver.h"
 
 namespace {
 
-// The X resources of the client with this process id, from xrestop.
-std::map<std::string, std::string> x_resources(const std::string &display, pid_t pid)
+// The X resources of the client that owns window w, from xrestop: the
+// client whose resource base w lies under.
+std::map<std::string, std::string> x_resources(const std::string &display, Window w)
 {
-    std::map<std::string, std::string> res;
+    std::map<std::string, std::string> res, block;
     const std::string cmd = "xrestop -d " + display + " -b -m 1 2>/dev/null";
     FILE *p = popen(cmd.c_str(), "r");
     if (!p)
         return res;
+    auto trim = [](std::string s) {
+        s.erase(0, s.find_first_not_of(" \t~"));
+        s.erase(s.find_last_not_of(" \t\n") + 1);
+        return s;
+    };
+    // A block is done when the next one starts or the output ends.
+    auto take_if_ours = [&] {
+        if (block.count("res_base") && block.count("res_mask")) {
+            const unsigned long base = std::stoul(block["res_base"], nullptr, 16);
+            const unsigned long mask = std::stoul(block["res_mask"], nullptr, 16);
+            if ((w & ~mask) == base)
+                res = block;
+        }
+        block.clear();
+    };
     char buf[512];
-    bool ours = false;
-    const std::string tag = "PID:" + std::to_string(pid) + " ";
     while (std::fgets(buf, sizeof buf, p)) {
         const std::string line = buf;
-        if (line[0] != '\t') {
-            ours = line.find(tag) != std::string::npos;
-            continue;
-        }
         const size_t colon = line.find(':');
-        if (ours && colon != std::string::npos) {
-            auto trim = [](std::string s) {
-                s.erase(0, s.find_first_not_of(" \t~"));
-                s.erase(s.find_last_not_of(" \t\n") + 1);
-                return s;
-            };
-            res[trim(line.substr(0, colon))] = trim(line.substr(colon + 1));
-        }
+        if (line[0] != '\t')
+            take_if_ours();
+        else if (colon != std::string::npos)
+            block[trim(line.substr(0, colon))] = trim(line.substr(colon + 1));
     }
+    take_if_ours();
     pclose(p);
     return res;
 }
@@ -73,6 +81,7 @@ int main(int argc, char **argv)
 {
     const int cycles = argc > 1 ? std::atoi(argv[1]) : 1000;
     const long points = argc > 2 ? std::atol(argv[2]) : 1000000;
+    const int report_every = argc > 3 ? std::atoi(argv[3]) : 100;
 
     XServer server("1280x1024x24");
     const std::string dir = make_temp_dir();
@@ -96,9 +105,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "soak: the window did not appear\n%s", program.err().c_str());
         return 1;
     }
-    const Window plot = find_child_by_instance(d, top, "plot");
-    const Window mode = find_child_by_instance(d, top, "mode");
-    const Window save = find_child_by_instance(d, top, "savebutton");
+    const ProgramWindows windows = program_windows(d, top);
+    const Window plot = windows.plot, mode = windows.mode, save = windows.save;
     if (!plot || !mode || !save) {
         std::fprintf(stderr, "soak: widgets not found\n");
         return 1;
@@ -120,6 +128,10 @@ int main(int argc, char **argv)
         wait_idle(d, pid);
         drag(d, plot, 1, W / 3, H / 2, W / 2, H / 2);
         wait_idle(d, pid);
+        if (cycle == 1 && !move_values_window_aside(d, top, "LumiGraf file = " + data)) {
+            std::fprintf(stderr, "soak: the values window did not appear\n");
+            return 1;
+        }
         drag(d, plot, 3, W / 2, H / 3, W / 2, H / 2);
         wait_idle(d, pid);
         click_window(d, mode);
@@ -144,8 +156,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "soak: lumigraf ended in cycle %d\n%s", cycle, program.err().c_str());
             return 1;
         }
-        if (cycle == 1 || cycle % 100 == 0) {
-            auto res = x_resources(server.display_name(), pid);
+        if (cycle == 1 || cycle % report_every == 0) {
+            auto res = x_resources(server.display_name(), top);
             const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             std::printf("%6d %10ld %8s %5s %8s %12s %12s %8.1f\n", cycle, resident_kb(pid), res["windows"].c_str(),
                         res["GCs"].c_str(), res["pixmaps"].c_str(), res["pixmap bytes"].c_str(),
