@@ -1,4 +1,27 @@
-// Placeholder: this module is written with its issue.
+// The counting field: values 0 .. length - 1, min 0, max length - 1.
 #include "add_count_field.h"
 
-void add_count_field(Plot */*plot*/, int /*length*/) {}
+#include "read_file_utils.h"
+
+void add_count_field(Plot *plot, int length)
+{
+    plot->dim += 1;
+    const size_t dim = static_cast<size_t>(plot->dim);
+    LG_CHECK(NULL != (plot->num_points = (unsigned long *) realloc(plot->num_points,
+                                                                   sizeof(unsigned long) * dim)));
+    realloc_plot_data_and_max_min(plot, 1);
+    const int c = plot->dim - 1;
+    const size_t n = length > 0 ? static_cast<size_t>(length) : 0;
+    plot->min[c] = 0.0;
+    plot->max[c] = static_cast<double>(length - 1);
+    Data *block;
+    LG_CHECK(NULL != (block = (Data *) malloc(sizeof(Data) * (n > 0 ? n : 1))));
+    for (size_t i = 0; i < n; ++i)
+        block[i].value = static_cast<double>(i);
+    link_records(block, 0, n, n);
+    plot->data[c] = block;
+    plot->num_points[c] = n;
+    if (plot->flags & FLAG_VERBOSE)
+        fprintf(stderr, "lumigraf Info: added additional counting field with %d points to the data.\n",
+                length);
+}

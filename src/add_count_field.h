@@ -1,6 +1,9 @@
-// Placeholder: this module is written with its issue.
+// The counting field for single-column data: a field holding the record
+// numbers 0, 1, 2, ... appended behind the only loaded field, so that the
+// data can be plotted against its position.
 #pragma once
 
 #include "records.h"
 
+// Appends a field of `length` counts 0 .. length - 1, with its min and max.
 void add_count_field(Plot *plot, int length);

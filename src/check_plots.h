@@ -1,6 +1,11 @@
-// Placeholder: this module is written with its issue.
+// Validation of the requested plots against the loaded data, before any
+// window exists: both fields must exist and hold as many points, and the x
+// field of a function plot must increase. The first invalid plot ends the
+// process with its message. One plot alone always gets the common scale, and
+// -n takes the lines off every plot.
 #pragma once
 
 #include "records.h"
 
+// Returns only when every plot can be drawn.
 void check_plots(Plot *plot);

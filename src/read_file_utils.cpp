@@ -1,10 +1,133 @@
-// Placeholder: this module is written with its issue.
+// The per-field store shared by the data readers and the counting field.
+//
+// A growth step adds a constant number of records to every new field, so an
+// input of R rows takes about R / step steps. Reallocating and relinking a
+// whole block at every step would cost O(R^2) in all. Instead the capacity
+// follows the steps while the memory behind each block grows geometrically:
+// a block is reallocated only when a step passes its room, to four times the
+// room, so it moves O(log R) times, and only a move relinks the older
+// records. Each step links just its fresh records. In all every record is
+// linked about 1 + 1/3 times, loading stays linear in the number of rows,
+// every record is linked at all times as before, and the final cut leaves
+// the very blocks and links that relinking at every step would give. Pages
+// of the spare room that are never touched are never made resident, and
+// the final cut gives the room back.
 #include "read_file_utils.h"
 
-void realloc_plot_data_and_max_min(Plot */*plot*/, int /*new_fields*/) {}
+#include <malloc.h>
+#include <sys/mman.h>
 
-void add_data_size(Plot */*plot*/, Data **/*cursors*/, int /*new_fields*/, unsigned long */*capacity*/) {}
+#include <cstdint>
+#include <vector>
 
-int check_data_size(Plot */*plot*/, int /*new_fields*/, unsigned long /*points*/) { return 0; }
+namespace {
 
-void verbose_read_report(Plot */*plot*/, unsigned long /*lines*/, int /*values_per_line*/, const char */*name*/) {}
+constexpr size_t HUGE_PAGE = 2u << 20;
+constexpr uintptr_t PAGE = 4096;
+constexpr uintptr_t CHUNK_HEADER = 2 * sizeof(size_t);
+
+// A large block is a memory mapping of its own, with the allocator's header
+// in front. Asking for huge pages over the whole mapping (advice on a part
+// of it would split it and stop it from growing in place) cuts the page
+// faults of a big load by a factor of 512, and much of its time. Only
+// advice: nothing depends on it being taken.
+void advise_huge_pages(void *block)
+{
+    const size_t usable = malloc_usable_size(block);
+    const uintptr_t mapping = reinterpret_cast<uintptr_t>(block) - CHUNK_HEADER;
+    if (usable < 2 * HUGE_PAGE || mapping % PAGE != 0)
+        return;
+    const size_t length = (usable + CHUNK_HEADER + PAGE - 1) & ~(PAGE - 1);
+    madvise(reinterpret_cast<void *>(mapping), length, MADV_HUGEPAGE);
+}
+
+// Records each new field of the input being read has room for.
+std::vector<unsigned long> room;
+
+// Grows a block of `used` linked records to room for at least n records,
+// relinking the records when the block moves. Asks for four times the old
+// room first and for n records alone when that much memory cannot be had.
+Data *grow_block(Data *block, unsigned long used, unsigned long n, unsigned long *block_room)
+{
+    if (n <= *block_room)
+        return block;
+    unsigned long want = 4 * *block_room > n ? 4 * *block_room : n;
+    Data *grown = (Data *) realloc(block, sizeof(Data) * want);
+    if (grown == nullptr && want > n) {
+        want = n;
+        grown = (Data *) realloc(block, sizeof(Data) * want);
+    }
+    LG_CHECK(NULL != grown);
+    *block_room = want;
+    advise_huge_pages(grown);
+    if (grown != block)
+        link_records(grown, 0, used, used + 1);
+    return grown;
+}
+
+}  // namespace
+
+void link_records(Data *block, unsigned long from, unsigned long to, unsigned long n)
+{
+    for (unsigned long i = from; i < to; ++i) {
+        block[i].prev = i > 0 ? &block[i - 1] : nullptr;
+        block[i].next = i + 1 < n ? &block[i + 1] : nullptr;
+    }
+}
+
+void realloc_plot_data_and_max_min(Plot *plot, int new_fields)
+{
+    const size_t dim = static_cast<size_t>(plot->dim);
+    LG_CHECK(NULL != (plot->data = (Data **) realloc(plot->data, sizeof(Data *) * dim)));
+    for (size_t i = dim - static_cast<size_t>(new_fields); i < dim; ++i)
+        plot->data[i] = nullptr;
+    LG_CHECK(NULL != (plot->max = (double *) realloc(plot->max, sizeof(double) * dim)));
+    LG_CHECK(NULL != (plot->min = (double *) realloc(plot->min, sizeof(double) * dim)));
+}
+
+void add_data_size(Plot *plot, Data **cursors, int new_fields, unsigned long *capacity)
+{
+    const unsigned long old_capacity = *capacity;
+    const unsigned long n = 9000 / static_cast<unsigned long>(new_fields) + old_capacity + 1000;
+    if (old_capacity == 0)
+        room.assign(static_cast<size_t>(new_fields), 0);
+    const int first = plot->dim - new_fields;
+    for (int k = 0; k < new_fields; ++k) {
+        Data *block = plot->data[first + k] =
+            grow_block(plot->data[first + k], old_capacity, n, &room[static_cast<size_t>(k)]);
+        // The last old record leads into the fresh ones.
+        link_records(block, old_capacity > 0 ? old_capacity - 1 : 0, n, n);
+        cursors[k] = &block[old_capacity];
+    }
+    *capacity = n;
+}
+
+int check_data_size(Plot *plot, int new_fields, unsigned long points)
+{
+    if (points < 2) {
+        fprintf(stderr, "lumigraf ERROR: There is just a single point in this file. "
+                        "Lumigraf can't plot a single point.\n");
+        return 1;
+    }
+    const int first = plot->dim - new_fields;
+    for (int k = 0; k < new_fields; ++k) {
+        Data *block;
+        LG_CHECK(NULL != (block = (Data *) realloc(plot->data[first + k], sizeof(Data) * points)));
+        if (block != plot->data[first + k])
+            link_records(block, 0, points, points);
+        plot->data[first + k] = block;
+        // The new last record ends the chain.
+        block[points - 1].next = nullptr;
+    }
+    room.clear();
+    return 0;
+}
+
+void verbose_read_report(Plot *plot, unsigned long lines, int values_per_line, const char *name)
+{
+    if (plot->flags & FLAG_VERBOSE)
+        fprintf(stderr,
+                "lumigraf Info: read in (%ld lines) x (%d values/line) = (%ld values) from file: %s\n",
+                static_cast<long>(lines), values_per_line,
+                static_cast<long>(lines) * values_per_line, name);
+}

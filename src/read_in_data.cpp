@@ -1,4 +1,70 @@
-// Placeholder: this module is written with its issue.
+// The loading driver. Each input appends its fields behind those already
+// loaded, so field numbers continue across inputs and the fields of standard
+// input come last. Standard input is read when -P asks for it, when data is
+// waiting on it, or, when no file was named, after a prompt for typed data;
+// -N keeps it unread in every case.
 #include "read_in_data.h"
 
-void read_in_data(Plot */*plot*/, int /*argc*/, const char */*program_name*/) {}
+#include "check_for_stdin.h"
+#include "read_ascii_file.h"
+#include "read_binary_file.h"
+#include "usage.h"
+
+namespace {
+
+constexpr const char *STDIN_NAME = "PIPE STDIN";
+
+int read_input(FILE *stream, const char *name, Plot *plot)
+{
+    return (plot->flags & FLAG_BINARY) ? read_binary_file(stream, name, plot)
+                                       : read_ascii_file(stream, name, plot);
+}
+
+[[noreturn]] void trouble(const char *name)
+{
+    fprintf(stderr, "lumigraf ERROR: Having trouble interpeting file %s\n", name);
+    exit(1);
+}
+
+// Whether standard input is read; prints the usage text and the prompt when
+// typed data is asked for.
+bool want_stdin(const Plot *plot, int argc, const char *program_name, bool named_files)
+{
+    if (plot->flags & FLAG_NO_PIPE)
+        return false;
+    if (plot->flags & FLAG_PIPE)
+        return true;
+    if (check_for_stdin())
+        return true;
+    if (argc > 1 && named_files)
+        return false;
+    usage(program_name, stderr);
+    fprintf(stderr, "lumigraf Info: No input file given. Reading in %s data from standard input.\n=>",
+            (plot->flags & FLAG_BINARY) ? "binary" : "ASCII");
+    fflush(stderr);
+    return true;
+}
+
+}  // namespace
+
+void read_in_data(Plot *plot, int argc, const char *program_name)
+{
+    bool named_files = false;
+    for (char **name = plot->infiles; name && *name; ++name) {
+        named_files = true;
+        FILE *stream = fopen(*name, "r");
+        if (!stream) {
+            fprintf(stderr, "lumigraf ERROR: can't open file: %s\n", *name);
+            exit(1);
+        }
+        if (read_input(stream, *name, plot))
+            trouble(*name);
+        fclose(stream);
+    }
+    if (want_stdin(plot, argc, program_name, named_files) && read_input(stdin, STDIN_NAME, plot))
+        trouble(STDIN_NAME);
+    if (plot->dim == 0) {
+        fprintf(stderr, "lumigraf ERROR: I've got no data to plot. Where is the data?\n");
+        exit(1);
+    }
+}

@@ -1,0 +1,128 @@
+// Helpers for in-process tests of the data readers.
+#include "data_input.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+
+Plot fresh_plot()
+{
+    Plot plot{};
+    plot.label_separator = ' ';
+    return plot;
+}
+
+void release_plot(Plot *plot)
+{
+    for (int i = 0; i < plot->dim; ++i) {
+        if (plot->data)
+            free(plot->data[i]);
+        if (plot->label)
+            free(plot->label[i]);
+    }
+    for (char **f = plot->infiles; f && *f; ++f)
+        free(*f);
+    for (int p = 0; p < plot->num_plots; ++p)
+        free(plot->list[p]);
+    free(plot->data);
+    free(plot->label);
+    free(plot->infiles);
+    free(plot->list);
+    free(plot->plot_opt);
+    free(plot->num_points);
+    free(plot->min);
+    free(plot->max);
+    free(plot->labels);
+    *plot = fresh_plot();
+}
+
+namespace {
+
+// The bytes behind a stream made by stream_of; released when it is closed.
+struct MemoryInput {
+    std::string bytes;
+    size_t pos = 0;
+};
+
+ssize_t memory_read(void *cookie, char *buf, size_t size)
+{
+    auto *in = static_cast<MemoryInput *>(cookie);
+    const size_t n = std::min(size, in->bytes.size() - in->pos);
+    std::memcpy(buf, in->bytes.data() + in->pos, n);
+    in->pos += n;
+    return static_cast<ssize_t>(n);
+}
+
+int memory_close(void *cookie)
+{
+    delete static_cast<MemoryInput *>(cookie);
+    return 0;
+}
+
+}  // namespace
+
+FILE *stream_of(const std::string &bytes)
+{
+    auto *in = new MemoryInput{bytes};
+    FILE *f = fopencookie(in, "r", cookie_io_functions_t{memory_read, nullptr, nullptr, memory_close});
+    if (!f)
+        throw std::runtime_error("fopencookie failed");
+    return f;
+}
+
+std::string capture_stderr(const std::function<void()> &f)
+{
+    static FILE *tmp = tmpfile();
+    if (!tmp)
+        throw std::runtime_error("tmpfile failed");
+    fflush(stderr);
+    if (ftruncate(fileno(tmp), 0) != 0)
+        throw std::runtime_error("ftruncate failed");
+    rewind(tmp);
+    const int saved = dup(2);
+    dup2(fileno(tmp), 2);
+    f();
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::string out;
+    rewind(tmp);
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, tmp)) > 0)
+        out.append(buf, n);
+    return out;
+}
+
+std::vector<double> field_values(const Plot &plot, int i)
+{
+    std::vector<double> v;
+    for (unsigned long k = 0; k < plot.num_points[i]; ++k)
+        v.push_back(plot.data[i][k].value);
+    return v;
+}
+
+bool field_links_ok(const Plot &plot, int i)
+{
+    const Data *d = plot.data[i];
+    const unsigned long n = plot.num_points[i];
+    for (unsigned long k = 0; k < n; ++k) {
+        if (d[k].prev != (k == 0 ? nullptr : &d[k - 1]))
+            return false;
+        if (d[k].next != (k + 1 == n ? nullptr : &d[k + 1]))
+            return false;
+    }
+    return true;
+}
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+std::string binary_input(int fields, const std::vector<double> &values)
+{
+    std::string s(reinterpret_cast<const char *>(&fields), sizeof(int32_t));
+    s.append(reinterpret_cast<const char *>(values.data()), values.size() * sizeof(double));
+    return s;
+}

@@ -1,0 +1,145 @@
+// The binary reader on a table of inputs: fields, points, bounds, messages
+// and verdict.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <ostream>
+
+#include "data_input.h"
+#include "read_binary_file.h"
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+struct Field {
+    std::vector<double> values;
+    double min, max;
+};
+
+struct BinaryCase {
+    const char *what;
+    std::string input;
+    int flags = 0;
+    int skip = 0;
+    int status = 0;
+    std::vector<Field> fields;
+    std::string messages;
+};
+
+const std::string VERBOSE_3x2 =
+    "lumigraf Info: read in (3 lines) x (2 values/line) = (6 values) from file: in.bin\n";
+
+const BinaryCase cases[] = {
+    {"two fields of three records", binary_input(2, {1, 2, 3, 4, 5, 6}), 0, 0, 0,
+     {{{1, 3, 5}, 1, 5}, {{2, 4, 6}, 2, 6}}, ""},
+    {"verbose report", binary_input(2, {1, 2, 3, 4, 5, 6}), FLAG_VERBOSE, 0, 0,
+     {{{1, 3, 5}, 1, 5}, {{2, 4, 6}, 2, 6}}, VERBOSE_3x2},
+    {"trailing partial record ignored", binary_input(2, {1, 2, 3, 4, 5, 6}) + "abcde", 0, 0, 0,
+     {{{1, 3, 5}, 1, 5}, {{2, 4, 6}, 2, 6}}, ""},
+    {"one field of two records", binary_input(1, {7, -7}), 0, 0, 0, {{{7, -7}, -7, 7}}, ""},
+    {"one record skipped", binary_input(2, {1, 2, 3, 4, 5, 6}), FLAG_VERBOSE, 1, 0,
+     {{{3, 5}, 3, 5}, {{4, 6}, 4, 6}},
+     "lumigraf Info: Skipping the first 1 lines in file: in.bin\n"
+     "lumigraf Info: read in (2 lines) x (2 values/line) = (4 values) from file: in.bin\n"},
+    {"input ends while skipping", binary_input(2, {1, 2, 3, 4, 5, 6}), 0, 5, 1, {},
+     "lumigraf ERROR: read only 3 lines of data in file in.bin\n"
+     "There must be at least 2 lines of data in addition to the 5 line(s) skipped\n"},
+    {"input ends inside a skipped record", binary_input(2, {1, 2, 3}), 0, 2, 1, {},
+     "lumigraf ERROR: read only 1 lines of data in file in.bin\n"
+     "There must be at least 2 lines of data in addition to the 2 line(s) skipped\n"},
+    {"all records skipped", binary_input(2, {1, 2, 3, 4}), 0, 2, 1, {},
+     "lumigraf ERROR: can't read any data from line number 3 from file: in.bin\n"},
+    {"empty input", "", 0, 0, 1, {}, ""},
+    {"three bytes", "abc", 0, 0, 1, {}, ""},
+    {"field count 0", binary_input(0, {1, 2}), 0, 0, 1, {}, ""},
+    {"negative field count", binary_input(-3, {1, 2}), 0, 0, 1, {}, ""},
+    {"single record", binary_input(2, {1, 2}), 0, 0, 1, {},
+     "lumigraf ERROR: There is just a single point in this file. Lumigraf can't plot a single point.\n"},
+    {"no whole first record", binary_input(3, {}) + std::string(20, 'x'), 0, 0, 1, {},
+     "lumigraf ERROR: can't read any data from line number 1 from file: in.bin\n"},
+    {"huge field count without records", binary_input(2147483647, {1, 2, 3}), 0, 0, 1, {},
+     "lumigraf ERROR: can't read any data from line number 1 from file: in.bin\n"},
+    {"huge field count and megabytes of values", binary_input(2147483647, std::vector<double>(400000, 1.5)), 0, 0, 1,
+     {}, "lumigraf ERROR: can't read any data from line number 1 from file: in.bin\n"},
+    {"NaN first value keeps NaN bounds", binary_input(1, {NaN, 1, -1}), 0, 0, 0, {{{NaN, 1, -1}, NaN, NaN}}, ""},
+    {"later NaN replaces no bound", binary_input(1, {0, NaN, -1}), 0, 0, 0, {{{0, NaN, -1}, -1, 0}}, ""},
+};
+
+void PrintTo(const BinaryCase &c, std::ostream *os) { *os << c.what; }
+
+class BinaryTable : public testing::TestWithParam<BinaryCase> {};
+
+TEST_P(BinaryTable, FieldsPointsBoundsMessages)
+{
+    const BinaryCase &c = GetParam();
+    PlotBox plot_box;
+    Plot &plot = plot_box.plot;
+    plot.flags = c.flags | FLAG_BINARY;
+    plot.skip_lines = c.skip;
+    FILE *in = stream_of(c.input);
+    int status = -1;
+    const std::string err = capture_stderr([&] { status = read_binary_file(in, "in.bin", &plot); });
+    fclose(in);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(err, c.messages);
+    if (c.status != 0)
+        return;
+    ASSERT_EQ(plot.dim, static_cast<int>(c.fields.size()));
+    for (int i = 0; i < plot.dim; ++i) {
+        const Field &f = c.fields[static_cast<size_t>(i)];
+        ASSERT_EQ(plot.num_points[i], f.values.size());
+        const std::vector<double> got = field_values(plot, i);
+        for (size_t k = 0; k < got.size(); ++k)
+            EXPECT_TRUE(same_bits(got[k], f.values[k])) << "field " << i << " value " << k;
+        EXPECT_TRUE(same_bits(plot.min[i], f.min)) << "min of field " << i;
+        EXPECT_TRUE(same_bits(plot.max[i], f.max)) << "max of field " << i;
+        EXPECT_TRUE(field_links_ok(plot, i));
+    }
+}
+
+std::string case_name(const testing::TestParamInfo<BinaryCase> &info)
+{
+    std::string s;
+    for (const char *p = info.param.what; *p; ++p)
+        s += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, BinaryTable, testing::ValuesIn(cases), case_name);
+
+// Records that straddle the reader's chunks, many growth steps, and fields
+// that follow those of an earlier input.
+TEST(BinaryReader, LongInputAfterAnotherInput)
+{
+    PlotBox plot_box;
+    Plot &plot = plot_box.plot;
+    plot.flags = FLAG_BINARY;
+    FILE *a = stream_of(binary_input(1, {5, 6}));
+    ASSERT_EQ(read_binary_file(a, "a", &plot), 0);
+    fclose(a);
+    const int fields = 3;
+    const size_t records = 200001;
+    std::vector<double> v;
+    for (size_t r = 0; r < records; ++r)
+        for (int k = 0; k < fields; ++k)
+            v.push_back(static_cast<double>(r) * (k + 1) - 7);
+    FILE *b = stream_of(binary_input(fields, v) + "xyz");
+    ASSERT_EQ(read_binary_file(b, "b", &plot), 0);
+    fclose(b);
+    ASSERT_EQ(plot.dim, 4);
+    EXPECT_EQ(field_values(plot, 0), (std::vector<double>{5, 6}));
+    for (int k = 0; k < fields; ++k) {
+        const int i = 1 + k;
+        ASSERT_EQ(plot.num_points[i], records);
+        EXPECT_TRUE(field_links_ok(plot, i));
+        EXPECT_EQ(plot.min[i], -7);
+        EXPECT_EQ(plot.max[i], static_cast<double>(records - 1) * (k + 1) - 7);
+        const std::vector<double> got = field_values(plot, i);
+        for (size_t r = 0; r < records; ++r)
+            ASSERT_EQ(got[r], v[r * fields + static_cast<size_t>(k)]) << "record " << r;
+    }
+}
+
+}  // namespace
