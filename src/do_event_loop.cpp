@@ -1,6 +1,103 @@
-// Placeholder: this module is written with its issue.
+// The event loop, the last step of start-up. It peeks at each event: one of
+// the plot window's goes to the handlers here, any other to the toolkit. A
+// burst of exposures or resizes of the plot window costs one redraw, since
+// the rest of the burst is dropped before drawing and draw_plot reads the
+// window's size itself.
 #include "do_event_loop.h"
 
-[[noreturn]] void do_event_loop(Win */*win*/, Plot */*plot*/) { std::exit(0); }
+#include "draw_zoom_box.h"
+#include "plot.h"
+#include "scale_plot.h"
+#include "show_function_values.h"
+#include "show_point_values.h"
+#include "show_true_function_values.h"
 
-void do_plotbuttomPress(Win */*win*/, Plot */*plot*/, XEvent */*event*/) {}
+namespace {
+
+// Removes every queued event of the plot window that matches mask.
+void drop_queued(Win *win, long mask)
+{
+    XEvent dropped;
+    while (XCheckWindowEvent(win->display, win->window, mask, &dropped)) {
+    }
+}
+
+void redraw_after_burst(Win *win, Plot *plot)
+{
+    drop_queued(win, ExposureMask | StructureNotifyMask);
+    draw_plot(win, plot);
+}
+
+void zoom(Win *win, Plot *plot)
+{
+    // A drag whose pointer query fails leaves this empty box, which zooms nothing.
+    int x = 0, y = 0, width = 0, height = 0;
+    draw_rubber_bands(win, &x, &y, &width, &height);
+    if (zoom_plot(win, plot, x, y, width, height))
+        draw_plot(win, plot);
+}
+
+}  // namespace
+
+void do_plotbuttomPress(Win *win, Plot *plot, XEvent *event)
+{
+    bool non_interpolated = (win->mode & MODE_NON_INTERPOLATED) != 0;
+    switch (event->xbutton.button) {
+    case Button1:
+        if (non_interpolated)
+            show_true_function_values(win, plot, 1);
+        else
+            show_function_values(win, plot);
+        break;
+    case Button2:
+        zoom(win, plot);
+        break;
+    case Button3:
+        if (non_interpolated)
+            show_true_function_values(win, plot, 3);
+        else
+            show_point_values(win, plot);
+        break;
+    default:
+        break;
+    }
+}
+
+void handle_next_event(Win *win, Plot *plot, XEvent *event)
+{
+    XPeekEvent(win->display, event);
+    if (event->xany.window != win->window) {
+        XtInputMask pending = XtAppPending(win->app_context);
+        if (pending)
+            XtAppProcessEvent(win->app_context, pending);
+        else
+            XNextEvent(win->display, event);
+        return;
+    }
+    XNextEvent(win->display, event);
+    switch (event->type) {
+    case Expose:
+        redraw_after_burst(win, plot);
+        break;
+    case ConfigureNotify: {
+        unsigned width, height;
+        if (get_window_size(win->display, win->window, &width, &height))
+            redraw_after_burst(win, plot);
+        break;
+    }
+    case ButtonPress:
+        do_plotbuttomPress(win, plot, event);
+        break;
+    default:
+        break;
+    }
+}
+
+void do_event_loop(Win *win, Plot *plot)
+{
+    // Start-up has just drawn the plot: the exposures of the new window are answered.
+    drop_queued(win, ExposureMask);
+    XEvent event;
+    for (;;)
+        handle_next_event(win, plot, &event);
+}

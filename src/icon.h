@@ -1,4 +1,4 @@
-// Placeholder: this module is written with its issue.
+// The icon of the main and the values window: a small framed plot.
 #pragma once
 
 #include "records.h"

@@ -1,16 +1,296 @@
-// Placeholder: this module is written with its issue.
+// Window construction. init_windows opens the display through the toolkit,
+// builds the widget tree of the main window and of the values window,
+// realises the main window and prepares the plot area for direct drawing:
+// its event mask, the default GC with the "fixed" font, and the foreground
+// and background pixels. The values window is shown by check_popWig when a
+// read-out first needs it; the window manager's close button only hides it.
 #include "init_windows.h"
 
-void init_windows(int /*argc*/, char **/*argv*/, Win */*win*/, Plot */*plot*/) {}
+#include "icon.h"
+#include "plot.h"
+#include "scale_plot.h"
+#include "write_pixmap.h"
 
-int check_popWig(Win */*win*/, Plot */*plot*/) { return 0; }
+#include <X11/Shell.h>
+#include <X11/StringDefs.h>
+#include <X11/Xaw/AsciiText.h>
+#include <X11/Xaw/Command.h>
+#include <X11/Xaw/Form.h>
+#include <X11/Xaw/Simple.h>
+#include <X11/Xaw/Viewport.h>
+#include <X11/cursorfont.h>
 
-void quit_callback(Widget /*w*/, XtPointer /*client_data*/, XtPointer /*call_data*/) {}
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
-void redraw_callback(Widget /*w*/, XtPointer /*client_data*/, XtPointer /*call_data*/) {}
+namespace {
 
-void save_callback(Widget /*w*/, XtPointer /*client_data*/, XtPointer /*call_data*/) {}
+// The records the menu callbacks work on; they are registered without
+// client data.
+struct {
+    Win *win;
+    Plot *plot;
+} CallBackData;
 
-void mode_callback(Widget /*w*/, XtPointer /*client_data*/, XtPointer /*call_data*/) {}
+// Labels of the mode button for each mode.
+constexpr const char *interpolated_label = "  Interpolated  ";
+constexpr const char *non_interpolated_label = "Non-Interpolated ";
 
-void handle_wm_message(Widget /*w*/, XtPointer /*client_data*/, XEvent */*event*/, Boolean */*continue_dispatch*/) {}
+// The text a value line starts with; it gives the line its initial width.
+const std::string value_blanks(83, ' ');
+
+// Appends text to s, cut so that s stays within limit characters.
+void append_cut(std::string &s, std::string_view text, size_t limit)
+{
+    if (s.size() < limit)
+        s.append(text.substr(0, limit - s.size()));
+}
+
+[[noreturn]] void cant_open_display()
+{
+    fprintf(stderr, "lumigraf ERROR: Can't open display\n");
+    exit(1);
+}
+
+// The size of the screen named by DISPLAY, read through a connection of its own.
+void screen_size(unsigned *width, unsigned *height)
+{
+    Display *probe = XOpenDisplay(nullptr);
+    if (!probe)
+        cant_open_display();
+    get_window_size(probe, RootWindow(probe, DefaultScreen(probe)), width, height);
+    XCloseDisplay(probe);
+}
+
+// Gives the Quit cursor green as foreground and white or black, whichever
+// stands out against the Quit button, as background; leaves it alone when a
+// colour cannot be had.
+void recolor_cursor(Win *win, Cursor cursor)
+{
+    Display *dpy = win->display;
+    Colormap cmap = DefaultColormap(dpy, win->screen);
+    XColor green, other;
+    if (!XParseColor(dpy, cmap, "green", &green) || !XAllocColor(dpy, cmap, &green))
+        return;
+    Pixel quit_background = 0;
+    XtVaGetValues(win->quit_button, XtNbackground, &quit_background, nullptr);
+    const char *name = quit_background == BlackPixel(dpy, win->screen) ? "white" : "black";
+    if (!XParseColor(dpy, cmap, name, &other) || !XAllocColor(dpy, cmap, &other))
+        return;
+    XRecolorCursor(dpy, cursor, &green, &other);
+}
+
+// Creates the button row and the plot area; returns the Quit button's cursor.
+Cursor create_menu(Win *win)
+{
+    win->menu = XtVaCreateManagedWidget("menu", formWidgetClass, win->manager,
+        XtNleft, XawChainLeft, XtNright, XawChainLeft, XtNtop, XawChainTop, XtNbottom, XawChainTop,
+        XtNborderWidth, 0, nullptr);
+    Cursor cursor = XCreateFontCursor(win->display, XC_gumby);
+    win->quit_button = XtVaCreateManagedWidget("quit", commandWidgetClass, win->menu,
+        XtNleft, XawChainLeft, XtNright, XawChainLeft,
+        XtNlabel, "Quit", XtNcursor, cursor, nullptr);
+    win->mode_button = XtVaCreateManagedWidget("mode", commandWidgetClass, win->menu,
+        XtNfromHoriz, win->quit_button, XtNleft, XawChainLeft, XtNright, XawChainLeft,
+        XtNlabel, interpolated_label, nullptr);
+    win->redraw_button = XtVaCreateManagedWidget("redraw", commandWidgetClass, win->menu,
+        XtNfromHoriz, win->mode_button, XtNleft, XawChainLeft, XtNright, XawChainLeft,
+        XtNlabel, "Redraw", nullptr);
+    win->save_button = XtVaCreateManagedWidget("savebutton", commandWidgetClass, win->menu,
+        XtNfromHoriz, win->redraw_button, XtNleft, XawChainLeft, XtNright, XawChainLeft,
+        XtNlabel, " Save XPM ", nullptr);
+    win->save_filename = XtVaCreateManagedWidget("savefilename", asciiTextWidgetClass, win->menu,
+        XtNfromHoriz, win->save_button, XtNleft, XawChainLeft, XtNright, XawChainRight,
+        XtNstring, "lg0.xpm", XtNresizable, True, XtNresize, XawtextResizeWidth,
+        XtNdisplayCaret, True, XtNeditType, XawtextEdit, nullptr);
+    win->save_count = 0;
+    win->plot_widget = XtVaCreateManagedWidget("plot", simpleWidgetClass, win->manager,
+        XtNfromVert, win->menu, XtNleft, XawChainLeft, XtNright, XawChainRight,
+        XtNtop, XawChainTop, XtNbottom, XawChainBottom, XtNborderWidth, 2, nullptr);
+    return cursor;
+}
+
+void create_values_window(Win *win, Plot *plot, const std::string &title)
+{
+    win->values_shell = XtVaAppCreateShell("lumigrafvalues", "LumiGrafValues", applicationShellWidgetClass,
+        win->display, XtNtitle, title.c_str(), XtNiconName, "Values", nullptr);
+    SetIconImage(win->values_shell);
+    Widget viewport = XtVaCreateManagedWidget("valueveiwport", viewportWidgetClass, win->values_shell,
+        XtNallowHoriz, True, XtNallowVert, True, nullptr);
+    Widget box = XtVaCreateManagedWidget("valuebox", formWidgetClass, viewport, nullptr);
+    LG_CHECK(NULL != (win->valueWig = (Widget *) malloc(plot->num_plots*sizeof(Widget))));
+    Widget above = nullptr;
+    for (int i = 0; i < plot->num_plots; ++i) {
+        above = win->valueWig[i] = XtVaCreateManagedWidget("value", asciiTextWidgetClass, box,
+            XtNfromVert, above, XtNleft, XawChainLeft, XtNright, XawChainLeft,
+            XtNtop, XawChainTop, XtNbottom, XawChainTop,
+            XtNstring, value_blanks.c_str(), XtNborderWidth, 0, XtNresizable, True,
+            XtNresize, XawtextResizeWidth, XtNdisplayCaret, False, nullptr);
+    }
+}
+
+}  // namespace
+
+Titles make_titles(char *const *infiles)
+{
+    if (!infiles || !infiles[0])
+        return {"TORVALEN'S LumiGraf", "LumiGraf"};
+    Titles t{"LumiGraf file =", ""};
+    for (int i = 0; infiles[i]; ++i) {
+        append_cut(t.title, " ", TITLE_SIZE);
+        append_cut(t.title, infiles[i], TITLE_SIZE);
+        if (i > 0)
+            append_cut(t.icon_name, " ", ICON_NAME_SIZE);
+        append_cut(t.icon_name, infiles[i], ICON_NAME_SIZE);
+    }
+    return t;
+}
+
+std::string values_title(const std::string &title)
+{
+    std::string t = title;
+    append_cut(t, " -- Values Window", TITLE_SIZE);
+    return t;
+}
+
+unsigned plot_width_for_screen(unsigned width)
+{
+    return width <= 1000 ? 2 * width / 3 : 600;
+}
+
+unsigned plot_height_for_screen(unsigned height)
+{
+    return height <= 900 ? height / 2 : 500;
+}
+
+bool mode_button_works(const Plot *plot)
+{
+    for (int i = 0; i < plot->num_plots; ++i)
+        if ((plot->plot_opt[i] & PLOT_PHASE) || plot->list[i][0] != plot->list[0][0])
+            return false;
+    return true;
+}
+
+void init_windows(int argc, char **argv, Win *win, Plot *plot)
+{
+    CallBackData.win = win;
+    CallBackData.plot = plot;
+    Titles titles = make_titles(plot->infiles);
+
+    unsigned screen_width = 0, screen_height = 0;
+    screen_size(&screen_width, &screen_height);
+
+    XtToolkitInitialize();
+    win->app_context = XtCreateApplicationContext();
+
+    unsigned pw = plot_width_for_screen(screen_width), ph = plot_height_for_screen(screen_height);
+    // The toolkit reads the list while it opens the display; static so that
+    // it stays valid however the toolkit keeps it.
+    static std::string resource_text[5];
+    resource_text[0] = "lumigraf*reverseVideo: true";
+    resource_text[1] = "lumigraf*plot.width: " + std::to_string(pw);
+    resource_text[2] = "lumigraf*plot.height: " + std::to_string(ph);
+    resource_text[3] = "lumigrafvalues.width: " + std::to_string(pw);
+    resource_text[4] = "lumigrafvalues.height: " + std::to_string(ph / 3);
+    static String fallback_resources[6];
+    for (int i = 0; i < 5; ++i)
+        fallback_resources[i] = resource_text[i].data();
+    fallback_resources[5] = nullptr;
+    XtAppSetFallbackResources(win->app_context, fallback_resources);
+
+    // An empty display string, not a missing one: the connection goes to the
+    // display named by DISPLAY even when a -display option was given.
+    win->display = XtOpenDisplay(win->app_context, "", "lumigraf", "Lumigraf", nullptr, 0, &argc, argv);
+    if (!win->display)
+        cant_open_display();
+    win->screen = DefaultScreen(win->display);
+
+    win->toplevel = XtVaAppCreateShell("lumigraf", "LumiGraf", applicationShellWidgetClass, win->display,
+        XtNborderWidth, 0, XtNtitle, titles.title.c_str(), XtNiconName, titles.icon_name.c_str(), nullptr);
+    SetIconImage(win->toplevel);
+    win->manager = XtVaCreateManagedWidget("manager", formWidgetClass, win->toplevel,
+        XtNdefaultDistance, 0, XtNborderWidth, 0, nullptr);
+    Cursor quit_cursor = create_menu(win);
+
+    XtRealizeWidget(win->toplevel);
+
+    Pixel background = 0;
+    XtVaGetValues(win->plot_widget, XtNbackground, &background, nullptr);
+    win->background = background;
+    unsigned long black = BlackPixel(win->display, win->screen);
+    win->foreground = win->background == black ? WhitePixel(win->display, win->screen) : black;
+    recolor_cursor(win, quit_cursor);
+
+    win->mode = MODE_INTERPOLATED;
+    if (mode_button_works(plot))
+        XtAddCallback(win->mode_button, XtNcallback, mode_callback, nullptr);
+    else
+        XtVaSetValues(win->mode_button, XtNsensitive, False, nullptr);
+    XtAddCallback(win->quit_button, XtNcallback, quit_callback, nullptr);
+    XtAddCallback(win->redraw_button, XtNcallback, redraw_callback, nullptr);
+    XtAddCallback(win->save_button, XtNcallback, save_callback, nullptr);
+
+    win->window = XtWindow(win->plot_widget);
+    XSelectInput(win->display, win->window,
+                 ButtonPressMask | ButtonReleaseMask | PointerMotionMask | PointerMotionHintMask |
+                     ExposureMask | StructureNotifyMask);
+
+    win->font = XLoadQueryFont(win->display, "fixed");
+    if (!win->font) {
+        fprintf(stderr, "lumigraf ERROR: opening font failed.\n");
+        XtCloseDisplay(win->display);
+        exit(1);
+    }
+    win->gc = DefaultGC(win->display, win->screen);
+    XSetFont(win->display, win->gc, win->font->fid);
+
+    create_values_window(win, plot, values_title(titles.title));
+}
+
+int check_popWig(Win *win, Plot *plot)
+{
+    if (XtIsRealized(win->values_shell))
+        return 0;
+    XtRealizeWidget(win->values_shell);
+    for (int i = 0; i < plot->num_plots; ++i)
+        XtVaSetValues(win->valueWig[i], XtNforeground, plot->line_color[i], nullptr);
+    Atom delete_window = XInternAtom(win->display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(win->display, XtWindow(win->values_shell), &delete_window, 1);
+    XtAddEventHandler(win->values_shell, NoEventMask, True, handle_wm_message, win);
+    return 1;
+}
+
+void quit_callback(Widget, XtPointer, XtPointer)
+{
+    exit(0);
+}
+
+void redraw_callback(Widget, XtPointer, XtPointer)
+{
+    draw_plot(CallBackData.win, CallBackData.plot);
+}
+
+void save_callback(Widget, XtPointer, XtPointer)
+{
+    write_pixmap(CallBackData.win, CallBackData.plot);
+}
+
+void mode_callback(Widget w, XtPointer, XtPointer)
+{
+    Win *win = CallBackData.win;
+    if (win->mode & MODE_INTERPOLATED) {
+        XtVaSetValues(w, XtNlabel, non_interpolated_label, nullptr);
+        win->mode = MODE_NON_INTERPOLATED;
+    } else {
+        XtVaSetValues(w, XtNlabel, interpolated_label, nullptr);
+        win->mode = MODE_INTERPOLATED;
+    }
+}
+
+void handle_wm_message(Widget, XtPointer client_data, XEvent *, Boolean *)
+{
+    Win *win = static_cast<Win *>(client_data);
+    if (XtIsRealized(win->values_shell))
+        XtUnrealizeWidget(win->values_shell);
+}

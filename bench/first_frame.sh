@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Start-up to the first complete frame (window and backing pixmap drawn, every
+# request carried out by the server) for a 10-million-point function plot,
+# against the loading alone, on a private Xvfb. The inputs are those of the
+# loading benchmarks (x rising, y noisy), ASCII and binary.
+# Usage: bench/first_frame.sh [DIR] [ROWS]   (default /tmp/lumigraf-bench, 10000000)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=${1:-/tmp/lumigraf-bench}
+rows=${2:-10000000}
+scripts/deps bench
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIGRAF_BENCH=ON -DLUMIGRAF_TESTS=OFF >/dev/null
+cmake --build build-bench -j 6 --target first_frame make_inputs >/dev/null
+build-bench/bench/make_inputs "$dir" "$rows" >/dev/null
+
+exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+xvfb_pid=$!
+read -r number <&3
+export DISPLAY=":$number"
+trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+
+for input in "ascii-$rows.txt" "binary-$rows.bin"; do
+  flag=""; [[ $input == *.bin ]] && flag="-b"
+  echo "== $input (5 runs) =="
+  for run in 1 2 3 4 5; do
+    build-bench/bench/first_frame -N $flag "$dir/$input"
+  done
+done
+echo "== the drawing alone, $rows points built in memory =="
+build-bench/bench/first_frame --synthetic "$rows"
