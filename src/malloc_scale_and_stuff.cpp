@@ -4,17 +4,16 @@
 #include "malloc_scale_and_stuff.h"
 
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
-// The last record of a field, reached from its first by the next links.
-Data *last_record(Data *first)
+// The last record of a field: the record reached from the first by the next
+// links until a next is null. A field's records lie in one block linked in
+// block order and the block holds exactly num_points records, so that record
+// is the block's last, found here without walking tens of millions of links.
+Data *last_record(const Plot *plot, int field)
 {
-    Data *d = first;
-    while (d->next != NULL)
-        d = d->next;
-    return d;
+    return plot->data[field] + (plot->num_points[field] - 1);
 }
 
 }  // namespace
@@ -32,16 +31,6 @@ void malloc_scale_and_stuff(Plot *plot)
     LG_CHECK(NULL != (plot->start = (DataPair **) malloc(plot->num_zoom * sizeof(DataPair *))));
     LG_CHECK(NULL != (plot->end = (DataPair **) malloc(plot->num_zoom * sizeof(DataPair *))));
 
-    // Each field is walked once, however many plots and levels use it: the
-    // fields can hold tens of millions of records.
-    std::vector<Data *> last(static_cast<size_t>(plot->dim), nullptr);
-    for (int i = 0; i < n; i++)
-        for (int k = 0; k < 2; k++) {
-            const int field = plot->list[i][k];
-            if (last[field] == nullptr)
-                last[field] = last_record(plot->data[field]);
-        }
-
     for (int L = 0; L < plot->num_zoom; L++) {
         LG_CHECK(NULL != (plot->start[L] = (DataPair *) malloc(n * sizeof(DataPair))));
         LG_CHECK(NULL != (plot->end[L] = (DataPair *) malloc(n * sizeof(DataPair))));
@@ -49,7 +38,7 @@ void malloc_scale_and_stuff(Plot *plot)
             for (int k = 0; k < 2; k++) {
                 const int field = plot->list[i][k];
                 plot->start[L][i][k] = plot->data[field];
-                plot->end[L][i][k] = last[field];
+                plot->end[L][i][k] = last_record(plot, field);
             }
     }
 }

@@ -7,7 +7,8 @@
 // the longest leading part that forms a number is taken. The common token, a
 // plain decimal number that runs up to a separator or white space, is
 // converted with std::from_chars, which rounds exactly as strtod (and so
-// sscanf) does. Every other token (a leading '+', hexadecimal, inf or nan,
+// sscanf) does, and one of at most 15 digits without exponent by a single
+// exact division, which rounds the same way. Every other token (a leading '+', hexadecimal, inf or nan,
 // a number with trailing text, a value out of range) is converted with sscanf
 // itself, so each value and verdict is that of sscanf.
 //
@@ -60,6 +61,47 @@ struct FreeDeleter {
     void operator()(void *p) const { free(p); }
 };
 
+// Powers of ten that a double holds exactly.
+constexpr std::array<double, 16> exact_power_of_ten = [] {
+    std::array<double, 16> t{};
+    double p = 1;
+    for (double &v : t) {
+        v = p;
+        p *= 10;
+    }
+    return t;
+}();
+
+// The most common token of all, a '-' or nothing, then at most 15 digits
+// with or without a '.' among them and no exponent, up to a character that
+// cannot continue a number; false for any other text. Its digits form an
+// integer m below 10^15 and so below 2^53, and with k digits after the point
+// both m and 10^k are exact doubles: the one rounding of m / 10^k gives the
+// correctly rounded value of the token, the value from_chars and strtod give.
+bool read_short_decimal(const char *s, double *value, const char **after)
+{
+    const bool negative = *s == '-';
+    const char *p = s + negative;
+    unsigned long long m = 0;
+    const char *first = p;
+    for (; is_digit(*p); ++p)
+        m = m * 10 + static_cast<unsigned>(*p - '0');
+    long digits = p - first, fraction = 0;
+    if (*p == '.') {
+        const char *point = p;
+        for (++p; is_digit(*p); ++p)
+            m = m * 10 + static_cast<unsigned>(*p - '0');
+        fraction = p - point - 1;
+        digits += fraction;
+    }
+    if (digits == 0 || digits > 15 || !(cls(*p) & STOP))
+        return false;
+    const double v = static_cast<double>(m) / exact_power_of_ten[static_cast<size_t>(fraction)];
+    *value = negative ? -v : v;
+    *after = p;
+    return true;
+}
+
 // Converts the number at s, which is not white space, as sscanf "%lf" does.
 // *whole tells that the number is the whole rest of its token and that *after
 // is the character behind it.
@@ -70,6 +112,12 @@ bool read_number(char *s, const char *end, double *value, bool *whole, char **af
     // by sscanf as the same text, and both round it correctly.
     const char lead = *s == '-' ? s[1] : *s;
     if (is_digit(lead) || lead == '.') {
+        const char *short_end;
+        if (read_short_decimal(s, value, &short_end)) {
+            *whole = true;
+            *after = const_cast<char *>(short_end);
+            return true;
+        }
         const auto [p, ec] = std::from_chars(s, end, *value);
         if (ec == std::errc() && (cls(*p) & STOP)) {
             *whole = true;
@@ -214,8 +262,14 @@ struct LineSource {
             const char lead = *p == '-' ? p[1] : *p;
             if (!is_digit(lead) && lead != '.')
                 return nullptr;
-            const auto [q, ec] = std::from_chars(p, region_end, values[k]);
-            if (ec != std::errc() || !((cls(*q) & SEP) || *q == '\n'))
+            const char *q;
+            if (!read_short_decimal(p, &values[k], &q)) {
+                const auto [end, ec] = std::from_chars(p, region_end, values[k]);
+                if (ec != std::errc())
+                    return nullptr;
+                q = end;
+            }
+            if (!((cls(*q) & SEP) || *q == '\n'))
                 return nullptr;
             p = q;
             while (cls(*p) & SEP)
