@@ -1,4 +1,136 @@
-// Placeholder: this module is written with its issue.
+// Save XPM: the off-screen drawing of the plot and its XPM file.
 #include "write_pixmap.h"
 
-int write_pixmap(Win */*win*/, Plot */*plot*/) { return 0; }
+#include "plot.h"
+#include "scale_plot.h"
+
+#include <X11/StringDefs.h>
+#include <X11/Xproto.h>
+#include <X11/xpm.h>
+
+#include <cstdio>
+
+static Pixmap save_pixmap = None;  // the pixmap the plot is saved from
+static unsigned saved_width = 0;   // size of the last complete drawing into it
+static unsigned saved_height = 0;
+static bool saving = false;        // a save is in progress
+
+// The refusal of the save pixmap, which the server reports as an error.
+static unsigned long create_serial = 0;        // request number of the XCreatePixmap
+static bool create_refused = false;            // the server answered it with an error
+static XErrorHandler previous_handler = nullptr;
+
+std::string automatic_pixmap_name(int count)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "lg%d.xpm", count);
+    return name;
+}
+
+std::optional<std::string> field_after_save(const std::string &written, int count_before)
+{
+    if (written == automatic_pixmap_name(count_before))
+        return automatic_pixmap_name(count_before + 1);
+    return std::nullopt;
+}
+
+static int note_refusal(Display *display, XErrorEvent *error)
+{
+    if (error->serial == create_serial && error->request_code == X_CreatePixmap) {
+        create_refused = true;
+        return 0;
+    }
+    return previous_handler ? previous_handler(display, error) : 0;
+}
+
+// The refusal arrives as an asynchronous error, so the request is fenced by
+// XSync with a handler of our own that is removed again right after.
+Pixmap create_save_pixmap(Win *win, unsigned width, unsigned height)
+{
+    Display *display = win->display;
+    XSync(display, False);
+    previous_handler = XSetErrorHandler(note_refusal);
+    create_refused = false;
+    create_serial = NextRequest(display);
+    Pixmap pixmap = XCreatePixmap(display, RootWindow(display, DefaultScreen(display)), width, height,
+                                  static_cast<unsigned>(DefaultDepth(display, win->screen)));
+    XSync(display, False);
+    XSetErrorHandler(previous_handler);
+    return create_refused ? None : pixmap;
+}
+
+static void set_label(Win *win, const char *label)
+{
+    XtVaSetValues(win->save_button, XtNlabel, label, nullptr);
+}
+
+static std::string field_text(Win *win)
+{
+    String text = nullptr;
+    XtVaGetValues(win->save_filename, XtNstring, &text, nullptr);
+    return text ? text : "";
+}
+
+static void set_field_text(Win *win, const std::string &text)
+{
+    XtVaSetValues(win->save_filename, XtNstring, text.c_str(), nullptr);
+}
+
+static int save(Win *win, Plot *plot)
+{
+    set_label(win, "Saving ...");
+    unsigned W = 0, H = 0;
+    scale_plot(win, plot, &W, &H);
+    if (save_pixmap == None || W != saved_width || H != saved_height) {
+        if (save_pixmap != None)
+            XFreePixmap(win->display, save_pixmap);
+        saved_width = saved_height = 0;
+        save_pixmap = create_save_pixmap(win, W, H);
+        if (save_pixmap == None) {
+            std::fprintf(stderr, "lumigraf Warning: Can't create pixmap: XCreatePixmap() failed.\n");
+            set_label(win, " Save XPM ");
+            return -1;
+        }
+    }
+    XSetForeground(win->display, win->gc, win->background);
+    XFillRectangle(win->display, save_pixmap, win->gc, 0, 0, W, H);
+    if (Draw_plot(win, plot, save_pixmap, W, H)) {
+        saved_width = W;
+        saved_height = H;
+    }
+
+    std::string name = field_text(win);
+    if (name.empty()) {
+        name = automatic_pixmap_name(win->save_count);
+        set_field_text(win, name);
+    }
+    int result = 0;
+    if (XpmWriteFileFromPixmap(win->display, name.data(), save_pixmap, 0, nullptr) != XpmSuccess) {
+        std::fprintf(stderr, "lumigraf Warning: Can't write pixmap to file: %s\n", name.c_str());
+        result = -1;
+    } else {
+        if (plot->flags & FLAG_VERBOSE) {
+            std::printf("lumigraf Info: saved pixmap file: \"%s\"\n", name.c_str());
+            std::fflush(stdout);
+        }
+        std::optional<std::string> next = field_after_save(name, win->save_count);
+        ++win->save_count;
+        if (next)
+            set_field_text(win, *next);
+    }
+    set_label(win, " Save XPM ");
+    return result;
+}
+
+int write_pixmap(Win *win, Plot *plot)
+{
+    // The drawing polls for events, so a second press of the button can
+    // arrive in the middle of a save; the save pixmap is single, so that
+    // press is ignored.
+    if (saving)
+        return -1;
+    saving = true;
+    int result = save(win, plot);
+    saving = false;
+    return result;
+}

@@ -1,6 +1,23 @@
-// Placeholder: this module is written with its issue.
+// Save XPM: draws the current plot, at the plot window's present size and
+// zoom level, off screen into a pixmap of the window's size and writes it as
+// an XPM file. The name comes from the editable field beside the button, or
+// is the automatic "lg%d.xpm" when the field is empty; the field walks on
+// through the automatic names only while it holds the automatic name. The
+// save pixmap is kept and reused while the window keeps its size.
 #pragma once
 
 #include "records.h"
 
+#include <optional>
+#include <string>
+
 int write_pixmap(Win *win, Plot *plot);
+
+// A pixmap of width x height on the root window at the screen's depth, or
+// None when the server refuses it; the refusal is noticed before returning.
+Pixmap create_save_pixmap(Win *win, unsigned width, unsigned height);
+// "lg%d.xpm" for the running number count.
+std::string automatic_pixmap_name(int count);
+// The text for the file name field after a successful save of the file
+// written with save_count count_before, or nothing when the field stays.
+std::optional<std::string> field_after_save(const std::string &written, int count_before);

@@ -1,0 +1,37 @@
+// A Plot record built by hand for tests of the interaction tools: fields of
+// linked Data records, a plot list, field labels, per-plot factors for a
+// window of a given size, a colour per plot and a zoom stack of ten levels
+// with the full range.
+#pragma once
+
+#include "records.h"
+
+#include <array>
+#include <vector>
+
+class ReadoutPlot {
+public:
+    // fields[k] are the values of field k; plots[i] = {x field, y field};
+    // opts[i] the option word of plot i (0 when opts is shorter). Without
+    // zoom_store the scale and zoom storage and the colours are left to the
+    // program's own allocation (and are not released here).
+    ReadoutPlot(const std::vector<std::vector<double>> &fields, const std::vector<std::array<int, 2>> &plots,
+                const std::vector<int> &opts = {}, bool zoom_store = true);
+    ~ReadoutPlot();
+    ReadoutPlot(const ReadoutPlot &) = delete;
+    ReadoutPlot &operator=(const ReadoutPlot &) = delete;
+
+    // Factors as the window scaling sets them for a W x H window, each plot
+    // on its own ranges (or common ones with FLAG_SAME_SCALE), level 0 with
+    // its 2.5 % margins.
+    void scale_for(unsigned W, unsigned H);
+    Data *rec(int field, int index) const { return plot.data[field] + index; }
+    // Window coordinate of a data value of plot p along axis k.
+    double to_window(int p, int k, double v) const;
+
+    Plot plot{};
+
+private:
+    void free_zoom_store();
+    bool own_zoom_store_;
+};

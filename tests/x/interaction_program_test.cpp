@@ -1,0 +1,300 @@
+// The built program driven with real pointer and button events: zooming and
+// a read-out as a person sees them (saved as PNG), the values window closed
+// by the window manager's request and shown again, Save XPM writing what the
+// window shows, and Non-Interpolated mode sending button 1 to the true
+// read-out.
+#include <gtest/gtest.h>
+
+#include "run_program.h"
+#include "xserver.h"
+
+#include <X11/Xatom.h>
+#include <X11/xpm.h>
+
+#include <cmath>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace {
+
+int ignore_errors(Display *, XErrorEvent *) { return 0; }
+
+// The children of w, ordered by key of their attributes.
+template <typename Key>
+std::vector<Window> children_by(Display *dpy, Window w, Key key)
+{
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    std::vector<std::pair<long, Window>> found;
+    if (XQueryTree(dpy, w, &root, &parent, &children, &count))
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(dpy, children[i], &a))
+                found.push_back({key(a), children[i]});
+        }
+    if (children)
+        XFree(children);
+    std::stable_sort(found.begin(), found.end(), [](auto &a, auto &b) { return a.first < b.first; });
+    std::vector<Window> out;
+    for (auto &f : found)
+        out.push_back(f.second);
+    return out;
+}
+
+// The widget windows have no names outside the program, so they are found
+// by place: the manager is the shell's only child, the plot area its largest
+// child and the menu row its topmost; the buttons stand in the row from the
+// left: Quit, the mode, Redraw, Save XPM, then the file name field.
+Window manager_of(Display *dpy, Window top)
+{
+    auto c = children_by(dpy, top, [](const XWindowAttributes &) { return 0L; });
+    return c.empty() ? 0 : c[0];
+}
+Window plot_of(Display *dpy, Window top)
+{
+    auto c = children_by(dpy, manager_of(dpy, top), [](const XWindowAttributes &a) { return -1L * a.width * a.height; });
+    return c.empty() ? 0 : c[0];
+}
+Window menu_button(Display *dpy, Window top, size_t n)
+{
+    auto rows = children_by(dpy, manager_of(dpy, top), [](const XWindowAttributes &a) { return long{a.y}; });
+    if (rows.empty())
+        return 0;
+    auto buttons = children_by(dpy, rows[0], [](const XWindowAttributes &a) { return long{a.x}; });
+    return n < buttons.size() ? buttons[n] : 0;
+}
+
+// Three points, at x = 0, 1, 2: on the 600 x 500 plot area of a 1280 x 1024
+// screen they lie at columns 15, 300 and 585.
+const char *const three_points = "0 0\n1 1\n2 0\n";
+
+class RunningProgram : public ::testing::Test {
+protected:
+    RunningProgram()
+    {
+        shared_xserver();
+        dpy = shared_xserver().open();
+        XSetErrorHandler(ignore_errors);
+        dir = make_temp_dir();
+    }
+    ~RunningProgram() override { XCloseDisplay(dpy); }
+
+    // Starts the program on the data and waits until the plot is drawn.
+    void start(const std::string &data, std::vector<std::string> extra = {})
+    {
+        file = dir + "/data.dat";
+        write_file(file, data);
+        std::vector<std::string> args = {"-N", "-geometry", "+0+0", "-xrm", "lumigrafvalues.geometry: +0+640"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back(file);
+        RunOptions options;
+        options.args = args;
+        options.cwd = dir;
+        program = std::make_unique<Program>(options);
+        top = wait_for_window(dpy, "LumiGraf file = " + file);
+        ASSERT_NE(top, 0u) << program->err();
+        plot = plot_of(dpy, top);
+        ASSERT_NE(plot, 0u);
+        window_size(dpy, plot, &w, &h);
+        ASSERT_TRUE(wait_settled());
+    }
+
+    Image picture() { return capture(dpy, plot, static_cast<int>(w), static_cast<int>(h)); }
+
+    // Waits until the plot window holds something drawn and stays the same
+    // over a few looks in a row.
+    bool wait_settled()
+    {
+        Image last = picture();
+        int same = 0;
+        return wait_until([&] {
+            Image now = picture();
+            bool drawn = std::any_of(now.px.begin(), now.px.end(), [&](uint32_t p) { return p != now.px[0]; });
+            same = (drawn && now == last) ? same + 1 : 0;
+            last = std::move(now);
+            return same >= 25;
+        });
+    }
+
+    Window values_window() { return find_window_by_name(dpy, "LumiGraf file = " + file + " -- Values Window"); }
+    bool values_shown()
+    {
+        Window v = values_window();
+        return v && is_viewable(dpy, v);
+    }
+
+    void click(unsigned button, int x, int y)
+    {
+        move_pointer(dpy, plot, x, y);
+        click_button(dpy, button);
+    }
+
+    // Presses the middle button at (x0, y0) and steps the pointer down and
+    // right until the rubber band shows at the pointer, so that the program
+    // has read its anchor; returns how many steps that took.
+    int start_drag(int x0, int y0)
+    {
+        Image before = picture();
+        move_pointer(dpy, plot, x0, y0);
+        press_button(dpy, 2);
+        for (int k = 1; k <= 20; ++k) {
+            move_pointer(dpy, plot, x0 + k, y0 + k);
+            if (wait_until([&] { return picture().at(x0 + k, y0 + k) != before.at(x0 + k, y0 + k); }, 0.5))
+                return k;
+        }
+        ADD_FAILURE() << "no rubber band";
+        return 0;
+    }
+
+    // The columns in which every pixel differs from `before`.
+    std::set<int> inverted_columns(const Image &before, const Image &now)
+    {
+        std::set<int> out;
+        for (int x = 0; x < now.width; ++x) {
+            bool all = true;
+            for (int y = 0; y < now.height && all; ++y)
+                all = now.at(x, y) != before.at(x, y);
+            if (all)
+                out.insert(x);
+        }
+        return out;
+    }
+
+    Display *dpy = nullptr;
+    std::string dir, file;
+    std::unique_ptr<Program> program;
+    Window top = 0, plot = 0;
+    unsigned w = 0, h = 0;
+};
+
+}  // namespace
+
+TEST_F(RunningProgram, ZoomedPlotWithAReadOut)
+{
+    std::string data;
+    for (int i = 0; i <= 200; ++i) {
+        double x = i / 20.0;
+        data += std::to_string(x) + " " + std::to_string(std::sin(x)) + " " + std::to_string(std::cos(x) / 2) + "\n";
+    }
+    start(data);
+    Image unzoomed = picture();
+    save_image(unzoomed, "/tmp/lumigraf-issue6-unzoomed");
+    // Drag a box over the first hump of the sine.
+    start_drag(60, 60);
+    move_pointer(dpy, plot, 250, 300);
+    ASSERT_TRUE(wait_until([&] { return picture().at(250, 300) != unzoomed.at(250, 300); }));
+    release_button(dpy, 2);
+    ASSERT_TRUE(wait_until([&] { return picture().at(250, 300) == unzoomed.at(250, 300); }));
+    ASSERT_TRUE(wait_settled());
+    Image zoomed = picture();
+    EXPECT_NE(zoomed, unzoomed);
+    click(1, 300, 200);
+    ASSERT_TRUE(wait_until([&] { return values_shown(); }));
+    ASSERT_TRUE(wait_until([&] { return picture().at(300, 0) != zoomed.at(300, 0); }));
+    Image with_readout = picture();
+    EXPECT_EQ(inverted_columns(zoomed, with_readout), std::set<int>{300});
+    save_image(with_readout, "/tmp/lumigraf-issue6-zoomed-readout");
+    Window v = values_window();
+    unsigned vw, vh;
+    window_size(dpy, v, &vw, &vh);
+    // Each value line shows whole, beyond the text widget's first width of
+    // 100 pixels.
+    EXPECT_TRUE(wait_until([&] {
+        Image text = capture(dpy, v, static_cast<int>(vw), static_cast<int>(vh));
+        for (int y = 0; y < text.height; ++y)
+            for (int x = 300; x < text.width; ++x)
+                if (text.at(x, y) != text.at(0, 0))
+                    return true;
+        return false;
+    }));
+    save_image(capture(dpy, v, static_cast<int>(vw), static_cast<int>(vh)), "/tmp/lumigraf-issue6-values");
+    // Dragging out across a corner goes back to the unzoomed view, which is
+    // served from the backing pixmap.
+    int steps = start_drag(100, 100);
+    move_pointer(dpy, plot, -30, static_cast<int>(h) + 30);
+    // The box's right edge, in one of the columns the drag began in, reaches
+    // the bottom row.
+    ASSERT_TRUE(wait_until([&] {
+        Image now = picture();
+        for (int x = 100; x < 100 + steps; ++x)
+            if (now.at(x, static_cast<int>(h) - 1) != with_readout.at(x, static_cast<int>(h) - 1))
+                return true;
+        return false;
+    }));
+    release_button(dpy, 2);
+    bool back = wait_until([&] { return picture() == unzoomed; });
+    if (!back)
+        save_image(picture(), "/tmp/lumigraf-issue6-back");
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(program->running());
+}
+
+TEST_F(RunningProgram, ValuesWindowHiddenByACloseRequestAndShownAgain)
+{
+    start(three_points);
+    EXPECT_FALSE(values_shown());
+    click(1, 200, 100);
+    ASSERT_TRUE(wait_until([&] { return values_shown(); }));
+    Window v = values_window();
+    Atom protocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    Atom del = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = v;
+    e.xclient.message_type = protocols;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(del);
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, v, False, NoEventMask, &e);
+    XSync(dpy, False);
+    ASSERT_TRUE(wait_until([&] { return !values_shown(); }));
+    EXPECT_TRUE(program->running());
+    click(3, 250, 100);
+    EXPECT_TRUE(wait_until([&] { return values_shown(); }));
+    EXPECT_TRUE(program->running());
+}
+
+TEST_F(RunningProgram, SavedImageEqualsTheWindowsPixels)
+{
+    start(three_points, {"-v"});
+    Image shown = picture();
+    Window save = menu_button(dpy, top, 3);
+    ASSERT_NE(save, 0u);
+    click_window(dpy, save);
+    std::string saved = dir + "/lg0.xpm";
+    ASSERT_TRUE(wait_until([&] { return program->out().find("lg0.xpm") != std::string::npos; })) << program->err();
+    EXPECT_EQ(program->out(), "lumigraf Info: saved pixmap file: \"lg0.xpm\"\n");
+    XImage *image = nullptr;
+    ASSERT_EQ(XpmReadFileToImage(dpy, saved.c_str(), &image, nullptr, nullptr), XpmSuccess);
+    ASSERT_EQ(image->width, shown.width);
+    ASSERT_EQ(image->height, shown.height);
+    int differ = 0;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x)
+            differ += (XGetPixel(image, x, y) & 0xffffff) != shown.at(x, y);
+    XDestroyImage(image);
+    EXPECT_EQ(differ, 0);
+    click_window(dpy, save);
+    EXPECT_TRUE(wait_until([&] { return program->out().find("lg1.xpm") != std::string::npos; }));
+}
+
+TEST_F(RunningProgram, NonInterpolatedModeSendsButtonOneToTheTrueReadOut)
+{
+    start(three_points);
+    Image before = picture();
+    // Interpolated: the line stands at the pointer's column.
+    click(1, 200, 100);
+    ASSERT_TRUE(wait_until([&] { return inverted_columns(before, picture()) == std::set<int>{200}; }));
+    Window mode = menu_button(dpy, top, 1);
+    ASSERT_NE(mode, 0u);
+    click_window(dpy, mode);
+    // Non-Interpolated: the line jumps to the nearest point, x = 1 at
+    // column 300, for button 1 and button 3 alike.
+    click(1, 200, 100);
+    EXPECT_TRUE(wait_until([&] { return inverted_columns(before, picture()) == std::set<int>{300}; }));
+    click(3, 500, 100);
+    EXPECT_TRUE(wait_until([&] { return inverted_columns(before, picture()) == std::set<int>{585}; }));
+    EXPECT_TRUE(program->running());
+}
