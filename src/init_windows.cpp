@@ -3,7 +3,8 @@
 // realises the main window and prepares the plot area for direct drawing:
 // its event mask, the default GC with the "fixed" font, and the foreground
 // and background pixels. The values window is shown by check_popWig when a
-// read-out first needs it; the window manager's close button only hides it.
+// read-out first needs it, which also makes its text widgets the first time;
+// the window manager's close button only hides it.
 #include "init_windows.h"
 
 #include "icon.h"
@@ -111,14 +112,27 @@ Cursor create_menu(Win *win)
     return cursor;
 }
 
-void create_values_window(Win *win, Plot *plot, const std::string &title)
+// The box of the values window, which holds one text widget per plot.
+Widget value_box = nullptr;
+
+void create_values_window(Win *win, const std::string &title)
 {
     win->values_shell = XtVaAppCreateShell("lumigrafvalues", "LumiGrafValues", applicationShellWidgetClass,
         win->display, XtNtitle, title.c_str(), XtNiconName, "Values", nullptr);
     SetIconImage(win->values_shell);
     Widget viewport = XtVaCreateManagedWidget("valueveiwport", viewportWidgetClass, win->values_shell,
         XtNallowHoriz, True, XtNallowVert, True, nullptr);
-    Widget box = XtVaCreateManagedWidget("valuebox", formWidgetClass, viewport, nullptr);
+    value_box = XtVaCreateManagedWidget("valuebox", formWidgetClass, viewport, nullptr);
+}
+
+// The text widgets of the values window, made the first time the window is
+// shown. Each text widget takes graphics contexts of its own, which the
+// toolkit keeps in one list that it searches at every allocation, so making
+// n of them costs time in n squared: made at start-up, the widgets of a run
+// with thousands of plots would hold up its first drawing for many seconds.
+void create_value_widgets(Win *win, Plot *plot)
+{
+    Widget box = value_box;
     LG_CHECK(NULL != (win->valueWig = (Widget *) malloc(plot->num_plots*sizeof(Widget))));
     Widget above = nullptr;
     for (int i = 0; i < plot->num_plots; ++i) {
@@ -245,13 +259,15 @@ void init_windows(int argc, char **argv, Win *win, Plot *plot)
     win->gc = DefaultGC(win->display, win->screen);
     XSetFont(win->display, win->gc, win->font->fid);
 
-    create_values_window(win, plot, values_title(titles.title));
+    create_values_window(win, values_title(titles.title));
 }
 
 int check_popWig(Win *win, Plot *plot)
 {
     if (XtIsRealized(win->values_shell))
         return 0;
+    if (!win->valueWig)
+        create_value_widgets(win, plot);
     XtRealizeWidget(win->values_shell);
     for (int i = 0; i < plot->num_plots; ++i)
         XtVaSetValues(win->valueWig[i], XtNforeground, plot->line_color[i], nullptr);

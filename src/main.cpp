@@ -17,6 +17,7 @@
 #include "read_in_data.h"
 #include "records.h"
 #include "set_options.h"
+#include "x_connection_lost.h"
 
 int main(int argc, char **argv)
 {
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
     }
     make_labels(&plot);
     check_plots(&plot);
+    set_x_connection_lost_handler();
     init_windows(xt_argc, Xt_options, &win, &plot);
     malloc_scale_and_stuff(&plot);
     init_colors(&win, &plot);

@@ -17,6 +17,7 @@
 #include <malloc.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -65,6 +66,19 @@ Data *grow_block(Data *block, unsigned long used, unsigned long n, unsigned long
     return grown;
 }
 
+// One growth step of a very wide input (above 11,000 fields or so) is
+// bounded to this many bytes over all its fields; a thousand records per
+// field would ask 24 GB for one line of a million numbers.
+constexpr unsigned long MAX_STEP_BYTES = 256ul << 20;
+
+// Records added to each new field by one growth step.
+unsigned long growth_step(unsigned long new_fields)
+{
+    const unsigned long step = 9000 / new_fields + 1000;
+    const unsigned long bound = std::max(1ul, MAX_STEP_BYTES / (sizeof(Data) * new_fields));
+    return std::min(step, bound);
+}
+
 }  // namespace
 
 void link_records(Data *block, unsigned long from, unsigned long to, unsigned long n)
@@ -88,7 +102,7 @@ void realloc_plot_data_and_max_min(Plot *plot, int new_fields)
 void add_data_size(Plot *plot, Data **cursors, int new_fields, unsigned long *capacity)
 {
     const unsigned long old_capacity = *capacity;
-    const unsigned long n = 9000 / static_cast<unsigned long>(new_fields) + old_capacity + 1000;
+    const unsigned long n = old_capacity + growth_step(static_cast<unsigned long>(new_fields));
     if (old_capacity == 0)
         room.assign(static_cast<size_t>(new_fields), 0);
     const int first = plot->dim - new_fields;

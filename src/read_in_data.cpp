@@ -5,6 +5,8 @@
 // -N keeps it unread in every case.
 #include "read_in_data.h"
 
+#include <sys/stat.h>
+
 #include "check_for_stdin.h"
 #include "read_ascii_file.h"
 #include "read_binary_file.h"
@@ -45,6 +47,14 @@ bool want_stdin(const Plot *plot, int argc, const char *program_name, bool named
     return true;
 }
 
+// A directory opens for reading but has no data stream to read; it is
+// refused like a file that cannot be opened.
+bool is_directory(FILE *stream)
+{
+    struct stat st;
+    return fstat(fileno(stream), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 }  // namespace
 
 void read_in_data(Plot *plot, int argc, const char *program_name)
@@ -53,6 +63,10 @@ void read_in_data(Plot *plot, int argc, const char *program_name)
     for (char **name = plot->infiles; name && *name; ++name) {
         named_files = true;
         FILE *stream = fopen(*name, "r");
+        if (stream && is_directory(stream)) {
+            fclose(stream);
+            stream = nullptr;
+        }
         if (!stream) {
             fprintf(stderr, "lumigraf ERROR: can't open file: %s\n", *name);
             exit(1);

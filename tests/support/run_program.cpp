@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,6 +73,11 @@ pid_t spawn(const RunOptions &o, const std::string &dir)
         }
         if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0)
             _exit(127);
+        if (o.address_space_limit) {
+            const rlimit limit{o.address_space_limit, o.address_space_limit};
+            if (setrlimit(RLIMIT_AS, &limit) != 0)
+                _exit(127);
+        }
         std::vector<char *> argv;
         for (auto &s : argv_s)
             argv.push_back(s.data());
@@ -84,7 +90,8 @@ pid_t spawn(const RunOptions &o, const std::string &dir)
 
 }  // namespace
 
-Program::Program(const RunOptions &options) : dir_(make_temp_dir())
+Program::Program(const RunOptions &options)
+    : dir_(make_temp_dir()), started_(std::chrono::steady_clock::now())
 {
     pid_ = spawn(options, dir_);
 }
@@ -103,9 +110,12 @@ bool Program::running()
 {
     if (reaped_)
         return false;
-    pid_t r = waitpid(pid_, &wait_status_, WNOHANG);
-    if (r == pid_)
+    rusage usage{};
+    pid_t r = wait4(pid_, &wait_status_, WNOHANG, &usage);
+    if (r == pid_) {
         reaped_ = true;
+        max_rss_kb_ = usage.ru_maxrss;
+    }
     return !reaped_;
 }
 
@@ -116,7 +126,9 @@ RunResult Program::wait(double timeout)
     while (running()) {
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid_, SIGKILL);
-            waitpid(pid_, &wait_status_, 0);
+            rusage usage{};
+            wait4(pid_, &wait_status_, 0, &usage);
+            max_rss_kb_ = usage.ru_maxrss;
             reaped_ = true;
             r.timed_out = true;
             break;
@@ -129,6 +141,8 @@ RunResult Program::wait(double timeout)
         r.signal = WTERMSIG(wait_status_);
     r.out = out();
     r.err = err();
+    r.max_rss_kb = max_rss_kb_;
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     return r;
 }
 

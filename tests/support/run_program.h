@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,6 +17,8 @@ struct RunResult {
     int status = -1;        // exit status, or -1 when it ended by a signal
     int signal = 0;         // the signal that ended it, or 0
     bool timed_out = false; // killed because it ran longer than the timeout
+    long max_rss_kb = 0;    // the most resident memory it ever had, in KiB
+    double seconds = 0;     // how long it ran (wall clock)
 };
 
 struct RunOptions {
@@ -25,6 +28,7 @@ struct RunOptions {
     std::string argv0;                              // the name the program is invoked by
     std::string cwd;                                // working directory, empty for the current one
     double timeout = 30.0;                          // seconds before it is killed
+    unsigned long long address_space_limit = 0;     // RLIMIT_AS in bytes; 0: none
 };
 
 // Path of the program under test.
@@ -52,6 +56,8 @@ private:
     bool reaped_ = false;
     int wait_status_ = 0;
     std::string dir_;
+    long max_rss_kb_ = 0;
+    std::chrono::steady_clock::time_point started_;
 };
 
 // Makes a fresh temporary directory and returns its path.

@@ -175,14 +175,16 @@ TEST(Windows, NamesTitlesAndIconNamesForFiles)
     // The values window: created, not shown until a read-out needs it.
     EXPECT_STREQ(XtName(w.values_shell), "lumigrafvalues");
     EXPECT_FALSE(XtIsRealized(w.values_shell));
+
+    // Its text widgets are made when it is first shown.
+    EXPECT_EQ(w.valueWig, nullptr);
+    EXPECT_EQ(check_popWig(&w, &tp.plot), 1);
     Widget box = XtParent(w.valueWig[0]);
     EXPECT_STREQ(XtName(box), "valuebox");
     EXPECT_STREQ(XtName(XtParent(box)), "valueveiwport");
     EXPECT_EQ(XtParent(XtParent(box)), w.values_shell);
     for (int i = 0; i < tp.plot.num_plots; ++i)
         EXPECT_STREQ(XtName(w.valueWig[i]), "value");
-
-    EXPECT_EQ(check_popWig(&w, &tp.plot), 1);
     XSync(w.display, False);
     Window values = wait_for_window(s.look, "LumiGraf file = a.dat b.dat -- Values Window");
     ASSERT_NE(values, 0u);

@@ -1,0 +1,114 @@
+// Shared helpers of the fuzz harnesses.
+#include "fuzz_support.h"
+
+#include <cstdlib>
+#include <cstring>
+
+uint8_t FuzzBytes::byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+
+uint16_t FuzzBytes::u16()
+{
+    uint16_t lo = byte();
+    return static_cast<uint16_t>(lo | byte() << 8);
+}
+
+double FuzzBytes::number()
+{
+    unsigned char raw[sizeof(double)] = {};
+    for (auto &b : raw)
+        b = byte();
+    double v;
+    std::memcpy(&v, raw, sizeof v);
+    return v;
+}
+
+std::string_view FuzzBytes::rest()
+{
+    std::string_view r(reinterpret_cast<const char *>(data_) + pos_, size_ - pos_);
+    pos_ = size_;
+    return r;
+}
+
+Plot fresh_plot()
+{
+    Plot plot{};
+    plot.label_separator = ' ';
+    return plot;
+}
+
+void release_plot(Plot *plot)
+{
+    if (plot->data)
+        for (int i = 0; i < plot->dim; ++i)
+            std::free(plot->data[i]);
+    if (plot->label)
+        for (int i = 0; i < plot->dim; ++i)
+            std::free(plot->label[i]);
+    if (plot->list)
+        for (int p = 0; p < plot->num_plots; ++p)
+            std::free(plot->list[p]);
+    std::free(plot->data);
+    std::free(plot->label);
+    std::free(plot->list);
+    std::free(plot->num_points);
+    std::free(plot->max);
+    std::free(plot->min);
+    std::free(plot->labels);
+    std::free(plot->plot_opt);
+    *plot = fresh_plot();
+}
+
+FILE *memory_stream(std::string_view bytes)
+{
+    static char empty[1];
+    char *buffer = bytes.empty() ? empty : const_cast<char *>(bytes.data());
+    FILE *f = fmemopen(buffer, bytes.size(), "r");
+    if (!f)
+        std::abort();
+    return f;
+}
+
+namespace {
+
+FILE *report_stream = stderr;
+
+}  // namespace
+
+// The messages of the code under test (millions of them in a run) go to
+// /dev/null unless FUZZ_SHOW_MESSAGES is set; the standard error file
+// descriptor stays open for the sanitizer and fuzzer reports.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    if (!std::getenv("FUZZ_SHOW_MESSAGES")) {
+        FILE *sink = std::fopen("/dev/null", "w");
+        if (!sink)
+            std::abort();
+        stderr = sink;
+    }
+    return 0;
+}
+
+void fuzz_property_failed(const char *cond, const char *file, int line)
+{
+    std::fprintf(report_stream, "fuzz property failed: %s at %s:%d\n", cond, file, line);
+    std::fflush(report_stream);
+    std::abort();
+}
+
+void check_new_fields(const Plot *plot, int first)
+{
+    FUZZ_REQUIRE(first < plot->dim);
+    const unsigned long n = plot->num_points[first];
+    FUZZ_REQUIRE(n >= 2);
+    for (int k = first; k < plot->dim; ++k) {
+        FUZZ_REQUIRE(plot->num_points[k] == n);
+        const Data *d = plot->data[k];
+        FUZZ_REQUIRE(d != nullptr);
+        for (unsigned long i = 0; i < n; ++i) {
+            FUZZ_REQUIRE(d[i].prev == (i == 0 ? nullptr : &d[i - 1]));
+            FUZZ_REQUIRE(d[i].next == (i + 1 == n ? nullptr : &d[i + 1]));
+            FUZZ_REQUIRE(!(d[i].value < plot->min[k]));
+            FUZZ_REQUIRE(!(d[i].value > plot->max[k]));
+        }
+    }
+}

@@ -1,0 +1,56 @@
+// Helpers shared by the fuzz harnesses: a reader over the fuzzer's bytes
+// that hands out option bytes, numbers and the remaining text, a fresh Plot
+// record, an in-memory input stream, and the release of everything the
+// operations under test allocate in a Plot record (the program itself never
+// releases it, but each fuzz run must start clean and leave nothing behind).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "records.h"
+
+// Hands out the fuzzer's bytes front to back; past the end every value is 0.
+class FuzzBytes {
+public:
+    FuzzBytes(const uint8_t *data, size_t size) : data_(data), size_(size) {}
+
+    uint8_t byte();
+    uint16_t u16();
+    double number();          // eight raw bytes: any double, inf and NaN included
+    std::string_view rest();  // everything not yet taken
+    size_t remaining() const { return size_ - pos_; }
+
+private:
+    const uint8_t *data_;
+    size_t size_;
+    size_t pos_ = 0;
+};
+
+// A Plot record as the program starts with it: everything 0 or null, the
+// label separator a space.
+Plot fresh_plot();
+
+// Releases every array the readers, the plot-list parser and the label
+// maker allocate in the record, and resets it.
+void release_plot(Plot *plot);
+
+// A read-only stream over the bytes, which must outlive it; close it with
+// fclose.
+FILE *memory_stream(std::string_view bytes);
+
+
+// Stops the run with a report when cond is false: the fuzzer records the
+// input that broke a property of the code under test.
+#define FUZZ_REQUIRE(cond)                                                          \
+    ((cond) ? static_cast<void>(0) : fuzz_property_failed(#cond, __FILE__, __LINE__))
+[[noreturn]] void fuzz_property_failed(const char *cond, const char *file, int line);
+
+// Checks the store invariants of the fields first .. dim - 1, which one
+// input has just added: equal point counts of at least 2, the records of
+// each field linked in array order, and every value within the field's
+// minimum and maximum (a NaN bound never excludes anything).
+void check_new_fields(const Plot *plot, int first);

@@ -1,0 +1,26 @@
+// Resource bounds for runs of the program on hostile input, the same in the
+// normal and the sanitizer build. The normal build limits the address space
+// (RLIMIT_AS). AddressSanitizer needs terabytes of address space for its
+// shadow memory, so under it the bound is its own: single allocations above
+// the limit fail as they would under RLIMIT_AS, and a resident size above
+// the limit (plus the sanitizer's own overhead) ends the run with a report.
+#pragma once
+
+#include "run_program.h"
+
+// True when the tests (and so the program) are built with AddressSanitizer.
+constexpr bool built_with_asan()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+// How much slower the program runs in this build: time limits are
+// multiplied by it.
+constexpr double build_slowness() { return built_with_asan() ? 4.0 : 1.0; }
+
+// Bounds the memory of a run to about `bytes`.
+void limit_memory(RunOptions &options, unsigned long long bytes);

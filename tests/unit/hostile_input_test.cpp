@@ -1,0 +1,197 @@
+// Hostile inputs: whatever arrives, the program ends with a plot or with a
+// clear message and status 1; never with a signal, a hang, or memory out of
+// proportion to the data. Each case runs the built program on a generated
+// input under a memory bound and a time limit and compares its standard
+// error exactly. These inputs all end before any window is needed.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <csignal>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <regex>
+#include <string>
+
+#include "resource_bounds.h"
+#include "run_program.h"
+
+namespace {
+
+constexpr unsigned long long MiB = 1ull << 20;
+
+std::string binary_field_count(int32_t fields)
+{
+    std::string bytes(sizeof fields, '\0');
+    std::memcpy(bytes.data(), &fields, sizeof fields);
+    return bytes;
+}
+
+std::string doubles(std::initializer_list<double> values)
+{
+    std::string bytes;
+    for (double v : values)
+        bytes.append(reinterpret_cast<const char *>(&v), sizeof v);
+    return bytes;
+}
+
+// count numbers 1 2 3 ... on one line.
+std::string numbers_line(int count)
+{
+    std::string line;
+    line.reserve(static_cast<size_t>(count) * 8);
+    for (int i = 1; i <= count; ++i) {
+        line += std::to_string(i);
+        line += i == count ? '\n' : ' ';
+    }
+    return line;
+}
+
+std::string repeated(const std::string &piece, size_t total_bytes)
+{
+    std::string s;
+    s.reserve(total_bytes);
+    while (s.size() + piece.size() <= total_bytes)
+        s += piece;
+    return s;
+}
+
+struct HostileCase {
+    const char *name;
+    std::function<std::string()> input;  // the bytes of the input file
+    std::vector<std::string> options;    // options before the file name
+    const char *expected_err;            // standard error; every %s is the file name
+    unsigned long long memory;           // the memory bound of the run
+    double seconds;                      // the time limit of the run (normal build)
+};
+
+void PrintTo(const HostileCase &c, std::ostream *os) { *os << c.name; }
+
+std::string with_name(std::string text, const std::string &name)
+{
+    for (size_t at; (at = text.find("%s")) != std::string::npos;)
+        text.replace(at, 2, name);
+    return text;
+}
+
+const HostileCase hostile_cases[] = {
+    {"BinaryClaimingMaximalFieldCount",
+     [] { return binary_field_count(2147483647) + doubles({1.0, 2.0}); },
+     {"-b"},
+     "lumigraf ERROR: can't read any data from line number 1 from file: %s\n"
+     "lumigraf ERROR: Having trouble interpeting file %s\n",
+     256 * MiB, 10},
+    {"BinaryClaimingMaximalFieldCountAfterSkippedRecords",
+     [] { return binary_field_count(2147483647) + doubles({1.0, 2.0}); },
+     {"-b", "-S", "3"},
+     "lumigraf ERROR: read only 0 lines of data in file %s\n"
+     "There must be at least 2 lines of data in addition to the 3 line(s) skipped\n"
+     "lumigraf ERROR: Having trouble interpeting file %s\n",
+     256 * MiB, 10},
+    {"AsciiLineOfAMillionNumbers",
+     [] { return numbers_line(1000000); },
+     {},
+     "lumigraf ERROR: There is just a single point in this file. Lumigraf can't plot a single point.\n"
+     "lumigraf ERROR: Having trouble interpeting file %s\n",
+     512 * MiB, 20},
+    {"AsciiLineOfAMillionNumbersThenABadLine",
+     [] { return numbers_line(1000000) + "x\n"; },
+     {},
+     "lumigraf ERROR: Error reading data in line number 2 in file: %s\n"
+     "lumigraf ERROR: Having trouble interpeting file %s\n",
+     512 * MiB, 20},
+    {"HundredMegabyteLineOfNumbersWithoutLineFeed",
+     [] { return repeated("123456789 ", 100000000); },
+     {},
+     "lumigraf ERROR: There is just a single point in this file. Lumigraf can't plot a single point.\n"
+     "lumigraf ERROR: Having trouble interpeting file %s\n",
+     1536 * MiB, 60},
+    {"HundredMegabyteWordWithoutLineFeed",
+     [] { return std::string(100000000, 'x'); },
+     {},
+     "lumigraf ERROR: can't read any data from line number 1 from file: %s\nIs it binary data?\n"
+     "lumigraf ERROR: Having trouble interpeting file %s\n",
+     768 * MiB, 60},
+};
+
+class HostileInput : public testing::TestWithParam<HostileCase> {
+protected:
+    void TearDown() override
+    {
+        if (!dir_.empty())
+            [[maybe_unused]] int rc = std::system(("rm -rf '" + dir_ + "'").c_str());
+    }
+    std::string dir_ = make_temp_dir();
+};
+
+TEST_P(HostileInput, EndsWithAClearMessageAndStatus1)
+{
+    const HostileCase &c = GetParam();
+    const std::string path = dir_ + "/input";
+    write_file(path, c.input());
+    RunOptions o;
+    o.args = {"-N"};
+    o.args.insert(o.args.end(), c.options.begin(), c.options.end());
+    o.args.push_back(path);
+    o.timeout = c.seconds * build_slowness();
+    limit_memory(o, c.memory);
+    const RunResult r = run_lumigraf(o);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, with_name(c.expected_err, path));
+    EXPECT_EQ(r.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, HostileInput, testing::ValuesIn(hostile_cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A directory opens for reading but holds no data stream: it is refused as
+// a file that cannot be opened, in either input format.
+TEST(HostileInputDirectory, IsRefusedAsAFileThatCannotBeOpened)
+{
+    const std::string dir = make_temp_dir();
+    for (const auto &format : std::vector<std::vector<std::string>>{{}, {"-b"}}) {
+        RunOptions o;
+        o.args = {"-N"};
+        o.args.insert(o.args.end(), format.begin(), format.end());
+        o.args.push_back(dir);
+        const RunResult r = run_lumigraf(o);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "lumigraf ERROR: can't open file: " + dir + "\n");
+    }
+    rmdir(dir.c_str());
+}
+
+// Out of memory: the allocation that fails ends the process with the
+// standard assertion report naming the failed expression; never a crash
+// without a word. A column of four million values needs about 100 MB for
+// its records; the run gets 64 MB.
+TEST(AllocationFailure, EndsWithTheReportNamingTheFailedExpression)
+{
+    const std::string dir = make_temp_dir();
+    const std::string path = dir + "/column";
+    std::string column;
+    for (int i = 0; i < 4000000; ++i)
+        column += "1\n";
+    write_file(path, column);
+    RunOptions o;
+    o.args = {"-N", path};
+    o.timeout = 30 * build_slowness();
+    limit_memory(o, 64 * MiB);
+    const RunResult r = run_lumigraf(o);
+    std::remove(path.c_str());
+    rmdir(dir.c_str());
+    // AddressSanitizer warns of each allocation it refuses before the
+    // program sees the null pointer.
+    const std::string err = std::regex_replace(
+        r.err, std::regex("==[0-9]+==WARNING: AddressSanitizer failed to allocate 0x[0-9a-f]+ bytes\n"), "");
+    EXPECT_EQ(r.signal, SIGABRT);
+    EXPECT_TRUE(std::regex_match(err, std::regex("lumigraf: [a-z_]+\\.cpp:[0-9]+: [^:]+: "
+                                                   "Assertion `NULL != .+' failed\\.\n")))
+        << err;
+}
+
+}  // namespace
