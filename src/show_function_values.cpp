@@ -83,10 +83,7 @@ void show_fn_vals_undraw(Win *win, Plot */*plot*/, unsigned width, unsigned heig
 
 void unset_show_fn_vals_undraw() { show_function_values_undraw = 0; }
 
-static void pointer_failed(int line)
-{
-    std::fprintf(stderr, "lumigraf ERROR: can't get pointer position: file %s line %d\n", __FILE_NAME__, line);
-}
+static void pointer_failed(int line) { report_pointer_failure("lumigraf ERROR: ", __FILE_NAME__, line); }
 
 void show_function_values(Win *win, Plot *plot)
 {
@@ -108,11 +105,8 @@ void show_function_values(Win *win, Plot *plot)
     XFlush(win->display);
     sf_xi = x;
 
-    XEvent event;
     for (;;) {
-        XWindowEvent(win->display, win->window, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                     &event);
-        if ((event.type == ButtonPress || event.type == ButtonRelease) && event.xbutton.button == Button1)
+        if (next_read_out_event(win, Button1))
             break;
         const int query_line = __LINE__ + 1;
         if (get_pointer_postion(win, &x, &y))

@@ -84,15 +84,20 @@ void show_pt_vals_undraw(Win *win, Plot */*plot*/, unsigned width, unsigned heig
 
 void unset_show_pt_vals_undraw() { show_point_values_undraw = 0; }
 
-static void pointer_failed(int line)
+bool next_read_out_event(Win *win, unsigned button)
 {
-    std::fprintf(stderr, "can't get pointer position: file %s line %d\n", __FILE_NAME__, line);
+    XEvent event;
+    XWindowEvent(win->display, win->window, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, &event);
+    return (event.type == ButtonPress || event.type == ButtonRelease) && event.xbutton.button == button;
 }
 
-static bool ends_read_out(const XEvent &event)
+void report_pointer_failure(const char *prefix, const char *module, int line)
 {
-    return (event.type == ButtonPress || event.type == ButtonRelease) && event.xbutton.button == Button3;
+    std::fprintf(stderr, "%scan't get pointer position: file %s line %d\n", prefix, module, line);
 }
+
+// This read-out's message has no program-name prefix.
+static void pointer_failed(int line) { report_pointer_failure("", __FILE_NAME__, line); }
 
 void show_point_values(Win *win, Plot *plot)
 {
@@ -116,11 +121,8 @@ void show_point_values(Win *win, Plot *plot)
     sp_xi = x;
     sp_yi = y;
 
-    XEvent event;
     for (bool first = true;; first = false) {
-        XWindowEvent(win->display, win->window, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                     &event);
-        if (ends_read_out(event))
+        if (next_read_out_event(win, Button3))
             break;
         const int query_line = __LINE__ + 1;
         if (get_pointer_postion(win, &x, &y))

@@ -32,3 +32,10 @@ void set_value_text(Win *win, int p, const std::string &text);
 // window are not drawn.
 void xor_column(Win *win, int x, unsigned width, unsigned height);
 void xor_row(Win *win, int y, unsigned width, unsigned height);
+// Waits for the next button or motion event of the plot window, leaving every
+// other event queued; true when it is a press or release of button, which
+// ends the read-out that button started.
+bool next_read_out_event(Win *win, unsigned button);
+// Reports a failed pointer query of a read-out: prefix, then "can't get pointer
+// position: file MODULE line LINE".
+void report_pointer_failure(const char *prefix, const char *module, int line);

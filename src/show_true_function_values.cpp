@@ -87,16 +87,7 @@ void show_true_fn_vals_undraw(Win *win, Plot */*plot*/, unsigned width, unsigned
 
 void unset_show_true_fn_vals_undraw() { show_true_function_values_undraw = 0; }
 
-static void pointer_failed(int line)
-{
-    std::fprintf(stderr, "lumigraf ERROR: can't get pointer position: file %s line %d\n", __FILE_NAME__, line);
-}
-
-static bool ends_read_out(const XEvent &event, int button)
-{
-    return (event.type == ButtonPress || event.type == ButtonRelease) &&
-           event.xbutton.button == static_cast<unsigned>(button);
-}
+static void pointer_failed(int line) { report_pointer_failure("lumigraf ERROR: ", __FILE_NAME__, line); }
 
 void show_true_function_values(Win *win, Plot *plot, int button)
 {
@@ -124,11 +115,8 @@ void show_true_function_values(Win *win, Plot *plot, int button)
     XFlush(win->display);
     sf_xi = x;
 
-    XEvent event;
     for (;;) {
-        XWindowEvent(win->display, win->window, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                     &event);
-        if (ends_read_out(event, button))
+        if (next_read_out_event(win, static_cast<unsigned>(button)))
             break;
         const int query_line = __LINE__ + 1;
         if (get_pointer_postion(win, &x, &y))
