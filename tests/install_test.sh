@@ -29,6 +29,14 @@ files=(
   share/doc/lumigraf/examples/oscillator.dat
   share/doc/lumigraf/examples/weather.dat
   share/doc/lumigraf/examples/spiral.bin
+  share/doc/lumigraf/examples/logger.dat
+  share/doc/lumigraf/examples/runs.dat
+  share/doc/lumigraf/examples/station.csv
+  share/doc/lumigraf/examples/quoted.csv
+  share/doc/lumigraf/examples/gaps.csv
+  share/doc/lumigraf/examples/gaps.tsv
+  share/doc/lumigraf/examples/prices.csv
+  share/doc/lumigraf/examples/readings.csv
 )
 for f in "${executables[@]}"; do
   [ -f "$prefix/$f" ] && [ -x "$prefix/$f" ] || fail "$f is missing or not executable"
