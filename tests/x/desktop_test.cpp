@@ -146,6 +146,32 @@ TEST_P(OnDesktop, FirstFrameIsDrawnAtEveryStart)
         std::cout << GetParam().name << ": " << starts << " starts with " << redraws << " redraws\n";
 }
 
+// Closing through the window manager, which sends WM_DELETE_WINDOW: the
+// values window is hidden and comes back with the next read-out, and the
+// main window ends the program as Quit does, with status 0 and no message.
+TEST_P(OnDesktop, ClosingBothWindowsThroughTheManager)
+{
+    Session s(desktop.display_name(), file);
+    ASSERT_TRUE(s.shown()) << s.program().err();
+    const std::string values_title = "LumiGraf file = " + file + " -- Values Window";
+    for (int round = 0; round < 2; ++round) {
+        move_pointer(s.d, s.windows.plot, 300, 250);
+        click_button(s.d, 3);
+        const Window values = wait_for_window(s.d, values_title);
+        ASSERT_NE(values, 0u) << "round " << round;
+        close_through_manager(s.d, values);
+        EXPECT_TRUE(wait_until([&] { return find_window_by_name(s.d, values_title) == 0; })) << "round " << round;
+        s.settle();
+        ASSERT_TRUE(s.program().running()) << "round " << round << ": " << s.program().err();
+    }
+    close_through_manager(s.d, s.top);
+    const RunResult r = s.program().wait();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "");
+}
+
 // Without a window manager the window is viewable before the start-up
 // drawing, whose one redraw answers every exposure of the new window.
 TEST(BareServer, FirstFrameCostsOneRedraw)
