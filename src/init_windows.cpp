@@ -55,14 +55,18 @@ void append_cut(std::string &s, std::string_view text, size_t limit)
     exit(1);
 }
 
-// The size of the screen named by DISPLAY, read through a connection of its own.
-void screen_size(unsigned *width, unsigned *height)
+// The size of the screen named by DISPLAY, read through a connection of its
+// own, which is returned open: on a server that resets when its last client
+// leaves (a plain Xvfb in a script), closing it now would reset the server
+// just as the toolkit opens its connection, and refuse that one. The caller
+// closes it once the toolkit's connection stands.
+Display *screen_size(unsigned *width, unsigned *height)
 {
     Display *probe = XOpenDisplay(nullptr);
     if (!probe)
         cant_open_display();
     get_window_size(probe, RootWindow(probe, DefaultScreen(probe)), width, height);
-    XCloseDisplay(probe);
+    return probe;
 }
 
 // Gives the Quit cursor green as foreground and white or black, whichever
@@ -211,7 +215,7 @@ void init_windows(int argc, char **argv, Win *win, Plot *plot)
     Titles titles = make_titles(plot->infiles);
 
     unsigned screen_width = 0, screen_height = 0;
-    screen_size(&screen_width, &screen_height);
+    Display *probe = screen_size(&screen_width, &screen_height);
 
     XtToolkitInitialize();
     win->app_context = XtCreateApplicationContext();
@@ -234,6 +238,7 @@ void init_windows(int argc, char **argv, Win *win, Plot *plot)
     // An empty display string, not a missing one: the connection goes to the
     // display named by DISPLAY even when a -display option was given.
     win->display = XtOpenDisplay(win->app_context, "", "lumigraf", "Lumigraf", nullptr, 0, &argc, argv);
+    XCloseDisplay(probe);
     if (!win->display)
         cant_open_display();
     win->screen = DefaultScreen(win->display);

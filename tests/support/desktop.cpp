@@ -112,9 +112,9 @@ void client_message(Display *d, Window w, const char *type, long l0, long l1)
 }  // namespace
 
 Desktop::Desktop(const std::vector<std::vector<std::string>> &managers, const std::string &screen)
-    : server_(screen)
+    : server_(screen), d_(server_.open())
 {
-    Display *d = server_.open();
+    Display *d = d_;
     for (const auto &command : managers) {
         const bool had_wm = window_manager_present(d), had_cm = has_owner(d, "_NET_WM_CM_S0");
         managers_.push_back(spawn(command, server_.display_name()));
@@ -127,20 +127,27 @@ Desktop::Desktop(const std::vector<std::vector<std::string>> &managers, const st
             return false;
         });
         if (!ready) {
+            stop_managers();
             XCloseDisplay(d);
             throw std::runtime_error(command[0] + " did not start (is it installed? run scripts/deps test)");
         }
     }
-    XCloseDisplay(d);
 }
 
 Desktop::~Desktop()
+{
+    stop_managers();
+    XCloseDisplay(d_);
+}
+
+void Desktop::stop_managers()
 {
     for (auto it = managers_.rbegin(); it != managers_.rend(); ++it) {
         kill(-*it, SIGTERM);
         int status;
         waitpid(*it, &status, 0);
     }
+    managers_.clear();
 }
 
 void iconify(Display *d, Window top)

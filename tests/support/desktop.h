@@ -4,7 +4,9 @@
 // until it has taken the redirection of the root window's map requests and
 // has mapped a window of ours, a compositing manager until it holds its
 // screen's compositing selection. Then the program started on the desktop
-// meets a manager at work, never one still starting.
+// meets a manager at work, never one still starting. The desktop holds a
+// connection of its own while it lasts, as a user's session does, so that
+// the server never resets under the program.
 #pragma once
 
 #include "xserver.h"
@@ -27,7 +29,9 @@ public:
     Display *open() const { return server_.open(); }
 
 private:
+    void stop_managers();
     XServer server_;
+    Display *d_;
     std::vector<pid_t> managers_;
 };
 

@@ -31,7 +31,7 @@ XServer::XServer(const std::string &screen)
         dup2(null, 1);
         dup2(null, 2);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-               "-nolisten", "tcp", "-noreset", "+extension", "XTEST", static_cast<char *>(nullptr));
+               "-nolisten", "tcp", "+extension", "XTEST", static_cast<char *>(nullptr));
         _exit(127);
     }
     close(fds[1]);
