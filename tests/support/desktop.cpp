@@ -82,10 +82,10 @@ bool manager_maps_windows(Display *d)
 {
     Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 20, 20, 0, 0, 0);
     bool managed = false;
-    for (int attempt = 0; attempt < 10 && !managed; ++attempt) {
+    for (int attempt = 0; attempt < 100 && !managed; ++attempt) {
         XMapWindow(d, probe);
         XSync(d, False);
-        managed = wait_until([&] { return is_viewable(d, probe) && wm_state(d, probe) == NormalState; }, 2);
+        managed = wait_until([&] { return is_viewable(d, probe) && wm_state(d, probe) == NormalState; }, 0.2);
         if (!managed) {
             XUnmapWindow(d, probe);
             XSync(d, False);
