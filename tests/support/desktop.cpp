@@ -142,8 +142,9 @@ Desktop::~Desktop()
 
 void Desktop::stop_managers()
 {
+    // The managers need no orderly end: the server goes right after them.
     for (auto it = managers_.rbegin(); it != managers_.rend(); ++it) {
-        kill(-*it, SIGTERM);
+        kill(-*it, SIGKILL);
         int status;
         waitpid(*it, &status, 0);
     }
