@@ -9,6 +9,8 @@
 
 #include <X11/Xutil.h>
 
+#include <filesystem>
+
 namespace {
 
 std::string icon_name(Display *dpy, Window w)
@@ -167,6 +169,7 @@ TEST(Program, StartsOnFreshServersThatResetWhenTheLastClientLeaves)
         XCloseDisplay(dpy);
         EXPECT_EQ(program.err(), "");
     }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Program, DisplayOptionDoesNotChooseTheDisplay)
