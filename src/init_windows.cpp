@@ -4,7 +4,8 @@
 // its event mask, the default GC with the "fixed" font, and the foreground
 // and background pixels. The values window is shown by check_popWig when a
 // read-out first needs it, which also makes its text widgets the first time;
-// the window manager's close button only hides it.
+// the window manager's close button only hides it, while closing the main
+// window ends the program as Quit does.
 #include "init_windows.h"
 
 #include "draw_plot.h"
@@ -54,14 +55,18 @@ void append_cut(std::string &s, std::string_view text, size_t limit)
     exit(1);
 }
 
-// The size of the screen named by DISPLAY, read through a connection of its own.
-void screen_size(unsigned *width, unsigned *height)
+// The size of the screen named by DISPLAY, read through a connection of its
+// own, which is returned open: on a server that resets when its last client
+// leaves (a plain Xvfb in a script), closing it now would reset the server
+// just as the toolkit opens its connection, and refuse that one. The caller
+// closes it once the toolkit's connection stands.
+Display *screen_size(unsigned *width, unsigned *height)
 {
     Display *probe = XOpenDisplay(nullptr);
     if (!probe)
         cant_open_display();
     get_window_size(probe, RootWindow(probe, DefaultScreen(probe)), width, height);
-    XCloseDisplay(probe);
+    return probe;
 }
 
 // Gives the Quit cursor green as foreground and white or black, whichever
@@ -110,6 +115,23 @@ Cursor create_menu(Win *win)
         XtNfromVert, win->menu, XtNleft, XawChainLeft, XtNright, XawChainRight,
         XtNtop, XawChainTop, XtNbottom, XawChainBottom, XtNborderWidth, 2, nullptr);
     return cursor;
+}
+
+// Makes WM_DELETE_WINDOW the only protocol of a realised shell's window and
+// hands the window manager's messages to that shell to handle_wm_message.
+void take_close_requests(Win *win, Widget shell)
+{
+    Atom delete_window = XInternAtom(win->display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(win->display, XtWindow(shell), &delete_window, 1);
+    XtAddEventHandler(shell, NoEventMask, True, handle_wm_message, win);
+}
+
+// Whether an event is the window manager's request to close a window.
+bool is_close_request(Display *dpy, const XEvent *event)
+{
+    return event->type == ClientMessage && event->xclient.format == 32 &&
+           event->xclient.message_type == XInternAtom(dpy, "WM_PROTOCOLS", False) &&
+           static_cast<Atom>(event->xclient.data.l[0]) == XInternAtom(dpy, "WM_DELETE_WINDOW", False);
 }
 
 // The box of the values window, which holds one text widget per plot.
@@ -193,7 +215,7 @@ void init_windows(int argc, char **argv, Win *win, Plot *plot)
     Titles titles = make_titles(plot->infiles);
 
     unsigned screen_width = 0, screen_height = 0;
-    screen_size(&screen_width, &screen_height);
+    Display *probe = screen_size(&screen_width, &screen_height);
 
     XtToolkitInitialize();
     win->app_context = XtCreateApplicationContext();
@@ -216,6 +238,7 @@ void init_windows(int argc, char **argv, Win *win, Plot *plot)
     // An empty display string, not a missing one: the connection goes to the
     // display named by DISPLAY even when a -display option was given.
     win->display = XtOpenDisplay(win->app_context, "", "lumigraf", "Lumigraf", nullptr, 0, &argc, argv);
+    XCloseDisplay(probe);
     if (!win->display)
         cant_open_display();
     win->screen = DefaultScreen(win->display);
@@ -228,6 +251,8 @@ void init_windows(int argc, char **argv, Win *win, Plot *plot)
     Cursor quit_cursor = create_menu(win);
 
     XtRealizeWidget(win->toplevel);
+    // Closing the main window from the window manager ends the program as Quit does.
+    take_close_requests(win, win->toplevel);
 
     Pixel background = 0;
     XtVaGetValues(win->plot_widget, XtNbackground, &background, nullptr);
@@ -271,9 +296,7 @@ int check_popWig(Win *win, Plot *plot)
     XtRealizeWidget(win->values_shell);
     for (int i = 0; i < plot->num_plots; ++i)
         XtVaSetValues(win->valueWig[i], XtNforeground, plot->line_color[i], nullptr);
-    Atom delete_window = XInternAtom(win->display, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(win->display, XtWindow(win->values_shell), &delete_window, 1);
-    XtAddEventHandler(win->values_shell, NoEventMask, True, handle_wm_message, win);
+    take_close_requests(win, win->values_shell);
     return 1;
 }
 
@@ -304,9 +327,13 @@ void mode_callback(Widget w, XtPointer, XtPointer)
     }
 }
 
-void handle_wm_message(Widget, XtPointer client_data, XEvent *, Boolean *)
+void handle_wm_message(Widget w, XtPointer client_data, XEvent *event, Boolean *)
 {
     Win *win = static_cast<Win *>(client_data);
+    if (!is_close_request(win->display, event))
+        return;
+    if (w == win->toplevel)
+        quit_callback(w, nullptr, nullptr);
     if (XtIsRealized(win->values_shell))
         XtUnrealizeWidget(win->values_shell);
 }

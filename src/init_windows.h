@@ -32,4 +32,7 @@ void quit_callback(Widget w, XtPointer client_data, XtPointer call_data);
 void redraw_callback(Widget w, XtPointer client_data, XtPointer call_data);
 void save_callback(Widget w, XtPointer client_data, XtPointer call_data);
 void mode_callback(Widget w, XtPointer client_data, XtPointer call_data);
+// The window managers' messages to both shells (client data: the Win): a
+// WM_DELETE_WINDOW request hides the values window, and on the main window
+// it ends the program with status 0, as Quit does. Other messages change nothing.
 void handle_wm_message(Widget w, XtPointer client_data, XEvent *event, Boolean *continue_dispatch);
