@@ -151,6 +151,11 @@ int main(int argc, char **argv)
         redraw();
         zoom_to(static_cast<int>(W / 2) - deep_width2 / 2, 0, deep_width2, static_cast<int>(H));
         fig.add("redraw after zooming into ~1/1000 of x", redraw());
+        drop_all_events(&win);
+        double deep_ret = seconds([&] { Draw_plot(&win, &plot, pixmap, W, H); });
+        double deep_sync = seconds([&] { XSync(dpy, False); });
+        fig.add("~1/1000 of x into a pixmap: Draw_plot returns", deep_ret);
+        fig.add("~1/1000 of x into a pixmap: with the server", deep_ret + deep_sync);
         back();
         fig.add("back to the full view", redraw());
     }
