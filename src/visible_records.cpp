@@ -35,14 +35,16 @@ struct Summary {
     size_t count = 0;
     bool increasing = false;  // every value a number, none below the one before
     Buffer<Box> blocks, groups;
+    Summary *next = nullptr;  // the summary made before
 };
 
-// The summaries made so far, one per field's records.
-Buffer<Summary *> summaries;
+// The summaries made so far, one per field's records; they live as long as
+// the records.
+Summary *summaries = nullptr;
 
 Summary *find_summary(const Data *records, size_t count)
 {
-    for (Summary *s : summaries)
+    for (Summary *s = summaries; s; s = s->next)
         if (s->records == records && s->count == count)
             return s;
     return nullptr;
@@ -109,7 +111,8 @@ Summary *make_summary(const Data *records, size_t count, const std::function<boo
         delete s;
         return made;
     }
-    summaries.push(s);
+    s->next = summaries;
+    summaries = s;
     return s;
 }
 
@@ -320,7 +323,8 @@ bool visible_steps(const WalkRecords &w, Buffer<StepSpan> *spans, bool *quiet, c
 
 void forget_record_summaries()
 {
-    for (Summary *s : summaries)
+    while (Summary *s = summaries) {
+        summaries = s->next;
         delete s;
-    summaries.size = 0;
+    }
 }

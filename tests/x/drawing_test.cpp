@@ -4,6 +4,7 @@
 
 #include "draw_plot.h"
 #include "plot_fixture.h"
+#include "workers.h"
 #include "xserver.h"
 
 #include <X11/StringDefs.h>
@@ -150,6 +151,82 @@ TEST(EventCheck, OtherButtonsTakenByTheDrawingAreLost)
     XEvent e;
     EXPECT_FALSE(XCheckWindowEvent(s.win.display, s.win.window, ButtonPressMask, &e));
 }
+
+// A long drawing on worker threads, unzoomed or deep in a zoom where nearly
+// every step is left out, still looks for events on this thread and stops
+// for them as a drawing in order does.
+struct LongCase {
+    unsigned workers;
+    double zoom;  // magnification about the middle, or 0 unzoomed
+};
+
+void PrintTo(const LongCase &c, std::ostream *os)
+{
+    *os << c.workers << " workers, zoom " << c.zoom;
+}
+
+class LongDrawing : public ::testing::TestWithParam<LongCase> {
+protected:
+    void SetUp() override { set_worker_count(GetParam().workers); }
+    void TearDown() override { set_worker_count(0); }
+    void zoom(Started &s)
+    {
+        double m = GetParam().zoom;
+        if (!m)
+            return;
+        Plot &p = s.tp.plot;
+        p.zoom_level = 1;
+        for (int k = 0; k < 2; ++k) {
+            p.z_scale[1][k] = p.z_scale[0][k] * m;
+            p.start[1][0][k] = p.start[0][0][k];
+            p.end[1][0][k] = p.end[0][0][k];
+        }
+        p.z_shift[1][0] = m * (p.z_shift[0][0] - s.width() / 2.0) + s.width() / 2.0;
+        p.z_shift[1][1] = m * (p.z_shift[0][1] - s.height() / 2.0) + s.height() / 2.0;
+    }
+};
+
+TEST_P(LongDrawing, AMiddlePressStopsItAndIsPutBack)
+{
+    Started s(400000);
+    zoom(s);
+    s.queue_middle_press();
+    EXPECT_EQ(Draw_plot(&s.win, &s.tp.plot, s.win.window, s.width(), s.height()), 0);
+    XEvent next;
+    ASSERT_TRUE(XCheckWindowEvent(s.win.display, s.win.window, ButtonPressMask, &next));
+    EXPECT_EQ(next.xbutton.button, 2u);
+}
+
+TEST_P(LongDrawing, AnExposureRedrawsAtOnce)
+{
+    Started s(400000);
+    zoom(s);
+    XClearArea(s.look, s.win.window, 0, 0, 10, 10, True);
+    XSync(s.look, False);
+    XSync(s.win.display, False);
+    PlotStats before = plot_stats();
+    EXPECT_EQ(Draw_plot(&s.win, &s.tp.plot, s.win.window, s.width(), s.height()), 0);
+    EXPECT_EQ(plot_stats().redraws, before.redraws + 1);
+}
+
+TEST_P(LongDrawing, WithoutEventsItIsDrawnToTheEnd)
+{
+    Started s(400000);
+    zoom(s);
+    PlotStats before = plot_stats();
+    EXPECT_EQ(Draw_plot(&s.win, &s.tp.plot, s.win.window, s.width(), s.height()), 1);
+    if (GetParam().zoom) {
+        EXPECT_LT((plot_stats().walked - before.walked) * 100, plot_stats().steps - before.steps);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, LongDrawing,
+                         ::testing::Values(LongCase{1, 0}, LongCase{2, 0}, LongCase{7, 0}, LongCase{1, 1000},
+                                           LongCase{7, 1000}),
+                         [](const auto &info) {
+                             return std::to_string(info.param.workers) + "Workers" +
+                                    (info.param.zoom ? "Zoomed" : "Unzoomed");
+                         });
 
 TEST(BackingPixmap, ExposureAtTheSameSizeIsOneCopy)
 {
