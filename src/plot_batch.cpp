@@ -75,7 +75,7 @@ void PlotBatch::paint_markers()
     // Bits of rows at or beyond the height are not pixels of the drawable.
     const uint64_t last_word = height_ % 64 ? (uint64_t{1} << (height_ % 64)) - 1 : ~uint64_t{0};
     // Word i of a column moved one row down (row r to r + 1) or up (r to r - 1).
-    auto down = [n](const uint64_t *c, size_t i) { return c[i] << 1 | (i ? c[i - 1] >> 63 : 0); };
+    auto down = [](const uint64_t *c, size_t i) { return c[i] << 1 | (i ? c[i - 1] >> 63 : 0); };
     auto up = [n](const uint64_t *c, size_t i) { return c[i] >> 1 | (i + 1 < n ? c[i + 1] << 63 : 0); };
     auto spread = [&](const uint64_t *c, size_t i) { return c[i] | down(c, i) | up(c, i); };
     const long W = static_cast<long>(width_);

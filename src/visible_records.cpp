@@ -250,16 +250,19 @@ void skip_runs(const WalkRecords &w, const Summary &xs, const Summary &ys, size_
 }
 
 // Whether the steps of spans are sure to print nothing. The clipping prints
-// only for a segment that reaches its general case, where neither the nearly
-// vertical nor the nearly horizontal rule applies: then dy <= dx (H - 1) and
-// dx <= dy (W - 1) with dx, dy > 0, so the slope m lies between 1 / (W - 1)
-// and H - 1. With S = W + H and every coordinate within +-B, its tests are
-// then bounded: the line's c = y1 - m x1 by S B; its crossings with the top
-// edge (x1 - y1 / m) by S B, with the bottom edge (x1 + (H - 1 - y1) / m) and
-// the right edge (y1 + m (W - 1 - x1)) by S (B + S). So when S (B + S) stays
-// below a quarter of maxint, no value comes near it, rounding included. B is
-// taken over the records walked, from the boxes of their blocks; records
-// whose positions are not finite never reach the general case.
+// only for a segment that reaches its general case (plot.cpp), and only when
+// a coordinate, the slope m, the line's c = y1 - m x1 or one of its crossings
+// with the edges lies beyond +-maxint. A segment there is neither nearly
+// vertical nor nearly horizontal, so m lies between 1 / (W - 1) and H - 1,
+// and it does not lie wholly on one side of the window, so it passes some
+// column x0 of 0 to W - 1 and some row y0 of 0 to H - 1. With every
+// coordinate within +-B, its line's value at x0 and its x at y0 lie within
+// +-B too, and from there c, the crossing with the top and the bottom edge
+// (within (H - 1) / m of x at y0) and with the right edge (within m (W - 1)
+// of the value at x0) all lie within B + W H. So when B + W H stays below
+// half of maxint, nothing comes near it, rounding included. B is taken over
+// the records walked, from the boxes of their blocks; records whose
+// positions are not finite never reach the general case.
 bool quiet_steps(const WalkRecords &w, const Summary &xs, const Summary &ys, size_t first,
                  const Buffer<StepSpan> &spans)
 {
@@ -284,8 +287,7 @@ bool quiet_steps(const WalkRecords &w, const Summary &xs, const Summary &ys, siz
             }
         }
     }
-    const double S = w.W + w.H;
-    return B <= maxint && S * (B + S) < maxint / 4;
+    return B + w.W * w.H < maxint / 2;
 }
 
 }  // namespace

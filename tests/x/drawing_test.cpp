@@ -33,6 +33,13 @@ struct Started {
     }
     ~Started() { XCloseDisplay(look); }
 
+    // An exposure of the plot window, queued for the program.
+    void queue_exposure()
+    {
+        XClearArea(look, win.window, 0, 0, 10, 10, True);
+        XSync(look, False);
+        XSync(win.display, False);
+    }
     // A press of the middle button in the plot window, queued for the program.
     void queue_middle_press()
     {
@@ -133,9 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Segments, SecondLook, ::testing::Values(CheckCase{803, 
 TEST(EventCheck, ExposureTakenByTheDrawingRedrawsAtOnce)
 {
     Started s(2000);
-    XClearArea(s.look, s.win.window, 0, 0, 10, 10, True);
-    XSync(s.look, False);
-    XSync(s.win.display, False);
+    s.queue_exposure();
     PlotStats before = plot_stats();
     EXPECT_EQ(Draw_plot(&s.win, &s.tp.plot, s.win.window, s.width(), s.height()), 0);
     EXPECT_EQ(plot_stats().redraws, before.redraws + 1);
@@ -201,9 +206,7 @@ TEST_P(LongDrawing, AnExposureRedrawsAtOnce)
 {
     Started s(400000);
     zoom(s);
-    XClearArea(s.look, s.win.window, 0, 0, 10, 10, True);
-    XSync(s.look, False);
-    XSync(s.win.display, False);
+    s.queue_exposure();
     PlotStats before = plot_stats();
     EXPECT_EQ(Draw_plot(&s.win, &s.tp.plot, s.win.window, s.width(), s.height()), 0);
     EXPECT_EQ(plot_stats().redraws, before.redraws + 1);

@@ -308,23 +308,35 @@ private:
     static inline int saved_ = 0;
 };
 
+// A plot in its windows, with the unzoomed factors of a W x H drawable.
+struct Shown {
+    TestPlot tp;
+    Plot *plot = &tp.plot;
+    Win &win = lasting_win();
+
+    Shown(const std::vector<std::vector<double>> &fields, const std::vector<std::pair<int, int>> &plots, int flags,
+          const std::vector<int> &options)
+        : tp(fields, plots, flags, options)
+    {
+        shared_xserver();
+        finite_ranges(plot);
+        start_windows(&win, plot);
+        pump_events(&win, plot);
+        set_factors(plot);
+    }
+};
+
 class Exactness : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Exactness, SamePixelsAsDrawingEverySegment)
 {
     const Case &c = GetParam();
-    shared_xserver();
-    TestPlot tp(c.fields(), c.plots, c.flags, c.options);
-    Plot *plot = &tp.plot;
-    finite_ranges(plot);
-    Win &win = lasting_win();
-    start_windows(&win, plot);
-    pump_events(&win, plot);
-    set_factors(plot);
+    Shown shown(c.fields(), c.plots, c.flags, c.options);
+    Plot *plot = shown.plot;
     if (c.zoom)
         zoom_into(plot, c.zoom, c.zoom, c.zoom_x, c.zoom_y);
 
-    Comparison cmp(&win, plot);
+    Comparison cmp(&shown.win, plot);
     EXPECT_GT(cmp.draw_reference(), 20u) << "the case draws next to nothing";
     cmp.check_product(c.name);
 }
@@ -419,15 +431,9 @@ class ZoomedExactness : public ::testing::TestWithParam<ZoomCase> {};
 TEST_P(ZoomedExactness, SamePixelsAndMessagesAsDrawingEverySegment)
 {
     const ZoomCase &c = GetParam();
-    shared_xserver();
-    TestPlot tp(c.fields(), c.plots, c.flags, c.options);
-    Plot *plot = &tp.plot;
-    finite_ranges(plot);
-    Win &win = lasting_win();
-    start_windows(&win, plot);
-    pump_events(&win, plot);
-    set_factors(plot);
-    Comparison cmp(&win, plot);
+    Shown shown(c.fields(), c.plots, c.flags, c.options);
+    Plot *plot = shown.plot;
+    Comparison cmp(&shown.win, plot);
 
     std::mt19937 gen(std::hash<std::string>{}(c.name));
     std::uniform_real_distribution<double> unit(0, 1);
