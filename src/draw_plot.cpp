@@ -60,15 +60,23 @@ bool plain_gc(Display *dpy, GC gc)
            v.cap_style == CapButt && v.fill_style == FillSolid;
 }
 
+// Lines or points per request. Xlib splits a long list into requests of
+// the server's largest size only when the server lacks big requests; with
+// them it sends the whole list as one request, which the server refuses
+// (BadLength) once it is longer than the big-request limit, a few million
+// lines. So the lists go out in parts well below any such limit.
+constexpr size_t REQUEST_ITEMS = size_t{1} << 16;
+
 // Sends one plot's requests.
 void submit(Display *dpy, Drawable d, GC gc, const PlotRequests &r)
 {
     XSetForeground(dpy, gc, r.pixel);
-    if (r.segments.size)
-        XDrawSegments(dpy, d, gc, reinterpret_cast<XSegment *>(r.segments.items), static_cast<int>(r.segments.size));
-    if (r.points.size)
-        XDrawPoints(dpy, d, gc, reinterpret_cast<XPoint *>(r.points.items), static_cast<int>(r.points.size),
-                    CoordModeOrigin);
+    for (size_t i = 0; i < r.segments.size; i += REQUEST_ITEMS)
+        XDrawSegments(dpy, d, gc, reinterpret_cast<XSegment *>(r.segments.items + i),
+                      static_cast<int>(std::min(REQUEST_ITEMS, r.segments.size - i)));
+    for (size_t i = 0; i < r.points.size; i += REQUEST_ITEMS)
+        XDrawPoints(dpy, d, gc, reinterpret_cast<XPoint *>(r.points.items + i),
+                    static_cast<int>(std::min(REQUEST_ITEMS, r.points.size - i)), CoordModeOrigin);
 }
 
 // Removes every pending exposure and structure event of the plot window.

@@ -42,6 +42,12 @@ void PlotBatch::absorb(PlotBatch &other)
     other.clear();
 }
 
+void PlotBatch::drop_repeats()
+{
+    std::sort(segments_.begin(), segments_.end());
+    segments_.size = static_cast<size_t>(std::unique(segments_.begin(), segments_.end()) - segments_.begin());
+}
+
 void PlotBatch::finish(unsigned long pixel, PlotRequests *out)
 {
     out->pixel = pixel;
@@ -51,9 +57,7 @@ void PlotBatch::finish(unsigned long pixel, PlotRequests *out)
         painted_ = LG_ALLOC(uint64_t, words ? words : 1);
     paint_markers();
     paint_runs();
-    std::sort(segments_.begin(), segments_.end());
-    uint64_t *last = std::unique(segments_.begin(), segments_.end());
-    for (uint64_t *s = segments_.begin(); s != last; ++s) {
+    for (uint64_t *s = segments_.begin(); s != segments_.end(); ++s) {
         Segment16 seg = unpack(*s);
         if (seg.x1 != seg.x2 || seg.y1 != seg.y2 || !painted(seg.x1, seg.y1))
             out->segments.push(seg);

@@ -7,9 +7,9 @@
 //   its lowest to its highest row, and the pixels of a marker are known, so
 //   the pixels of both are gathered in a bitmap and sent as the vertical
 //   runs of one column that the bitmap holds (a run of one pixel as a point);
-// - every other line is sent once, however often it recurs, and a line of
-//   length zero only when its pixel is not painted otherwise, since the
-//   server decides what such a line paints.
+// - every other line is sent once, however often it recurs in a batch
+//   (drop_repeats), and a line of length zero only when its pixel is not
+//   painted otherwise, since the server decides what such a line paints.
 // Coordinates are taken as the 16-bit values that reach the X server, and
 // pixels outside the drawable, which nothing can paint, are left out.
 //
@@ -55,8 +55,12 @@ public:
     // Gathers the lines and markers of one stretch of a walk, in its order.
     class Writer;
 
+    // Sorts the lines other than vertical chains and drops their repeats; a
+    // batch of its own does it for its part of a plot on its own thread.
+    void drop_repeats();
     // Takes over everything that other has gathered, for a drawable of the
-    // same size, and leaves other empty.
+    // same size, and leaves other empty. A line in both stays twice, which
+    // paints no other pixel.
     void absorb(PlotBatch &other);
 
     // Hands over everything gathered, as requests of one colour, and starts afresh.

@@ -109,6 +109,7 @@ bool PlotReducer::reduce(const WalkPlan &plan, unsigned long pixel, PlotRequests
             first.clear();
             return false;
         }
+        first.drop_repeats();
     } else if (!reduce_in_pieces(plan, owed, check)) {
         return false;
     }
@@ -157,18 +158,24 @@ bool PlotReducer::reduce_in_pieces(const WalkPlan &plan, ChecksOwed &owed, const
     bool completed = run_pieces(pieces, threads, work, [&] { return owed.pay(done.load(std::memory_order_relaxed), check); });
     completed = completed && owed.pay(plan.records.steps, check);
     PlotBatch &first = batch(0);
-    for (unsigned t = 1; t < slots_; ++t)
+    // The batches used, first among them; each drops its repeated lines on
+    // a thread, then the first takes over the others.
+    used_[0] = 1;
+    used_batches_.size = 0;
+    for (unsigned t = 0; t < slots_; ++t)
         if (used_[t]) {
             used_[t] = 0;
-            if (completed)
-                first.absorb(*batches_[t]);
-            else
-                batches_[t]->clear();
+            used_batches_.push(batches_[t]);
         }
     if (!completed) {
-        first.clear();
+        for (PlotBatch *b : used_batches_)
+            b->clear();
         return false;
     }
+    run_pieces(used_batches_.size, threads, [&](size_t i, unsigned) { used_batches_[i]->drop_repeats(); },
+               [] { return true; });
+    for (size_t i = 1; i < used_batches_.size; ++i)
+        first.absorb(*used_batches_[i]);
     PlotBatch::Writer last(first);
     walk_last_marker(plan, last);
     return true;

@@ -187,6 +187,7 @@ private:
     unsigned slots_ = 0;                // batches_ has room for this many threads
     PlotBatch **batches_ = nullptr;     // each thread's batch, made on first use
     unsigned char *used_ = nullptr;     // whether each thread's batch holds anything
+    Buffer<PlotBatch *> used_batches_;  // the batches that hold a part of the plot
     Buffer<StepSpan> parts_;   // the spans cut into parts of at most one piece
     Buffer<size_t> pieces_;    // index of each piece's first part, and one past the last
     Buffer<size_t> done_at_;   // per piece: the steps done with it and every piece before
