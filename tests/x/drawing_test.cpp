@@ -317,3 +317,45 @@ TEST(Markers, TruncatedTowardZeroAndOnlyInsideTheDrawable)
     EXPECT_EQ(img.at(0, 21), 0xff00ffu);
     EXPECT_EQ(img.at(0, 20), 0u);
 }
+
+namespace {
+
+int x_errors = 0;
+int count_x_error(Display *, XErrorEvent *)
+{
+    ++x_errors;
+    return 0;
+}
+
+}  // namespace
+
+// A phase plot of millions of distinct short lines needs more than the
+// largest request the server takes; the drawing sends it in parts.
+TEST(ManyLines, MoreThanTheLargestRequestAreDrawnWithoutAnError)
+{
+    const size_t n = 2500000;
+    std::vector<double> x(n), y(n);
+    uint64_t state = 1;
+    auto next = [&] { return static_cast<double>((state = state * 6364136223846793005u + 1442695040888963407u) >> 40) / (1u << 24); };
+    double px = 0.5, py = 0.5;
+    for (size_t i = 0; i < n; ++i) {
+        px = std::min(1.0, std::max(0.0, px + (next() - 0.5) * 0.04));
+        py = std::min(1.0, std::max(0.0, py + (next() - 0.5) * 0.04));
+        x[i] = px;
+        y[i] = py;
+    }
+    shared_xserver();
+    TestPlot tp({x, y}, {{0, 1}}, 0, {PLOT_PHASE});
+    Win &win = lasting_win();
+    start_windows(&win, &tp.plot);
+    pump_events(&win, &tp.plot);
+    ASSERT_LT(XExtendedMaxRequestSize(win.display) / 2, static_cast<long>(n)) << "the plot fits one request";
+    XErrorHandler previous = XSetErrorHandler(count_x_error);
+    x_errors = 0;
+    unsigned width, height;
+    window_size(win.display, win.window, &width, &height);
+    EXPECT_EQ(Draw_plot(&win, &tp.plot, win.window, width, height), 1);
+    XSync(win.display, False);
+    XSetErrorHandler(previous);
+    EXPECT_EQ(x_errors, 0);
+}
