@@ -13,12 +13,12 @@
 // Coordinates are taken as the 16-bit values that reach the X server, and
 // pixels outside the drawable, which nothing can paint, are left out.
 //
-// The interface is what the drawing needs and nothing more: line and
-// marker in the order of the walk over the records, then finish, which
-// hands over the requests of one colour. Since the order of a plot's lines
-// and markers does not change its pixels, parts of a plot may be gathered
-// in batches of their own, on worker threads, and absorbed into one batch
-// before it finishes: the requests paint the same pixels.
+// The interface is what the drawing needs and nothing more: a Writer takes
+// the lines and markers of a stretch of the walk over the records in its
+// order, and finish hands over the requests of one colour. Since the order
+// of a plot's lines and markers does not change its pixels, parts of a plot
+// may be gathered in batches of their own, on worker threads, and absorbed
+// into one batch before it finishes: the requests paint the same pixels.
 #pragma once
 
 #include "buffer.h"
