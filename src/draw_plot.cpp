@@ -12,9 +12,6 @@
 #include "plot.h"
 #include "plot_batch.h"
 #include "scale_plot.h"
-#include "show_function_values.h"
-#include "show_point_values.h"
-#include "show_true_function_values.h"
 #include "view.h"
 
 #include <X11/StringDefs.h>
@@ -47,6 +44,8 @@ bool init = false;
 unsigned refused_w = 0, refused_h = 0;
 // The drawing work done so far.
 PlotStats plot_stats_ = {0, 0, 0, 0};
+// Complete drawings and copies so far.
+unsigned long repaints = 0;
 
 // Whether the default way of drawing lines and points is in force in gc, so
 // that a pixel painted twice in one colour is the same as painted once and a
@@ -285,11 +284,11 @@ struct Recording {
     }
 };
 
-void unset_read_outs()
+// A complete drawing or copy has painted over every XOR figure of the
+// read-outs; they compare this count with the one they saw when they drew.
+void note_repaint()
 {
-    unset_show_pt_vals_undraw();
-    unset_show_fn_vals_undraw();
-    unset_show_true_fn_vals_undraw();
+    ++repaints;
 }
 
 // Sends a recorded drawing again, into another drawable of the same size.
@@ -302,7 +301,7 @@ void replay(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned he
         submit(win->display, drawable, win->gc, rec.plots[i]);
         XFlush(win->display);
     }
-    unset_read_outs();
+    note_repaint();
 }
 
 
@@ -344,7 +343,7 @@ int draw_plots(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned
         }
         XFlush(dpy);
     }
-    unset_read_outs();
+    note_repaint();
     if (rec && all_batched) {
         // A callback run by the event checks may have changed the state.
         Buffer<uint64_t> now;
@@ -455,7 +454,7 @@ void draw_plot(Win *win, Plot *plot)
         ++plot_stats_.copies;
         XCopyArea(win->display, win->pixmap, win->window, win->gc, 0, 0, W, H, 0, 0);
         XFlush(win->display);
-        unset_read_outs();
+        note_repaint();
         return;
     }
     build_backing_pixmap(win, plot, W, H, rec);
@@ -464,4 +463,9 @@ void draw_plot(Win *win, Plot *plot)
 PlotStats plot_stats()
 {
     return plot_stats_;
+}
+
+unsigned long repaint_count()
+{
+    return repaints;
 }

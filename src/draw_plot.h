@@ -28,6 +28,12 @@ int Draw_plot(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned 
 // advice to use -X, and the window keeps its direct drawing.
 void draw_plot(Win *win, Plot *plot);
 
+// The number of complete drawings (into any drawable) and copies of the
+// backing pixmap to the window so far. Each is taken to have painted over
+// the XOR figures of the read-outs, which compare it with the count they saw
+// when they drew a figure: a figure drawn before the last repaint is gone.
+unsigned long repaint_count();
+
 // Counts of the drawing work done so far, for tests and measurements.
 struct PlotStats {
     unsigned long redraws;   // draw_plot calls

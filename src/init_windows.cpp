@@ -2,14 +2,13 @@
 // builds the widget tree of the main window and of the values window,
 // realises the main window and prepares the plot area for direct drawing:
 // its event mask, the default GC with the "fixed" font, and the foreground
-// and background pixels. The values window is shown by check_popWig when a
-// read-out first needs it, which also makes its text widgets the first time;
-// the window manager's close button only hides it.
+// and background pixels. The values window is made hidden (values_window.h).
 #include "init_windows.h"
 
 #include "draw_plot.h"
 #include "icon.h"
 #include "scale_plot.h"
+#include "values_window.h"
 #include "write_pixmap.h"
 
 #include <X11/Shell.h>
@@ -18,7 +17,6 @@
 #include <X11/Xaw/Command.h>
 #include <X11/Xaw/Form.h>
 #include <X11/Xaw/Simple.h>
-#include <X11/Xaw/Viewport.h>
 #include <X11/cursorfont.h>
 
 #include <cstdio>
@@ -37,9 +35,6 @@ struct {
 // Labels of the mode button for each mode.
 constexpr const char *interpolated_label = "  Interpolated  ";
 constexpr const char *non_interpolated_label = "Non-Interpolated ";
-
-// The text a value line starts with; it gives the line its initial width.
-const std::string value_blanks(83, ' ');
 
 // Appends text to s, cut so that s stays within limit characters.
 void append_cut(std::string &s, std::string_view text, size_t limit)
@@ -110,38 +105,6 @@ Cursor create_menu(Win *win)
         XtNfromVert, win->menu, XtNleft, XawChainLeft, XtNright, XawChainRight,
         XtNtop, XawChainTop, XtNbottom, XawChainBottom, XtNborderWidth, 2, nullptr);
     return cursor;
-}
-
-// The box of the values window, which holds one text widget per plot.
-Widget value_box = nullptr;
-
-void create_values_window(Win *win, const std::string &title)
-{
-    win->values_shell = XtVaAppCreateShell("lumigrafvalues", "LumiGrafValues", applicationShellWidgetClass,
-        win->display, XtNtitle, title.c_str(), XtNiconName, "Values", nullptr);
-    SetIconImage(win->values_shell);
-    Widget viewport = XtVaCreateManagedWidget("valueveiwport", viewportWidgetClass, win->values_shell,
-        XtNallowHoriz, True, XtNallowVert, True, nullptr);
-    value_box = XtVaCreateManagedWidget("valuebox", formWidgetClass, viewport, nullptr);
-}
-
-// The text widgets of the values window, made the first time the window is
-// shown. Each text widget takes graphics contexts of its own, which the
-// toolkit keeps in one list that it searches at every allocation, so making
-// n of them costs time in n squared: made at start-up, the widgets of a run
-// with thousands of plots would hold up its first drawing for many seconds.
-void create_value_widgets(Win *win, Plot *plot)
-{
-    Widget box = value_box;
-    LG_CHECK(NULL != (win->valueWig = (Widget *) malloc(plot->num_plots*sizeof(Widget))));
-    Widget above = nullptr;
-    for (int i = 0; i < plot->num_plots; ++i) {
-        above = win->valueWig[i] = XtVaCreateManagedWidget("value", asciiTextWidgetClass, box,
-            XtNfromVert, above, XtNleft, XawChainLeft, XtNright, XawChainLeft,
-            XtNtop, XawChainTop, XtNbottom, XawChainTop,
-            XtNstring, value_blanks.c_str(), XtNborderWidth, 0, XtNresizable, True,
-            XtNresize, XawtextResizeWidth, XtNdisplayCaret, False, nullptr);
-    }
 }
 
 }  // namespace
@@ -262,21 +225,6 @@ void init_windows(int argc, char **argv, Win *win, Plot *plot)
     create_values_window(win, values_title(titles.title));
 }
 
-int check_popWig(Win *win, Plot *plot)
-{
-    if (XtIsRealized(win->values_shell))
-        return 0;
-    if (!win->valueWig)
-        create_value_widgets(win, plot);
-    XtRealizeWidget(win->values_shell);
-    for (int i = 0; i < plot->num_plots; ++i)
-        XtVaSetValues(win->valueWig[i], XtNforeground, plot->line_color[i], nullptr);
-    Atom delete_window = XInternAtom(win->display, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(win->display, XtWindow(win->values_shell), &delete_window, 1);
-    XtAddEventHandler(win->values_shell, NoEventMask, True, handle_wm_message, win);
-    return 1;
-}
-
 void quit_callback(Widget, XtPointer, XtPointer)
 {
     exit(0);
@@ -302,11 +250,4 @@ void mode_callback(Widget w, XtPointer, XtPointer)
         XtVaSetValues(w, XtNlabel, interpolated_label, nullptr);
         win->mode = MODE_INTERPOLATED;
     }
-}
-
-void handle_wm_message(Widget, XtPointer client_data, XEvent *, Boolean *)
-{
-    Win *win = static_cast<Win *>(client_data);
-    if (XtIsRealized(win->values_shell))
-        XtUnrealizeWidget(win->values_shell);
 }

@@ -27,9 +27,7 @@ unsigned plot_height_for_screen(unsigned height);
 bool mode_button_works(const Plot *plot);
 
 void init_windows(int argc, char **argv, Win *win, Plot *plot);
-int check_popWig(Win *win, Plot *plot);
 void quit_callback(Widget w, XtPointer client_data, XtPointer call_data);
 void redraw_callback(Widget w, XtPointer client_data, XtPointer call_data);
 void save_callback(Widget w, XtPointer client_data, XtPointer call_data);
 void mode_callback(Widget w, XtPointer client_data, XtPointer call_data);
-void handle_wm_message(Widget w, XtPointer client_data, XEvent *event, Boolean *continue_dispatch);

@@ -2,6 +2,7 @@
 // walks, the interpolation, the nearest point and the texts.
 #include <gtest/gtest.h>
 
+#include "readout.h"
 #include "readout_plot.h"
 #include "show_function_values.h"
 #include "show_point_values.h"

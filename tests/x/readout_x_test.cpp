@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "draw_zoom_box.h"
+#include "readout.h"
 #include "readout_plot.h"
 #include "pointer_queries.h"
 #include "show_function_values.h"

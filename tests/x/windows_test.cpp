@@ -8,6 +8,7 @@
 #include "init_colors.h"
 #include "init_windows.h"
 #include "plot_fixture.h"
+#include "values_window.h"
 #include "xserver.h"
 
 #include <X11/Shell.h>
