@@ -70,14 +70,6 @@ void submit(Display *dpy, Drawable d, GC gc, const PlotRequests &r)
                     CoordModeOrigin);
 }
 
-// Removes every pending exposure and structure event of the plot window.
-void drop_exposures(Win *win)
-{
-    XEvent dropped;
-    while (XCheckWindowEvent(win->display, win->window, ExposureMask | StructureNotifyMask, &dropped)) {
-    }
-}
-
 // Whether an event check can find anything: events already in Xlib's queue,
 // or input waiting on the connection. When neither holds, the check would
 // read nothing and the toolkit would have no X event pending; the
@@ -101,13 +93,11 @@ bool event_check(Win *win, Plot *plot, unsigned *width, unsigned *height)
     if (XCheckWindowEvent(win->display, win->window, ButtonPressMask | ExposureMask | StructureNotifyMask, &event)) {
         switch (event.type) {
         case Expose:
-            drop_exposures(win);
-            draw_plot(win, plot);
+            redraw_after_burst(win, plot);
             return false;
         case ConfigureNotify:
             if (get_window_size(win->display, win->window, width, height)) {
-                drop_exposures(win);
-                draw_plot(win, plot);
+                redraw_after_burst(win, plot);
                 return false;
             }
             break;
@@ -395,8 +385,7 @@ void build_backing_pixmap(Win *win, Plot *plot, unsigned W, unsigned H, const Re
     if (W == refused_w && H == refused_h)
         return;
     Display *dpy = win->display;
-    Pixmap pixmap = create_pixmap_checked(dpy, RootWindow(dpy, DefaultScreen(dpy)), W, H,
-                                          static_cast<unsigned>(DefaultDepth(dpy, win->screen)));
+    Pixmap pixmap = create_screen_pixmap(win, W, H);
     if (!pixmap) {
         refused_w = W;
         refused_h = H;
@@ -468,4 +457,24 @@ PlotStats plot_stats()
 unsigned long repaint_count()
 {
     return repaints;
+}
+
+Pixmap create_screen_pixmap(Win *win, unsigned width, unsigned height)
+{
+    Display *dpy = win->display;
+    return create_pixmap_checked(dpy, RootWindow(dpy, DefaultScreen(dpy)), width, height,
+                                 static_cast<unsigned>(DefaultDepth(dpy, win->screen)));
+}
+
+void drop_queued(Win *win, long mask)
+{
+    XEvent dropped;
+    while (XCheckWindowEvent(win->display, win->window, mask, &dropped)) {
+    }
+}
+
+void redraw_after_burst(Win *win, Plot *plot)
+{
+    drop_queued(win, ExposureMask | StructureNotifyMask);
+    draw_plot(win, plot);
 }

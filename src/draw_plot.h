@@ -46,3 +46,15 @@ PlotStats plot_stats();
 // XCreatePixmap, with the server's refusal noticed at once: 0 when refused.
 // Any other X error goes to the error handler in force.
 Pixmap create_pixmap_checked(Display *dpy, Drawable root, unsigned width, unsigned height, unsigned depth);
+// A pixmap for a drawing of the plot window, width x height on the root
+// window of the display's default screen at the depth of win->screen, made
+// with create_pixmap_checked: 0 when the server refuses it.
+Pixmap create_screen_pixmap(Win *win, unsigned width, unsigned height);
+
+// Removes every queued event of the plot window that matches mask.
+void drop_queued(Win *win, long mask);
+// The answer to an exposure or resize of the plot window: the rest of the
+// burst (every queued exposure and structure event of the window) is
+// dropped and the plot redrawn once; draw_plot reads the window's size
+// itself, so a resize dropped here is still honoured.
+void redraw_after_burst(Win *win, Plot *plot);

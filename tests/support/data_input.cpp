@@ -8,37 +8,6 @@
 #include <cstring>
 #include <stdexcept>
 
-Plot fresh_plot()
-{
-    Plot plot{};
-    plot.label_separator = ' ';
-    return plot;
-}
-
-void release_plot(Plot *plot)
-{
-    for (int i = 0; i < plot->dim; ++i) {
-        if (plot->data)
-            free(plot->data[i]);
-        if (plot->label)
-            free(plot->label[i]);
-    }
-    for (char **f = plot->infiles; f && *f; ++f)
-        free(*f);
-    for (int p = 0; p < plot->num_plots; ++p)
-        free(plot->list[p]);
-    free(plot->data);
-    free(plot->label);
-    free(plot->infiles);
-    free(plot->list);
-    free(plot->plot_opt);
-    free(plot->num_points);
-    free(plot->min);
-    free(plot->max);
-    free(plot->labels);
-    *plot = fresh_plot();
-}
-
 namespace {
 
 // The bytes behind a stream made by stream_of; released when it is closed.

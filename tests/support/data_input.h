@@ -1,5 +1,5 @@
 // Helpers for in-process tests of the data readers: a Plot in its start-up
-// state, streams holding given bytes, and capture of standard error.
+// state (plot_records.h), streams holding given bytes, and capture of standard error.
 #pragma once
 
 #include <cstdio>
@@ -7,13 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "plot_records.h"
 #include "records.h"
-
-// A Plot as initialize_Plot_struct leaves it (all zero, separator a space).
-Plot fresh_plot();
-
-// Releases everything a Plot holds: the store, labels, file names, plots.
-void release_plot(Plot *plot);
 
 // A fresh Plot that is released when the box goes away.
 struct PlotBox {

@@ -226,3 +226,12 @@ void click_window(Display *dpy, Window w)
     move_pointer(dpy, w, static_cast<int>(width / 2), static_cast<int>(height / 2));
     click_button(dpy, 1);
 }
+
+void drag(Display *dpy, Window w, unsigned button, int x0, int y0, int x1, int y1)
+{
+    move_pointer(dpy, w, x0, y0);
+    press_button(dpy, button);
+    move_pointer(dpy, w, (x0 + x1) / 2, (y0 + y1) / 2);
+    move_pointer(dpy, w, x1, y1);
+    release_button(dpy, button);
+}

@@ -64,3 +64,6 @@ void release_button(Display *dpy, unsigned button);
 void click_button(Display *dpy, unsigned button);
 // Clicks the middle of window w with button 1.
 void click_window(Display *dpy, Window w);
+// A drag with a button in window w, as a person makes it: press at (x0, y0),
+// a move half way, a move to (x1, y1), release.
+void drag(Display *dpy, Window w, unsigned button, int x0, int y0, int x1, int y1);

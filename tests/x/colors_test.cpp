@@ -60,7 +60,7 @@ TEST_P(ShortColormap, PlotsFromTheFirstFailureOnGetTheForeground)
         fields.push_back({0, 1, 2});
         plots.push_back({0, i + 1});
     }
-    TestPlot tp(fields, plots, c.flags);
+    WindowPlot tp(fields, plots, c.flags);
     Win &win = lasting_win();
     static char name[] = "lumigraf";
     char *argv[] = {name, nullptr};

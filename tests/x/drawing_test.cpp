@@ -19,7 +19,7 @@ std::vector<double> count(size_t n)
 }
 
 struct Started {
-    TestPlot tp;
+    WindowPlot tp;
     Win &win = lasting_win();
     Display *look;
 
@@ -202,7 +202,7 @@ TEST(BackingPixmap, NoneWithMinusX)
 TEST(Markers, TruncatedTowardZeroAndOnlyInsideTheDrawable)
 {
     // Three points, markers only, mapped by hand to X = -0.5, -1 and W, all at Y = 20.
-    TestPlot tp({{0, 1, 2}, {0, 0, 0}}, {{0, 1}}, FLAG_NO_LINES | FLAG_NO_AXES);
+    WindowPlot tp({{0, 1, 2}, {0, 0, 0}}, {{0, 1}}, FLAG_NO_LINES | FLAG_NO_AXES);
     Win &win = lasting_win();
     shared_xserver();
     start_windows(&win, &tp.plot);

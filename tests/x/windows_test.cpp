@@ -9,6 +9,7 @@
 #include "init_windows.h"
 #include "plot_fixture.h"
 #include "values_window.h"
+#include "view.h"
 #include "xserver.h"
 
 #include <X11/Shell.h>
@@ -71,9 +72,8 @@ uint32_t rgb(double r, double g, double b)
 // Window position of a data pair of plot i, by the mapping of the window scaling.
 void map_point(const Plot *p, int i, double x, double y, double *X, double *Y)
 {
-    int L = p->zoom_level;
-    *X = p->z_scale[L][0] * (p->scale[i][0] * x + p->shift[i][0]) + p->z_shift[L][0];
-    *Y = p->z_scale[L][1] * (p->scale[i][1] * y + p->shift[i][1]) + p->z_shift[L][1];
+    *X = view_of(p, i).x(x);
+    *Y = view_of(p, i).y(y);
 }
 
 // The program's windows, started in-process on the shared server, and a
@@ -117,7 +117,7 @@ size_t count_pixels(const Image &img, uint32_t colour)
 
 TEST(Windows, NamesTitlesAndIconNamesForFiles)
 {
-    TestPlot tp({count(10), count(10), count(10)}, {{0, 1}, {0, 2}}, 0, {}, {"a.dat", "b.dat"});
+    WindowPlot tp({count(10), count(10), count(10)}, {{0, 1}, {0, 2}}, 0, {}, {"a.dat", "b.dat"});
     Shown s(&tp.plot);
     Win &w = s.win;
 
@@ -222,7 +222,7 @@ TEST(Windows, NamesTitlesAndIconNamesForFiles)
 
 TEST(Windows, TitlesForStandardInput)
 {
-    TestPlot tp({count(10), count(10)}, {{0, 1}});
+    WindowPlot tp({count(10), count(10)}, {{0, 1}});
     Shown s(&tp.plot);
     Window top = find_window_by_name(s.look, "TORVALEN'S LumiGraf");
     ASSERT_NE(top, 0u);
@@ -251,7 +251,7 @@ TEST_P(PlotArea, SizedFromTheScreen)
     const ScreenCase &c = GetParam();
     XServer server(c.screen);
     setenv("DISPLAY", server.display_name().c_str(), 1);
-    TestPlot tp({count(10), count(10)}, {{0, 1}});
+    WindowPlot tp({count(10), count(10)}, {{0, 1}});
     Win &win = lasting_win();
     start_windows(&win, &tp.plot);
     XSync(win.display, False);
@@ -299,7 +299,7 @@ TEST_P(PlotColours, ReadBackFromThePixels)
         fields.push_back(std::vector<double>(7, 1.0));
         plots.push_back({0, i + 1});
     }
-    TestPlot tp(fields, plots, c.flags | FLAG_NO_AXES);
+    WindowPlot tp(fields, plots, c.flags | FLAG_NO_AXES);
     Shown s(&tp.plot);
     Image img = s.picture();
     for (int i = 0; i < c.plots; ++i) {
@@ -339,7 +339,7 @@ TEST(Axes, Example400x300AtTheirRowsAndColumns)
     setenv("DISPLAY", server.display_name().c_str(), 1);
     // Two points at the corners of the data range, markers only, so that
     // nothing of the plot touches the lines of the box.
-    TestPlot tp({{0, 10}, {-1, 1}}, {{0, 1}}, FLAG_NO_LINES);
+    WindowPlot tp({{0, 10}, {-1, 1}}, {{0, 1}}, FLAG_NO_LINES);
     Win &win = lasting_win();
     start_windows(&win, &tp.plot);
     pump_events(&win, &tp.plot);
@@ -426,7 +426,7 @@ TEST_P(AxesShown, OnlyWithOneCommonScale)
         fields.push_back(y);
         plots.push_back({0, i + 1});
     }
-    TestPlot tp(fields, plots, c.flags);
+    WindowPlot tp(fields, plots, c.flags);
     Shown s(&tp.plot);
     Image img = s.picture();
     EXPECT_EQ(count_pixels(img, rgb(0.1, 0.1, 0.1)) > 0, c.axes);
@@ -456,7 +456,7 @@ INSTANTIATE_TEST_SUITE_P(Plots, AxesShown,
 
 TEST(Markers, AtTheMappedPositions)
 {
-    TestPlot tp({{0, 5, 10}, {0, 3, -1}}, {{0, 1}}, FLAG_NO_LINES | FLAG_NO_AXES);
+    WindowPlot tp({{0, 5, 10}, {0, 3, -1}}, {{0, 1}}, FLAG_NO_LINES | FLAG_NO_AXES);
     Shown s(&tp.plot);
     Image img = s.picture();
     const uint32_t magenta = 0xff00ff;
@@ -473,7 +473,7 @@ TEST(Markers, AtTheMappedPositions)
 
 TEST(ModeButton, GreyedOutWithAPhasePlot)
 {
-    TestPlot tp({count(10), count(10), count(10)}, {{0, 1}, {1, 2}}, 0, {0, PLOT_PHASE});
+    WindowPlot tp({count(10), count(10), count(10)}, {{0, 1}, {1, 2}}, 0, {0, PLOT_PHASE});
     Shown s(&tp.plot);
     EXPECT_FALSE(XtIsSensitive(s.win.mode_button));
     s.click(s.win.mode_button, &tp.plot);
@@ -483,14 +483,14 @@ TEST(ModeButton, GreyedOutWithAPhasePlot)
 
 TEST(ModeButton, GreyedOutWithDifferentXFields)
 {
-    TestPlot tp({count(10), count(10), count(10)}, {{0, 1}, {1, 2}});
+    WindowPlot tp({count(10), count(10), count(10)}, {{0, 1}, {1, 2}});
     Shown s(&tp.plot);
     EXPECT_FALSE(XtIsSensitive(s.win.mode_button));
 }
 
 TEST(ModeButton, TogglesTheMode)
 {
-    TestPlot tp({count(10), count(10), count(10)}, {{0, 1}, {0, 2}});
+    WindowPlot tp({count(10), count(10), count(10)}, {{0, 1}, {0, 2}});
     Shown s(&tp.plot);
     EXPECT_TRUE(XtIsSensitive(s.win.mode_button));
     s.click(s.win.mode_button, &tp.plot);
@@ -503,7 +503,7 @@ TEST(ModeButton, TogglesTheMode)
 
 TEST(RedrawButton, PaintsThePlotAgain)
 {
-    TestPlot tp({count(100), count(100)}, {{0, 1}});
+    WindowPlot tp({count(100), count(100)}, {{0, 1}});
     Shown s(&tp.plot);
     Image drawn = s.picture();
     XClearArea(s.look, s.win.window, 0, 0, 0, 0, False);
@@ -519,7 +519,7 @@ TEST(RedrawButton, PaintsThePlotAgain)
 
 TEST(EventLoop, QueuedExposuresGiveOneRedraw)
 {
-    TestPlot tp({count(1000), count(1000)}, {{0, 1}});
+    WindowPlot tp({count(1000), count(1000)}, {{0, 1}});
     Shown s(&tp.plot);
     Image drawn = s.picture();
     PlotStats before = plot_stats();
@@ -553,7 +553,7 @@ TEST(EventLoop, QueuedExposuresGiveOneRedraw)
 
 TEST(EventLoop, MovingTheWindowCostsNoRedraw)
 {
-    TestPlot tp({count(100), count(100)}, {{0, 1}});
+    WindowPlot tp({count(100), count(100)}, {{0, 1}});
     Shown s(&tp.plot);
     PlotStats before = plot_stats();
     XMoveWindow(s.win.display, XtWindow(s.win.toplevel), 30, 40);
@@ -563,7 +563,7 @@ TEST(EventLoop, MovingTheWindowCostsNoRedraw)
 
 TEST(EventLoop, OtherButtonsDoNothing)
 {
-    TestPlot tp({count(100), count(100)}, {{0, 1}});
+    WindowPlot tp({count(100), count(100)}, {{0, 1}});
     Shown s(&tp.plot);
     PlotStats before = plot_stats();
     Image drawn = s.picture();
@@ -577,7 +577,7 @@ TEST(EventLoop, OtherButtonsDoNothing)
 
 TEST(EventLoop, ResizeGivesOneRedrawAtTheNewSize)
 {
-    TestPlot tp({count(100), count(100)}, {{0, 1}});
+    WindowPlot tp({count(100), count(100)}, {{0, 1}});
     Shown s(&tp.plot);
     PlotStats before = plot_stats();
     // Resized as a window manager would: the shell passes the new size down.
@@ -604,7 +604,7 @@ TEST(QuitButtonDeathTest, EndsWithStatusZero)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            TestPlot tp({count(10), count(10)}, {{0, 1}});
+            WindowPlot tp({count(10), count(10)}, {{0, 1}});
             Shown s(&tp.plot);
             click_window(s.look, XtWindow(s.win.quit_button));
             do_event_loop(&s.win, &tp.plot);
@@ -617,7 +617,7 @@ TEST(BackingPixmap, GivenTheRequestsJustSentToTheWindow)
     std::vector<double> y(200000);
     for (size_t j = 0; j < y.size(); ++j)
         y[j] = std::sin(j / 3000.0) + 0.1 * std::sin(j * 1.7);
-    TestPlot tp({count(y.size()), y}, {{0, 1}});
+    WindowPlot tp({count(y.size()), y}, {{0, 1}});
     PlotStats before = plot_stats();
     Shown s(&tp.plot);
     EXPECT_EQ(plot_stats().replays, before.replays + 1);
