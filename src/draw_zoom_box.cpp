@@ -117,13 +117,13 @@ void grow_zoom_stack(Plot *plot, int n)
     int old = plot->num_zoom;
     plot->num_zoom += 10;
     size_t levels = static_cast<size_t>(plot->num_zoom);
-    LG_CHECK(NULL != (plot->z_scale = (double (*)[2]) realloc(plot->z_scale, levels * sizeof(double[2]))));
-    LG_CHECK(NULL != (plot->z_shift = (double (*)[2]) realloc(plot->z_shift, levels * sizeof(double[2]))));
-    LG_CHECK(NULL != (plot->start = (DataPair **) realloc(plot->start, levels * sizeof(DataPair *))));
-    LG_CHECK(NULL != (plot->end = (DataPair **) realloc(plot->end, levels * sizeof(DataPair *))));
+    plot->z_scale = LG_REALLOC(plot->z_scale, levels);
+    plot->z_shift = LG_REALLOC(plot->z_shift, levels);
+    plot->start = LG_REALLOC(plot->start, levels);
+    plot->end = LG_REALLOC(plot->end, levels);
     for (int level = old; level < plot->num_zoom; ++level) {
-        LG_CHECK(NULL != (plot->start[level] = (DataPair *) malloc(sizeof(DataPair) * plot->num_plots)));
-        LG_CHECK(NULL != (plot->end[level] = (DataPair *) malloc(sizeof(DataPair) * plot->num_plots)));
+        plot->start[level] = LG_ALLOC(DataPair, plot->num_plots);
+        plot->end[level] = LG_ALLOC(DataPair, plot->num_plots);
     }
 }
 

@@ -77,6 +77,22 @@ void recolor_cursor(Win *win, Cursor cursor)
     XRecolorCursor(dpy, cursor, &green, &other);
 }
 
+// The command buttons of the menu row, from left to right: widget name,
+// label, the Win field that keeps the widget, and the callback registered on
+// it (the mode button's only when the mode can change, see init_windows).
+struct MenuButton {
+    const char *name;
+    const char *label;
+    Widget Win::*widget;
+    XtCallbackProc callback;
+};
+const MenuButton menu_buttons[] = {
+    {"quit", "Quit", &Win::quit_button, quit_callback},
+    {"mode", interpolated_label, &Win::mode_button, mode_callback},
+    {"redraw", "Redraw", &Win::redraw_button, redraw_callback},
+    {"savebutton", " Save XPM ", &Win::save_button, save_callback},
+};
+
 // Creates the button row and the plot area; returns the Quit button's cursor.
 Cursor create_menu(Win *win)
 {
@@ -84,20 +100,22 @@ Cursor create_menu(Win *win)
         XtNleft, XawChainLeft, XtNright, XawChainLeft, XtNtop, XawChainTop, XtNbottom, XawChainTop,
         XtNborderWidth, 0, nullptr);
     Cursor cursor = XCreateFontCursor(win->display, XC_gumby);
-    win->quit_button = XtVaCreateManagedWidget("quit", commandWidgetClass, win->menu,
-        XtNleft, XawChainLeft, XtNright, XawChainLeft,
-        XtNlabel, "Quit", XtNcursor, cursor, nullptr);
-    win->mode_button = XtVaCreateManagedWidget("mode", commandWidgetClass, win->menu,
-        XtNfromHoriz, win->quit_button, XtNleft, XawChainLeft, XtNright, XawChainLeft,
-        XtNlabel, interpolated_label, nullptr);
-    win->redraw_button = XtVaCreateManagedWidget("redraw", commandWidgetClass, win->menu,
-        XtNfromHoriz, win->mode_button, XtNleft, XawChainLeft, XtNright, XawChainLeft,
-        XtNlabel, "Redraw", nullptr);
-    win->save_button = XtVaCreateManagedWidget("savebutton", commandWidgetClass, win->menu,
-        XtNfromHoriz, win->redraw_button, XtNleft, XawChainLeft, XtNright, XawChainLeft,
-        XtNlabel, " Save XPM ", nullptr);
+    // Each button stands right of the one before; only Quit has the cursor.
+    Widget left = nullptr;
+    for (const MenuButton &b : menu_buttons) {
+        Arg args[5];
+        Cardinal n = 0;
+        if (left)
+            XtSetArg(args[n], XtNfromHoriz, left), ++n;
+        XtSetArg(args[n], XtNleft, XawChainLeft), ++n;
+        XtSetArg(args[n], XtNright, XawChainLeft), ++n;
+        XtSetArg(args[n], XtNlabel, b.label), ++n;
+        if (!left)
+            XtSetArg(args[n], XtNcursor, cursor), ++n;
+        left = win->*b.widget = XtCreateManagedWidget(b.name, commandWidgetClass, win->menu, args, n);
+    }
     win->save_filename = XtVaCreateManagedWidget("savefilename", asciiTextWidgetClass, win->menu,
-        XtNfromHoriz, win->save_button, XtNleft, XawChainLeft, XtNright, XawChainRight,
+        XtNfromHoriz, left, XtNleft, XawChainLeft, XtNright, XawChainRight,
         XtNstring, "lg0.xpm", XtNresizable, True, XtNresize, XawtextResizeWidth,
         XtNdisplayCaret, True, XtNeditType, XawtextEdit, nullptr);
     win->save_count = 0;
@@ -105,6 +123,20 @@ Cursor create_menu(Win *win)
         XtNfromVert, win->menu, XtNleft, XawChainLeft, XtNright, XawChainRight,
         XtNtop, XawChainTop, XtNbottom, XawChainBottom, XtNborderWidth, 2, nullptr);
     return cursor;
+}
+
+// Registers the menu callbacks, without client data. The mode toggle is
+// offered only when the mode can change anything; otherwise the mode button
+// is greyed out.
+void register_menu_callbacks(Win *win, const Plot *plot)
+{
+    for (const MenuButton &b : menu_buttons) {
+        Widget w = win->*b.widget;
+        if (w == win->mode_button && !mode_button_works(plot))
+            XtVaSetValues(w, XtNsensitive, False, nullptr);
+        else
+            XtAddCallback(w, XtNcallback, b.callback, nullptr);
+    }
 }
 
 }  // namespace
@@ -200,13 +232,7 @@ void init_windows(int argc, char **argv, Win *win, Plot *plot)
     recolor_cursor(win, quit_cursor);
 
     win->mode = MODE_INTERPOLATED;
-    if (mode_button_works(plot))
-        XtAddCallback(win->mode_button, XtNcallback, mode_callback, nullptr);
-    else
-        XtVaSetValues(win->mode_button, XtNsensitive, False, nullptr);
-    XtAddCallback(win->quit_button, XtNcallback, quit_callback, nullptr);
-    XtAddCallback(win->redraw_button, XtNcallback, redraw_callback, nullptr);
-    XtAddCallback(win->save_button, XtNcallback, save_callback, nullptr);
+    register_menu_callbacks(win, plot);
 
     win->window = XtWindow(win->plot_widget);
     XSelectInput(win->display, win->window,
@@ -223,6 +249,18 @@ void init_windows(int argc, char **argv, Win *win, Plot *plot)
     XSetFont(win->display, win->gc, win->font->fid);
 
     create_values_window(win, values_title(titles.title));
+}
+
+int check_popWig(Win *win, Plot *plot)
+{
+    if (values_window_shown(win))
+        return 0;
+    if (!win->valueWig) {
+        LG_CHECK(NULL != (win->valueWig = (Widget *) malloc(plot->num_plots*sizeof(Widget))));
+        make_value_lines(win, plot);
+    }
+    show_values_window(win, plot);
+    return 1;
 }
 
 void quit_callback(Widget, XtPointer, XtPointer)

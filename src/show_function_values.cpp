@@ -2,6 +2,7 @@
 #include "show_function_values.h"
 
 #include "draw_zoom_box.h"
+#include "init_windows.h"
 #include "readout.h"
 #include "values_window.h"
 

@@ -3,6 +3,7 @@
 #include "show_point_values.h"
 
 #include "draw_zoom_box.h"
+#include "init_windows.h"
 #include "readout.h"
 #include "values_window.h"
 

@@ -19,15 +19,11 @@ const std::string value_blanks(83, ' ');
 Widget value_box = nullptr;
 
 
-// The text widgets of the values window, made the first time the window is
-// shown. Each text widget takes graphics contexts of its own, which the
-// toolkit keeps in one list that it searches at every allocation, so making
-// n of them costs time in n squared: made at start-up, the widgets of a run
-// with thousands of plots would hold up its first drawing for many seconds.
-void create_value_widgets(Win *win, Plot *plot)
+}  // namespace
+
+void make_value_lines(Win *win, Plot *plot)
 {
     Widget box = value_box;
-    LG_CHECK(NULL != (win->valueWig = (Widget *) malloc(plot->num_plots*sizeof(Widget))));
     Widget above = nullptr;
     for (int i = 0; i < plot->num_plots; ++i) {
         above = win->valueWig[i] = XtVaCreateManagedWidget("value", asciiTextWidgetClass, box,
@@ -37,8 +33,6 @@ void create_value_widgets(Win *win, Plot *plot)
             XtNresize, XawtextResizeWidth, XtNdisplayCaret, False, nullptr);
     }
 }
-
-}  // namespace
 
 void create_values_window(Win *win, const std::string &title)
 {
@@ -50,19 +44,19 @@ void create_values_window(Win *win, const std::string &title)
     value_box = XtVaCreateManagedWidget("valuebox", formWidgetClass, viewport, nullptr);
 }
 
-int check_popWig(Win *win, Plot *plot)
+bool values_window_shown(Win *win)
 {
-    if (XtIsRealized(win->values_shell))
-        return 0;
-    if (!win->valueWig)
-        create_value_widgets(win, plot);
+    return XtIsRealized(win->values_shell);
+}
+
+void show_values_window(Win *win, Plot *plot)
+{
     XtRealizeWidget(win->values_shell);
     for (int i = 0; i < plot->num_plots; ++i)
         XtVaSetValues(win->valueWig[i], XtNforeground, plot->line_color[i], nullptr);
     Atom delete_window = XInternAtom(win->display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(win->display, XtWindow(win->values_shell), &delete_window, 1);
     XtAddEventHandler(win->values_shell, NoEventMask, True, handle_wm_message, win);
-    return 1;
 }
 
 void set_value_text(Win *win, int p, const std::string &text)

@@ -1,7 +1,8 @@
 // The values window, which the read-outs write into: a shell of its own
 // with one text line per plot in a scrolled box, made hidden while the
-// windows are built and shown by check_popWig when a read-out first needs
-// it. The window manager's close button only hides it again.
+// windows are built and shown by check_popWig (init_windows.h) when a
+// read-out first needs it. The window manager's close button only hides it
+// again.
 #pragma once
 
 #include "records.h"
@@ -12,13 +13,21 @@
 // with the given title, its icon, and the box that will hold the value lines;
 // nothing is shown.
 void create_values_window(Win *win, const std::string &title);
-// Shows the values window if it is not shown: realises the shell (making the
-// value lines, one per plot, the first time), gives each line its plot's line
-// colour and asks the window manager to tell it, not to kill the process,
-// when the window is closed. Returns 1 when it realised the window in this
-// call, 0 when the window was already shown; the read-outs flush the display
-// when it returns 1.
-int check_popWig(Win *win, Plot *plot);
+// Makes the value lines, one per plot in plot order, into win->valueWig,
+// which holds num_plots entries. They are made the first time the window is
+// shown: each text widget takes graphics contexts of its own, which the
+// toolkit keeps in one list that it searches at every allocation, so making
+// n of them costs time in n squared, and made at start-up the lines of a run
+// with thousands of plots would hold up its first drawing for many seconds.
+void make_value_lines(Win *win, Plot *plot);
+// Whether the values window is shown (its shell realised).
+bool values_window_shown(Win *win);
+// Shows the values window, whose value lines exist: realises the shell,
+// gives each line its plot's line colour, and asks the window manager to
+// send WM_DELETE_WINDOW, handled by handle_wm_message, instead of killing
+// the process. Each showing gives the shell a new X window, so all of it is
+// done at every showing.
+void show_values_window(Win *win, Plot *plot);
 // Sets the text of plot p's value line, widening the line to the text.
 void set_value_text(Win *win, int p, const std::string &text);
 // Toolkit handler of the values shell's non-maskable events (client data the

@@ -8,7 +8,6 @@
 #include "init_colors.h"
 #include "init_windows.h"
 #include "plot_fixture.h"
-#include "values_window.h"
 #include "view.h"
 #include "xserver.h"
 
