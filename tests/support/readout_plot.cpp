@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "readout_plot.h"
 
 #include "plot_records.h"
@@ -85,4 +87,17 @@ void ReadoutPlot::scale_for(unsigned W, unsigned H)
 double ReadoutPlot::to_window(int p, int k, double v) const
 {
     return view_of(&plot, p).to_window(k, v);
+}
+
+ValueText parse_value_text(const std::string &text)
+{
+    ValueText v{};
+    char xl[64], yl[64];
+    int n = std::sscanf(text.c_str(), "%lf %lf = ( %63s X, %63s Y )", &v.x, &v.y, xl, yl);
+    EXPECT_EQ(n, 4) << text;
+    if (n == 4) {
+        v.xlabel = xl;
+        v.ylabel = yl;
+    }
+    return v;
 }

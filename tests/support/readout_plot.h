@@ -7,6 +7,7 @@
 #include "records.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 class ReadoutPlot {
@@ -42,3 +43,12 @@ constexpr int column_of(unsigned width, double span, double x)
 {
     return static_cast<int>(0.025 * width + 0.95 * width * x / span);
 }
+
+// A value text read back: its two numbers and the two labels.
+struct ValueText {
+    double x, y;
+    std::string xlabel, ylabel;
+};
+// Reads "%15.15g %15.15g = (%s X, %s Y )" back; a text of another form
+// fails the test.
+ValueText parse_value_text(const std::string &text);
