@@ -220,17 +220,17 @@ void drawing_key(const Win *win, const Plot *plot, unsigned width, unsigned heig
     auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
     int L = plot->zoom_level;
     key->size = 0;
-    for (uint64_t v : {uint64_t{width}, uint64_t{height}, static_cast<uint64_t>(L), static_cast<uint64_t>(plot->flags),
-                       bits(plot->z_scale[L][0]), bits(plot->z_scale[L][1]), bits(plot->z_shift[L][0]),
-                       bits(plot->z_shift[L][1]), uint64_t{win->grey}, uint64_t{win->foreground},
-                       uint64_t{win->background}})
+    for (uint64_t v :
+         {uint64_t{width}, uint64_t{height}, static_cast<uint64_t>(L), static_cast<uint64_t>(plot->flags),
+          bits(plot->z_scale[L][0]), bits(plot->z_scale[L][1]), bits(plot->z_shift[L][0]), bits(plot->z_shift[L][1]),
+          uint64_t{win->grey}, uint64_t{win->foreground}, uint64_t{win->background}})
         key->push(v);
     for (int i = 0; i < plot->num_plots; ++i)
-        for (uint64_t v : {static_cast<uint64_t>(plot->plot_opt[i]), uint64_t{plot->line_color[i]},
-                           uint64_t{plot->point_color[i]}, bits(plot->scale[i][0]), bits(plot->scale[i][1]),
-                           bits(plot->shift[i][0]), bits(plot->shift[i][1]),
-                           reinterpret_cast<uint64_t>(plot->start[L][i][0]), reinterpret_cast<uint64_t>(plot->start[L][i][1]),
-                           reinterpret_cast<uint64_t>(plot->end[L][i][0]), reinterpret_cast<uint64_t>(plot->end[L][i][1])})
+        for (uint64_t v :
+             {static_cast<uint64_t>(plot->plot_opt[i]), uint64_t{plot->line_color[i]}, uint64_t{plot->point_color[i]},
+              bits(plot->scale[i][0]), bits(plot->scale[i][1]), bits(plot->shift[i][0]), bits(plot->shift[i][1]),
+              reinterpret_cast<uint64_t>(plot->start[L][i][0]), reinterpret_cast<uint64_t>(plot->start[L][i][1]),
+              reinterpret_cast<uint64_t>(plot->end[L][i][0]), reinterpret_cast<uint64_t>(plot->end[L][i][1])})
             key->push(v);
 }
 
@@ -243,10 +243,10 @@ bool same_key(const Buffer<uint64_t> &a, const Buffer<uint64_t> &b)
 // backing pixmap, drawn right after the window in the same state, gets the
 // same requests without the data being walked again.
 struct Recording {
-    Buffer<uint64_t> key;          // the state the drawing was made in
-    PlotRequests *plots = nullptr; // the requests of each plot
-    int count = 0;                 // number of plots
-    bool complete = false;         // every plot was batched and the drawing finished
+    Buffer<uint64_t> key;           // the state the drawing was made in
+    PlotRequests *plots = nullptr;  // the requests of each plot
+    int count = 0;                  // number of plots
+    bool complete = false;          // every plot was batched and the drawing finished
 
     Recording() = default;
     Recording(const Recording &) = delete;
@@ -294,14 +294,13 @@ void replay(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned he
     note_repaint();
 }
 
-
 // Draw_plot, keeping the requests of a complete drawing in rec unless it is null.
 int draw_plots(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned height, Recording *rec)
 {
     if (maxint == 0)
         maxint = MAXINT_VALUE;
-    const Frame frame{static_cast<double>(width), static_cast<double>(height), width - 1.0, height - 1.0, &width,
-                      &height};
+    const Frame frame{
+        static_cast<double>(width), static_cast<double>(height), width - 1.0, height - 1.0, &width, &height};
     int counter = 0;
     ++plot_stats_.drawings;
 

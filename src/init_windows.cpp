@@ -100,20 +100,13 @@ Cursor create_menu(Win *win)
         XtNleft, XawChainLeft, XtNright, XawChainLeft, XtNtop, XawChainTop, XtNbottom, XawChainTop,
         XtNborderWidth, 0, nullptr);
     Cursor cursor = XCreateFontCursor(win->display, XC_gumby);
-    // Each button stands right of the one before; only Quit has the cursor.
+    // Each button stands right of the one before (the first has no widget on
+    // its left, the default); only Quit has a cursor (None is the default).
     Widget left = nullptr;
-    for (const MenuButton &b : menu_buttons) {
-        Arg args[5];
-        Cardinal n = 0;
-        if (left)
-            XtSetArg(args[n], XtNfromHoriz, left), ++n;
-        XtSetArg(args[n], XtNleft, XawChainLeft), ++n;
-        XtSetArg(args[n], XtNright, XawChainLeft), ++n;
-        XtSetArg(args[n], XtNlabel, b.label), ++n;
-        if (!left)
-            XtSetArg(args[n], XtNcursor, cursor), ++n;
-        left = win->*b.widget = XtCreateManagedWidget(b.name, commandWidgetClass, win->menu, args, n);
-    }
+    for (const MenuButton &b : menu_buttons)
+        left = win->*b.widget = XtVaCreateManagedWidget(b.name, commandWidgetClass, win->menu,
+            XtNfromHoriz, left, XtNleft, XawChainLeft, XtNright, XawChainLeft,
+            XtNlabel, b.label, XtNcursor, left ? None : cursor, nullptr);
     win->save_filename = XtVaCreateManagedWidget("savefilename", asciiTextWidgetClass, win->menu,
         XtNfromHoriz, left, XtNleft, XawChainLeft, XtNright, XawChainRight,
         XtNstring, "lg0.xpm", XtNresizable, True, XtNresize, XawtextResizeWidth,

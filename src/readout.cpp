@@ -45,8 +45,8 @@ std::string value_text(const Plot *plot, int p, double x, double y)
 std::string phase_text(const Plot *plot, int p)
 {
     char text[128];
-    std::snprintf(text, sizeof text, "%s X  %s Y is a phase plot. Try the right mouse.",
-                  plot->label[plot->list[p][0]], plot->label[plot->list[p][1]]);
+    std::snprintf(text, sizeof text, "%s X  %s Y is a phase plot. Try the right mouse.", plot->label[plot->list[p][0]],
+                  plot->label[plot->list[p][1]]);
     return text;
 }
 
@@ -54,8 +54,10 @@ void start_cursors(Plot *plot, Data **&dx, Data **&dy)
 {
     if (dx)
         return;
+    // clang-format off
     LG_CHECK(NULL != (dx = (struct Data **) malloc(sizeof(struct Data *)*plot->num_plots)));
     LG_CHECK(NULL != (dy = (struct Data **) malloc(sizeof(struct Data *)*plot->num_plots)));
+    // clang-format on
     for (int p = 0; p < plot->num_plots; ++p) {
         dx[p] = plot->start[plot->zoom_level][p][0];
         dy[p] = plot->start[plot->zoom_level][p][1];

@@ -50,7 +50,10 @@ void show_fn_vals_undraw(Win *win, Plot * /*plot*/, unsigned width, unsigned hei
     show_function_values_undraw = 0;
 }
 
-void unset_show_fn_vals_undraw() { show_function_values_undraw = 0; }
+void unset_show_fn_vals_undraw()
+{
+    show_function_values_undraw = 0;
+}
 
 namespace {
 
@@ -86,7 +89,8 @@ void follow(Win *win, Plot *plot, int x, int /*y*/, unsigned w, unsigned h, bool
     sf_xi = x;
 }
 
-const ReadOutKind function_read_out{FUNCTION_FIGURE, &show_function_values_undraw, query, erase, begin, follow, nullptr};
+const ReadOutKind function_read_out{FUNCTION_FIGURE, &show_function_values_undraw, query, erase, begin, follow,
+                                    nullptr};
 
 }  // namespace
 

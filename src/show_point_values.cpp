@@ -32,7 +32,10 @@ void show_pt_vals_undraw(Win *win, Plot * /*plot*/, unsigned width, unsigned hei
     show_point_values_undraw = 0;
 }
 
-void unset_show_pt_vals_undraw() { show_point_values_undraw = 0; }
+void unset_show_pt_vals_undraw()
+{
+    show_point_values_undraw = 0;
+}
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <cmath>
 
 static int show_true_function_values_undraw = 0;  // 1 while the line is on the screen
-static int sf_xi = -2;       // last pointer column handled; after a read-out, the line's column
-static Data **dx = nullptr;  // search cursor in each plot's x field
-static Data **dy = nullptr;  // the y record at the index of dx[p]
+static int sf_xi = -2;                            // last pointer column handled; after a read-out, the line's column
+static Data **dx = nullptr;                       // search cursor in each plot's x field
+static Data **dy = nullptr;                       // the y record at the index of dx[p]
 
 // The column of a read-out that marks nothing (every plot a phase plot).
 static constexpr int NO_COLUMN = -1;
@@ -80,7 +80,10 @@ void show_true_fn_vals_undraw(Win *win, Plot * /*plot*/, unsigned width, unsigne
     show_true_function_values_undraw = 0;
 }
 
-void unset_show_true_fn_vals_undraw() { show_true_function_values_undraw = 0; }
+void unset_show_true_fn_vals_undraw()
+{
+    show_true_function_values_undraw = 0;
+}
 
 namespace {
 
@@ -129,7 +132,8 @@ void end()
     sf_xi = drawn;
 }
 
-const ReadOutKind true_read_out{TRUE_FUNCTION_FIGURE, &show_true_function_values_undraw, query, erase, begin, follow, end};
+const ReadOutKind true_read_out{
+    TRUE_FUNCTION_FIGURE, &show_true_function_values_undraw, query, erase, begin, follow, end};
 
 }  // namespace
 

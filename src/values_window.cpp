@@ -18,13 +18,13 @@ const std::string value_blanks(83, ' ');
 // The box of the values window, which holds one text widget per plot.
 Widget value_box = nullptr;
 
-
 }  // namespace
 
 void make_value_lines(Win *win, Plot *plot)
 {
     Widget box = value_box;
     Widget above = nullptr;
+    // clang-format off
     for (int i = 0; i < plot->num_plots; ++i) {
         above = win->valueWig[i] = XtVaCreateManagedWidget("value", asciiTextWidgetClass, box,
             XtNfromVert, above, XtNleft, XawChainLeft, XtNright, XawChainLeft,
@@ -32,16 +32,19 @@ void make_value_lines(Win *win, Plot *plot)
             XtNstring, value_blanks.c_str(), XtNborderWidth, 0, XtNresizable, True,
             XtNresize, XawtextResizeWidth, XtNdisplayCaret, False, nullptr);
     }
+    // clang-format on
 }
 
 void create_values_window(Win *win, const std::string &title)
 {
+    // clang-format off
     win->values_shell = XtVaAppCreateShell("lumigrafvalues", "LumiGrafValues", applicationShellWidgetClass,
         win->display, XtNtitle, title.c_str(), XtNiconName, "Values", nullptr);
     SetIconImage(win->values_shell);
     Widget viewport = XtVaCreateManagedWidget("valueveiwport", viewportWidgetClass, win->values_shell,
         XtNallowHoriz, True, XtNallowVert, True, nullptr);
     value_box = XtVaCreateManagedWidget("valuebox", formWidgetClass, viewport, nullptr);
+    // clang-format on
 }
 
 bool values_window_shown(Win *win)

@@ -31,21 +31,20 @@ void release_plot(Plot *plot)
         if (plot->end)
             free(plot->end[L]);
     }
-    for (void *block : {static_cast<void *>(plot->data), static_cast<void *>(plot->label),
-                        static_cast<void *>(plot->infiles), static_cast<void *>(plot->list),
-                        static_cast<void *>(plot->plot_opt), static_cast<void *>(plot->num_points),
-                        static_cast<void *>(plot->min), static_cast<void *>(plot->max),
-                        static_cast<void *>(plot->labels), static_cast<void *>(plot->point_color),
-                        static_cast<void *>(plot->line_color), static_cast<void *>(plot->scale),
-                        static_cast<void *>(plot->shift), static_cast<void *>(plot->start),
-                        static_cast<void *>(plot->end), static_cast<void *>(plot->z_scale),
-                        static_cast<void *>(plot->z_shift)})
+    for (void *block :
+         {static_cast<void *>(plot->data), static_cast<void *>(plot->label), static_cast<void *>(plot->infiles),
+          static_cast<void *>(plot->list), static_cast<void *>(plot->plot_opt), static_cast<void *>(plot->num_points),
+          static_cast<void *>(plot->min), static_cast<void *>(plot->max), static_cast<void *>(plot->labels),
+          static_cast<void *>(plot->point_color), static_cast<void *>(plot->line_color),
+          static_cast<void *>(plot->scale), static_cast<void *>(plot->shift), static_cast<void *>(plot->start),
+          static_cast<void *>(plot->end), static_cast<void *>(plot->z_scale), static_cast<void *>(plot->z_shift)})
         free(block);
     *plot = fresh_plot();
 }
 
-void fill_plot(Plot *plot, const std::vector<std::vector<double>> &fields, const std::vector<std::pair<int, int>> &plots,
-               int flags, const std::vector<int> &options, const std::vector<std::string> &files)
+void fill_plot(Plot *plot, const std::vector<std::vector<double>> &fields,
+               const std::vector<std::pair<int, int>> &plots, int flags, const std::vector<int> &options,
+               const std::vector<std::string> &files)
 {
     const size_t dim = fields.size(), n = plots.size();
     plot->flags = flags;

@@ -25,5 +25,6 @@ void release_plot(Plot *plot);
 // shorter), files the input file names (none: the list stays null). flags
 // is taken as it stands. Everything is allocated with malloc, as the program
 // does, so that release_plot frees it.
-void fill_plot(Plot *plot, const std::vector<std::vector<double>> &fields, const std::vector<std::pair<int, int>> &plots,
-               int flags = 0, const std::vector<int> &options = {}, const std::vector<std::string> &files = {});
+void fill_plot(Plot *plot, const std::vector<std::vector<double>> &fields,
+               const std::vector<std::pair<int, int>> &plots, int flags = 0, const std::vector<int> &options = {},
+               const std::vector<std::string> &files = {});

@@ -16,11 +16,11 @@
 #include <X11/Shell.h>
 #include <X11/StringDefs.h>
 #include <X11/Xatom.h>
-#include <X11/Xcms.h>
 #include <X11/Xaw/AsciiText.h>
 #include <X11/Xaw/Command.h>
 #include <X11/Xaw/Form.h>
 #include <X11/Xaw/Simple.h>
+#include <X11/Xcms.h>
 #include <X11/Xutil.h>
 
 #include <cmath>
@@ -111,4 +111,3 @@ inline size_t count_pixels(const Image &img, uint32_t colour)
         n += p == colour;
     return n;
 }
-
