@@ -11,17 +11,6 @@
 
 namespace {
 
-std::string icon_name(Display *dpy, Window w)
-{
-    char *name = nullptr;
-    std::string s;
-    if (XGetIconName(dpy, w, &name) && name) {
-        s = name;
-        XFree(name);
-    }
-    return s;
-}
-
 // A data file of two fields, x from 0 to 10 and y = x squared.
 std::string data_file(const std::string &dir)
 {

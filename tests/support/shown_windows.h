@@ -35,17 +35,6 @@ inline std::vector<double> count(size_t n)
     return v;
 }
 
-inline std::string icon_name(Display *dpy, Window w)
-{
-    char *name = nullptr;
-    std::string s;
-    if (XGetIconName(dpy, w, &name) && name) {
-        s = name;
-        XFree(name);
-    }
-    return s;
-}
-
 inline std::string label_of(Widget w)
 {
     String label = nullptr;

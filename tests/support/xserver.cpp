@@ -91,6 +91,17 @@ static std::string wm_name(Display *dpy, Window w)
     return s;
 }
 
+std::string icon_name(Display *dpy, Window w)
+{
+    char *name = nullptr;
+    std::string s;
+    if (XGetIconName(dpy, w, &name) && name) {
+        s = name;
+        XFree(name);
+    }
+    return s;
+}
+
 Window find_window_by_name(Display *dpy, const std::string &name)
 {
     Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
