@@ -17,12 +17,21 @@ const ReadOutKind *known[FIGURE_SLOTS] = {};
 // The repaint count when each read-out's figure was last drawn.
 unsigned long drawn_at[FIGURE_SLOTS] = {};
 
+// Whether the figure of the read-out in slot, whose flag is *shown, is still
+// on the screen; a repaint since it was drawn clears the flag.
+bool figure_on_screen(FigureSlot slot, int *shown)
+{
+    if (*shown && drawn_at[slot] != repaint_count())
+        *shown = 0;
+    return *shown != 0;
+}
+
 // Erases the figures of all three read-outs, in slot order.
-void erase_figures(Win *win, Plot *plot, unsigned width, unsigned height)
+void erase_figures(Win *win, unsigned width, unsigned height)
 {
     for (const ReadOutKind *r : known)
         if (r)
-            r->erase(win, plot, width, height);
+            erase_figure(win, *r, width, height);
 }
 
 }  // namespace
@@ -93,11 +102,14 @@ void xor_row(Win *win, int y, unsigned width, unsigned height)
         XDrawLine(win->display, win->window, band_gc, 0, y, static_cast<int>(width) - 1, y);
 }
 
-bool figure_on_screen(FigureSlot slot, int *shown)
+void erase_figure(Win *win, const ReadOutKind &r, unsigned width, unsigned height)
 {
-    if (*shown && drawn_at[slot] != repaint_count())
-        *shown = 0;
-    return *shown != 0;
+    if (figure_on_screen(r.slot, r.shown)) {
+        xor_column(win, *r.column, width, height);
+        if (r.row)
+            xor_row(win, *r.row, width, height);
+    }
+    *r.shown = 0;
 }
 
 void run_read_out(Win *win, Plot *plot, const ReadOutKind &r, unsigned button)
@@ -108,7 +120,7 @@ void run_read_out(Win *win, Plot *plot, const ReadOutKind &r, unsigned button)
     int x, y;
     if (!r.query(win, x, y))
         return;
-    erase_figures(win, plot, w, h);
+    erase_figures(win, w, h);
     r.begin(win, plot, x, y, w, h);
     for (bool first = true; !next_gesture_event(win, button); first = false) {
         if (!r.query(win, x, y))

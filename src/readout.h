@@ -51,11 +51,11 @@ enum FigureSlot { FUNCTION_FIGURE, POINT_FIGURE, TRUE_FUNCTION_FIGURE, FIGURE_SL
 // width x height, as the read-out's query gave it.
 struct ReadOutKind {
     FigureSlot slot;
-    int *shown;  // the read-out's flag: 1 while its figure is on the screen
+    int *shown;   // the read-out's flag: 1 while its figure is on the screen
+    int *column;  // the column of the figure's vertical line
+    int *row;     // the row of its horizontal line; null when it has none
     // The pointer query, reporting its own failure.
     bool (*query)(Win *win, int &x, int &y);
-    // Erases the figure if it is on the screen, and clears the flag.
-    void (*erase)(Win *win, Plot *plot, unsigned width, unsigned height);
     // The first figure and texts, once every figure is erased.
     void (*begin)(Win *win, Plot *plot, int x, int y, unsigned width, unsigned height);
     // One move of the pointer; first on the first move after begin.
@@ -70,6 +70,8 @@ struct ReadOutKind {
 // queued). A failed query ends it at once, its figure not counted as shown.
 // r must live as long as the process.
 void run_read_out(Win *win, Plot *plot, const ReadOutKind &r, unsigned button);
-// Whether the figure of the read-out in slot, whose flag is *shown, is still
-// on the screen; a repaint since it was drawn clears the flag.
-bool figure_on_screen(FigureSlot slot, int *shown);
+// Erases the read-out's figure if it is still on the screen (its flag is
+// set and no repaint has happened since it was drawn): each of its lines is
+// drawn again where it lies inside the width x height window. Then clears
+// the flag.
+void erase_figure(Win *win, const ReadOutKind &r, unsigned width, unsigned height);

@@ -43,28 +43,12 @@ void print_function_values(Win *win, Plot *plot, int x)
         set_value_text(win, p, function_value_text(plot, p, x, &dx[p], &dy[p]));
 }
 
-void show_fn_vals_undraw(Win *win, Plot * /*plot*/, unsigned width, unsigned height, unsigned /*height1*/)
-{
-    if (figure_on_screen(FUNCTION_FIGURE, &show_function_values_undraw))
-        xor_column(win, sf_xi, width, height);
-    show_function_values_undraw = 0;
-}
-
-void unset_show_fn_vals_undraw()
-{
-    show_function_values_undraw = 0;
-}
-
 namespace {
 
+// This read-out's pointer query; a failure report names this module and line.
 bool query(Win *win, int &x, int &y)
 {
     return pointer_answered(get_pointer_postion(win, &x, &y), "lumigraf ERROR: ", __FILE_NAME__, __LINE__);
-}
-
-void erase(Win *win, Plot *plot, unsigned w, unsigned h)
-{
-    show_fn_vals_undraw(win, plot, w, h, h - 1);
 }
 
 // Only the pointer's column counts, here and in follow.
@@ -89,10 +73,20 @@ void follow(Win *win, Plot *plot, int x, int /*y*/, unsigned w, unsigned h, bool
     sf_xi = x;
 }
 
-const ReadOutKind function_read_out{FUNCTION_FIGURE, &show_function_values_undraw, query, erase, begin, follow,
-                                    nullptr};
+const ReadOutKind function_read_out{
+    FUNCTION_FIGURE, &show_function_values_undraw, &sf_xi, nullptr, query, begin, follow, nullptr};
 
 }  // namespace
+
+void show_fn_vals_undraw(Win *win, Plot * /*plot*/, unsigned width, unsigned height, unsigned /*height1*/)
+{
+    erase_figure(win, function_read_out, width, height);
+}
+
+void unset_show_fn_vals_undraw()
+{
+    show_function_values_undraw = 0;
+}
 
 void show_function_values(Win *win, Plot *plot)
 {

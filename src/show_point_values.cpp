@@ -22,32 +22,12 @@ void print_point_values(Win *win, Plot *plot, int x, int y)
         set_value_text(win, p, point_value_text(plot, p, x, y));
 }
 
-void show_pt_vals_undraw(Win *win, Plot * /*plot*/, unsigned width, unsigned height, unsigned /*width1*/,
-                         unsigned /*height1*/)
-{
-    if (figure_on_screen(POINT_FIGURE, &show_point_values_undraw)) {
-        xor_column(win, sp_xi, width, height);
-        xor_row(win, sp_yi, width, height);
-    }
-    show_point_values_undraw = 0;
-}
-
-void unset_show_pt_vals_undraw()
-{
-    show_point_values_undraw = 0;
-}
-
 namespace {
 
 // This read-out's pointer query; its failure report has no program-name prefix.
 bool query(Win *win, int &x, int &y)
 {
     return pointer_answered(get_pointer_postion(win, &x, &y), "", __FILE_NAME__, __LINE__);
-}
-
-void erase(Win *win, Plot *plot, unsigned w, unsigned h)
-{
-    show_pt_vals_undraw(win, plot, w, h, w - 1, h - 1);
 }
 
 void begin(Win *win, Plot *plot, int x, int y, unsigned w, unsigned h)
@@ -85,9 +65,21 @@ void follow(Win *win, Plot *plot, int x, int y, unsigned w, unsigned h, bool fir
     }
 }
 
-const ReadOutKind point_read_out{POINT_FIGURE, &show_point_values_undraw, query, erase, begin, follow, nullptr};
+const ReadOutKind point_read_out{POINT_FIGURE, &show_point_values_undraw, &sp_xi, &sp_yi, query, begin, follow,
+                                 nullptr};
 
 }  // namespace
+
+void show_pt_vals_undraw(Win *win, Plot * /*plot*/, unsigned width, unsigned height, unsigned /*width1*/,
+                         unsigned /*height1*/)
+{
+    erase_figure(win, point_read_out, width, height);
+}
+
+void unset_show_pt_vals_undraw()
+{
+    show_point_values_undraw = 0;
+}
 
 void show_point_values(Win *win, Plot *plot)
 {

@@ -73,28 +73,12 @@ void print_true_fn_values(Win *win, Plot *plot, int x, int *column)
         set_value_text(win, p, true_value_text(plot, p, x, &dx[p], &dy[p], column));
 }
 
-void show_true_fn_vals_undraw(Win *win, Plot * /*plot*/, unsigned width, unsigned height, unsigned /*height1*/)
-{
-    if (figure_on_screen(TRUE_FUNCTION_FIGURE, &show_true_function_values_undraw))
-        xor_column(win, sf_xi, width, height);
-    show_true_function_values_undraw = 0;
-}
-
-void unset_show_true_fn_vals_undraw()
-{
-    show_true_function_values_undraw = 0;
-}
-
 namespace {
 
+// This read-out's pointer query; a failure report names this module and line.
 bool query(Win *win, int &x, int &y)
 {
     return pointer_answered(get_pointer_postion(win, &x, &y), "lumigraf ERROR: ", __FILE_NAME__, __LINE__);
-}
-
-void erase(Win *win, Plot *plot, unsigned w, unsigned h)
-{
-    show_true_fn_vals_undraw(win, plot, w, h, h - 1);
 }
 
 // Only the pointer's column counts, here and in follow.
@@ -133,9 +117,19 @@ void end()
 }
 
 const ReadOutKind true_read_out{
-    TRUE_FUNCTION_FIGURE, &show_true_function_values_undraw, query, erase, begin, follow, end};
+    TRUE_FUNCTION_FIGURE, &show_true_function_values_undraw, &sf_xi, nullptr, query, begin, follow, end};
 
 }  // namespace
+
+void show_true_fn_vals_undraw(Win *win, Plot * /*plot*/, unsigned width, unsigned height, unsigned /*height1*/)
+{
+    erase_figure(win, true_read_out, width, height);
+}
+
+void unset_show_true_fn_vals_undraw()
+{
+    show_true_function_values_undraw = 0;
+}
 
 void show_true_function_values(Win *win, Plot *plot, int button)
 {
