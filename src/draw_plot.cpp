@@ -190,7 +190,7 @@ bool walk_plot(Win *win, Plot *plot, int i, const Frame &f, int *counter, Output
             int xa, ya, xb, yb;
             if (unzoomed && fits0 && fits1)
                 out.line(static_cast<int>(X0), static_cast<int>(Y0), static_cast<int>(X1), static_cast<int>(Y1));
-            else if (clip_segment(!unzoomed, X0, Y0, X1, Y1, W, H, f.W1, f.H1, &xa, &ya, &xb, &yb) == 1)
+            else if (clip_segment(plot->zoom_level != 0, X0, Y0, X1, Y1, W, H, f.W1, f.H1, &xa, &ya, &xb, &yb) == 1)
                 out.line(xa, ya, xb, yb);
         }
         marker(X0, Y0);
