@@ -5,9 +5,14 @@
 
 #include "records.h"
 
+// The start-up drawing, the step before the loop: draw_plot, with the
+// request where it began remembered, so that the loop's start drops only the
+// exposures that came before it.
+void draw_first_frame(Win *win, Plot *plot);
 // The last step of start-up; never returns (Quit or a fatal error ends the
-// process elsewhere). Drops the exposures already queued, which the first
-// drawing has answered, then handles one event after another.
+// process elsewhere). Drops the queued exposures that came before the
+// start-up drawing, which it has answered, then handles one event after
+// another.
 [[noreturn]] void do_event_loop(Win *win, Plot *plot);
 // One turn of the loop: waits for the next event (flushing the output) and
 // handles it. An event of another window goes to the toolkit, or is dropped

@@ -2,7 +2,9 @@
 // builds the widget tree of the main window and of the values window,
 // realises the main window and prepares the plot area for direct drawing:
 // its event mask, the default GC with the "fixed" font, and the foreground
-// and background pixels. The values window is made hidden (values_window.h).
+// and background pixels. The values window is made hidden (values_window.h);
+// closing the main window from the window manager ends the program as Quit
+// does.
 #include "init_windows.h"
 
 #include "draw_plot.h"
@@ -49,14 +51,18 @@ void append_cut(std::string &s, std::string_view text, size_t limit)
     exit(1);
 }
 
-// The size of the screen named by DISPLAY, read through a connection of its own.
-void screen_size(unsigned *width, unsigned *height)
+// The size of the screen named by DISPLAY, read through a connection of its
+// own, which is returned open: on a server that resets when its last client
+// leaves (a plain Xvfb in a script), closing it now would reset the server
+// just as the toolkit opens its connection, and refuse that one. The caller
+// closes it once the toolkit's connection stands.
+Display *screen_size(unsigned *width, unsigned *height)
 {
     Display *probe = XOpenDisplay(nullptr);
     if (!probe)
         cant_open_display();
     get_window_size(probe, RootWindow(probe, DefaultScreen(probe)), width, height);
-    XCloseDisplay(probe);
+    return probe;
 }
 
 // Gives the Quit cursor green as foreground and white or black, whichever
@@ -181,7 +187,7 @@ void init_windows(int argc, char **argv, Win *win, Plot *plot)
     Titles titles = make_titles(plot->infiles);
 
     unsigned screen_width = 0, screen_height = 0;
-    screen_size(&screen_width, &screen_height);
+    Display *probe = screen_size(&screen_width, &screen_height);
 
     XtToolkitInitialize();
     win->app_context = XtCreateApplicationContext();
@@ -204,6 +210,7 @@ void init_windows(int argc, char **argv, Win *win, Plot *plot)
     // An empty display string, not a missing one: the connection goes to the
     // display named by DISPLAY even when a -display option was given.
     win->display = XtOpenDisplay(win->app_context, "", "lumigraf", "Lumigraf", nullptr, 0, &argc, argv);
+    XCloseDisplay(probe);
     if (!win->display)
         cant_open_display();
     win->screen = DefaultScreen(win->display);
@@ -216,6 +223,8 @@ void init_windows(int argc, char **argv, Win *win, Plot *plot)
     Cursor quit_cursor = create_menu(win);
 
     XtRealizeWidget(win->toplevel);
+    // Closing the main window from the window manager ends the program as Quit does.
+    take_close_requests(win, win->toplevel);
 
     Pixel background = 0;
     XtVaGetValues(win->plot_widget, XtNbackground, &background, nullptr);

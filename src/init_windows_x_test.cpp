@@ -4,6 +4,8 @@
 
 #include "shown_windows.h"
 
+#include <functional>
+
 TEST(Windows, NamesTitlesAndIconNamesForFiles)
 {
     WindowPlot tp({count(10), count(10), count(10)}, {{0, 1}, {0, 2}}, 0, {}, {"a.dat", "b.dat"});
@@ -107,6 +109,48 @@ TEST(Windows, NamesTitlesAndIconNamesForFiles)
     EXPECT_EQ(check_popWig(&w, &tp.plot), 1);
     XSync(w.display, False);
     EXPECT_NE(wait_for_window(s.look, "LumiGraf file = a.dat b.dat -- Values Window"), 0u);
+}
+
+// Only the window manager's close request hides the values window; other
+// messages that reach it leave it shown: another protocol, a message of
+// another type, and the MappingNotify that every client gets when the
+// keyboard layout changes.
+TEST(Windows, ValuesWindowStaysForOtherMessages)
+{
+    WindowPlot tp({count(10), count(10)}, {{0, 1}});
+    Shown s(&tp.plot);
+    Window values = 0;
+    auto message = [&](const char *type, const char *datum) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = values;
+        e.xclient.message_type = XInternAtom(s.look, type, False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(s.look, datum, False));
+        XSendEvent(s.look, values, False, NoEventMask, &e);
+    };
+    auto remap_keyboard = [&] {
+        int min, max, per;
+        XDisplayKeycodes(s.look, &min, &max);
+        KeySym *syms = XGetKeyboardMapping(s.look, static_cast<KeyCode>(max), 1, &per);
+        XChangeKeyboardMapping(s.look, max, per, syms, 1);
+        XFree(syms);
+    };
+    const std::vector<std::pair<const char *, std::function<void()>>> cases = {
+        {"WM_TAKE_FOCUS", [&] { message("WM_PROTOCOLS", "WM_TAKE_FOCUS"); }},
+        {"another type", [&] { message("LUMIGRAF_TEST", "WM_DELETE_WINDOW"); }},
+        {"MappingNotify", remap_keyboard},
+    };
+    for (const auto &[name, send] : cases) {
+        check_popWig(&s.win, &tp.plot);
+        XSync(s.win.display, False);
+        values = wait_for_window(s.look, "TORVALEN'S LumiGraf -- Values Window");
+        ASSERT_NE(values, 0u);
+        send();
+        XSync(s.look, False);
+        pump_events(&s.win, &tp.plot);
+        EXPECT_TRUE(XtIsRealized(s.win.values_shell)) << name;
+    }
 }
 
 TEST(Windows, TitlesForStandardInput)

@@ -1,5 +1,5 @@
-// The values window: its shell, its value lines and their texts, and the
-// window manager's close button.
+// The values window: its shell, its value lines and their texts; and the
+// window manager's close requests to both shells.
 #include "values_window.h"
 
 #include "icon.h"
@@ -10,6 +10,8 @@
 #include <X11/Xaw/Form.h>
 #include <X11/Xaw/Viewport.h>
 
+#include <cstdlib>
+
 namespace {
 
 // The text a value line starts with; it gives the line its initial width.
@@ -17,6 +19,14 @@ const std::string value_blanks(83, ' ');
 
 // The box of the values window, which holds one text widget per plot.
 Widget value_box = nullptr;
+
+// Whether an event is the window manager's request to close a window.
+bool is_close_request(Display *dpy, const XEvent *event)
+{
+    return event->type == ClientMessage && event->xclient.format == 32 &&
+           event->xclient.message_type == XInternAtom(dpy, "WM_PROTOCOLS", False) &&
+           static_cast<Atom>(event->xclient.data.l[0]) == XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+}
 
 }  // namespace
 
@@ -57,9 +67,14 @@ void show_values_window(Win *win, Plot *plot)
     XtRealizeWidget(win->values_shell);
     for (int i = 0; i < plot->num_plots; ++i)
         XtVaSetValues(win->valueWig[i], XtNforeground, plot->line_color[i], nullptr);
+    take_close_requests(win, win->values_shell);
+}
+
+void take_close_requests(Win *win, Widget shell)
+{
     Atom delete_window = XInternAtom(win->display, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(win->display, XtWindow(win->values_shell), &delete_window, 1);
-    XtAddEventHandler(win->values_shell, NoEventMask, True, handle_wm_message, win);
+    XSetWMProtocols(win->display, XtWindow(shell), &delete_window, 1);
+    XtAddEventHandler(shell, NoEventMask, True, handle_wm_message, win);
 }
 
 void set_value_text(Win *win, int p, const std::string &text)
@@ -79,9 +94,14 @@ void set_value_text(Win *win, int p, const std::string &text)
         XtVaSetValues(w, XtNwidth, static_cast<Dimension>(needed), nullptr);
 }
 
-void handle_wm_message(Widget, XtPointer client_data, XEvent *, Boolean *)
+void handle_wm_message(Widget w, XtPointer client_data, XEvent *event, Boolean *)
 {
     Win *win = static_cast<Win *>(client_data);
+    if (!is_close_request(win->display, event))
+        return;
+    // The main window closed: the end, with status 0, as the Quit button makes it.
+    if (w == win->toplevel)
+        std::exit(0);
     if (XtIsRealized(win->values_shell))
         XtUnrealizeWidget(win->values_shell);
 }

@@ -2,7 +2,7 @@
 // with one text line per plot in a scrolled box, made hidden while the
 // windows are built and shown by check_popWig (init_windows.h) when a
 // read-out first needs it. The window manager's close button only hides it
-// again.
+// again, while closing the main window ends the program.
 #pragma once
 
 #include "records.h"
@@ -30,6 +30,12 @@ bool values_window_shown(Win *win);
 void show_values_window(Win *win, Plot *plot);
 // Sets the text of plot p's value line, widening the line to the text.
 void set_value_text(Win *win, int p, const std::string &text);
-// Toolkit handler of the values shell's non-maskable events (client data the
-// Win): the window manager's request to close the window hides it.
+// Makes WM_DELETE_WINDOW the only protocol of a realised shell's window
+// (the main window's or the values window's) and hands the window manager's
+// messages to that shell to handle_wm_message.
+void take_close_requests(Win *win, Widget shell);
+// The window managers' messages to both shells (client data: the Win): a
+// WM_DELETE_WINDOW request hides the values window, and on the main window
+// it ends the program with status 0, as Quit does. Other messages change
+// nothing.
 void handle_wm_message(Widget w, XtPointer client_data, XEvent *event, Boolean *continue_dispatch);

@@ -3,11 +3,14 @@
 // the failures that end it before a window exists.
 #include <gtest/gtest.h>
 
+#include "process_idle.h"
 #include "program_windows.h"
 #include "run_program.h"
 #include "xserver.h"
 
 #include <X11/Xutil.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -95,6 +98,29 @@ TEST(Program, NoDisplay)
     EXPECT_EQ(r.err, "lumigraf ERROR: Can't open display\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 1);
+}
+
+// A server that resets when its last client leaves, as a plain Xvfb in a
+// script does: the program is its only client, and no start is refused.
+TEST(Program, StartsOnFreshServersThatResetWhenTheLastClientLeaves)
+{
+    std::string dir = make_temp_dir();
+    std::string file = data_file(dir);
+    for (int start = 0; start < 50; ++start) {
+        XServer server;
+        RunOptions o = options({"-N", file});
+        o.env = {{"DISPLAY", server.display_name()}};
+        Program program(o);
+        // No connection of the test's own until the program sleeps: one
+        // would keep the server from resetting.
+        ASSERT_TRUE(wait_idle(nullptr, program.pid()));
+        ASSERT_TRUE(program.running()) << "start " << start << ": " << program.err();
+        Display *dpy = server.open();
+        EXPECT_NE(wait_for_window(dpy, "LumiGraf file = " + file), 0u) << "start " << start;
+        XCloseDisplay(dpy);
+        EXPECT_EQ(program.err(), "");
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Program, DisplayOptionDoesNotChooseTheDisplay)

@@ -3,7 +3,6 @@
 #include "plot_fixture.h"
 
 #include "do_event_loop.h"
-#include "draw_plot.h"
 #include "draw_zoom_box.h"
 #include "init_colors.h"
 #include "init_windows.h"
@@ -53,7 +52,7 @@ void start_windows(Win *win, Plot *plot, const std::vector<std::string> &args)
     malloc_scale_and_stuff(plot);
     init_colors(win, plot);
     setup_rubber_bands(win);
-    draw_plot(win, plot);
+    draw_first_frame(win, plot);
 }
 
 void pump_events(Win *win, Plot *plot)

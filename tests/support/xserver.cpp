@@ -31,7 +31,7 @@ XServer::XServer(const std::string &screen)
         dup2(null, 1);
         dup2(null, 2);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-               "-nolisten", "tcp", "-noreset", "+extension", "XTEST", static_cast<char *>(nullptr));
+               "-nolisten", "tcp", "+extension", "XTEST", static_cast<char *>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -102,18 +102,35 @@ std::string icon_name(Display *dpy, Window w)
     return s;
 }
 
+// Windows that others destroy while the tree is searched are passed over.
+static int ignore_error(Display *, XErrorEvent *) { return 0; }
+
 Window find_window_by_name(Display *dpy, const std::string &name)
 {
-    Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
-    unsigned n = 0;
+    // Level by level from the root: a window manager puts each top-level
+    // window into a frame of its own, a level further down.
+    XSync(dpy, False);
+    XErrorHandler outer = XSetErrorHandler(ignore_error);
     Window found = 0;
-    if (XQueryTree(dpy, root, &root, &parent, &children, &n)) {
-        for (unsigned i = 0; i < n && !found; ++i)
-            if (wm_name(dpy, children[i]) == name)
-                found = children[i];
-        if (children)
-            XFree(children);
+    std::vector<Window> level{DefaultRootWindow(dpy)};
+    while (!level.empty() && !found) {
+        std::vector<Window> next;
+        for (Window w : level) {
+            Window root, parent, *children = nullptr;
+            unsigned n = 0;
+            if (!XQueryTree(dpy, w, &root, &parent, &children, &n))
+                continue;
+            next.insert(next.end(), children, children + n);
+            if (children)
+                XFree(children);
+        }
+        for (size_t i = 0; i < next.size() && !found; ++i)
+            if (wm_name(dpy, next[i]) == name)
+                found = next[i];
+        level = std::move(next);
     }
+    XSync(dpy, False);
+    XSetErrorHandler(outer);
     return found;
 }
 
