@@ -103,11 +103,11 @@ private:
     void send_painted(Buffer<Segment16> &segments, Buffer<Point16> &points);
 
     unsigned width_, height_;
-    size_t words_;                      // bitmap words per column
-    uint64_t *centres_ = nullptr;       // marker centres, one bit a pixel, words_ a column
-    uint64_t *painted_ = nullptr;       // while finishing: the pixels of markers and runs
-    Buffer<uint64_t> segments_;         // lines other than vertical runs, packed
-    Buffer<Column> columns_;            // finished chains of vertical lines
+    size_t words_;                 // bitmap words per column
+    uint64_t *centres_ = nullptr;  // marker centres, one bit a pixel, words_ a column
+    uint64_t *painted_ = nullptr;  // while finishing: the pixels of markers and runs
+    Buffer<uint64_t> segments_;    // lines other than vertical runs, packed
+    Buffer<Column> columns_;       // finished chains of vertical lines
 };
 
 // The writer keeps the open chain of vertical lines to itself, where the

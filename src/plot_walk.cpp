@@ -155,7 +155,8 @@ bool PlotReducer::reduce_in_pieces(const WalkPlan &plan, ChecksOwed &owed, const
         size_t before = piece ? done_at_[piece - 1] : 0;
         done.fetch_add(done_at_[piece] - before, std::memory_order_relaxed);
     };
-    bool completed = run_pieces(pieces, threads, work, [&] { return owed.pay(done.load(std::memory_order_relaxed), check); });
+    bool completed =
+        run_pieces(pieces, threads, work, [&] { return owed.pay(done.load(std::memory_order_relaxed), check); });
     completed = completed && owed.pay(plan.records.steps, check);
     PlotBatch &first = batch(0);
     // The batches used, first among them; each drops its repeated lines on
@@ -172,8 +173,9 @@ bool PlotReducer::reduce_in_pieces(const WalkPlan &plan, ChecksOwed &owed, const
             b->clear();
         return false;
     }
-    run_pieces(used_batches_.size, threads, [&](size_t i, unsigned) { used_batches_[i]->drop_repeats(); },
-               [] { return true; });
+    run_pieces(
+        used_batches_.size, threads, [&](size_t i, unsigned) { used_batches_[i]->drop_repeats(); },
+        [] { return true; });
     for (size_t i = 1; i < used_batches_.size; ++i)
         first.absorb(*used_batches_[i]);
     PlotBatch::Writer last(first);

@@ -77,8 +77,7 @@ void walk_steps(const WalkPlan &plan, size_t a, size_t b, Output &out)
                 // Unzoomed, the clipping passes a segment through truncated;
                 // the walk does that itself for the segments it can convert.
                 if (!zoomed && int_pair(X0, Y0) && int_pair(X1, Y1))
-                    out.line(static_cast<int>(X0), static_cast<int>(Y0), static_cast<int>(X1),
-                             static_cast<int>(Y1));
+                    out.line(static_cast<int>(X0), static_cast<int>(Y0), static_cast<int>(X1), static_cast<int>(Y1));
                 else if (clip_segment(zoomed, X0, Y0, X1, Y1, W, H, plan.W1, plan.H1, &xa, &ya, &xb, &yb) == 1)
                     out.line(xa, ya, xb, yb);
             }
@@ -188,7 +187,7 @@ private:
     PlotBatch **batches_ = nullptr;     // each thread's batch, made on first use
     unsigned char *used_ = nullptr;     // whether each thread's batch holds anything
     Buffer<PlotBatch *> used_batches_;  // the batches that hold a part of the plot
-    Buffer<StepSpan> parts_;   // the spans cut into parts of at most one piece
-    Buffer<size_t> pieces_;    // index of each piece's first part, and one past the last
-    Buffer<size_t> done_at_;   // per piece: the steps done with it and every piece before
+    Buffer<StepSpan> parts_;            // the spans cut into parts of at most one piece
+    Buffer<size_t> pieces_;             // index of each piece's first part, and one past the last
+    Buffer<size_t> done_at_;            // per piece: the steps done with it and every piece before
 };

@@ -46,7 +46,7 @@ struct StepSpan {
 // zoom level's start) for `steps` steps, at the view, in a W x H window.
 struct WalkRecords {
     const Data *x, *y;
-    size_t steps;            // the walk ends with record steps
+    size_t steps;                   // the walk ends with record steps
     const Data *x_field, *y_field;  // the first records of the plot's fields
     size_t x_count, y_count;        // the number of records of each field
     bool function_plot, lines;

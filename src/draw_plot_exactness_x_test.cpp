@@ -15,6 +15,7 @@
 #include "malloc_scale_and_stuff.h"
 #include "plot.h"
 #include "plot_fixture.h"
+#include "view.h"
 #include "visible_records.h"
 #include "workers.h"
 #include "xserver.h"
@@ -82,16 +83,6 @@ void zoom_into(Plot *p, double mx, double my, double cx, double cy)
         }
 }
 
-// The window position at level 0 of record j of plot i.
-double tp_x(const Plot *p, int i, size_t j)
-{
-    return p->z_scale[0][0] * (p->scale[i][0] * p->data[p->list[i][0]][j].value + p->shift[i][0]) + p->z_shift[0][0];
-}
-double tp_y(const Plot *p, int i, size_t j)
-{
-    return p->z_scale[0][1] * (p->scale[i][1] * p->data[p->list[i][1]][j].value + p->shift[i][1]) + p->z_shift[0][1];
-}
-
 // Every segment and every marker, one request each, in the order of the data.
 void draw_straightforward(Win *win, Plot *plot, Drawable d)
 {
@@ -99,8 +90,8 @@ void draw_straightforward(Win *win, Plot *plot, Drawable d)
     if ((plot->flags & FLAG_SAME_SCALE) && !(plot->flags & FLAG_NO_AXES))
         draw_axis(win, plot, d, W, H);
     int L = plot->zoom_level;
-    auto X = [&](int i, double v) { return plot->z_scale[L][0] * (plot->scale[i][0] * v + plot->shift[i][0]) + plot->z_shift[L][0]; };
-    auto Y = [&](int i, double v) { return plot->z_scale[L][1] * (plot->scale[i][1] * v + plot->shift[i][1]) + plot->z_shift[L][1]; };
+    auto X = [&](int i, double v) { return view_of(plot, i).x(v); };
+    auto Y = [&](int i, double v) { return view_of(plot, i).y(v); };
     auto marker = [&](int i, double x, double y) {
         if (!(-1 < x && x < W && -1 < y && y < H))
             return;
@@ -174,6 +165,8 @@ std::vector<double> steps(size_t n, size_t width)
     return v;
 }
 
+// The cases are a table, one case a line or two.
+// clang-format off
 const Case cases[] = {
     {"DenseNoise", [] { return std::vector{count(300000), noise(300000, 1)}; }, {{0, 1}}, 0, {}, 0, 0, 0},
     {"SmoothCurve", [] { return std::vector{count(300000), sine(300000, 3)}; }, {{0, 1}}, 0, {}, 0, 0, 0},
@@ -205,6 +198,7 @@ const Case cases[] = {
          auto x = count(50000);
          return std::vector{x, y}; }, {{0, 1}}, 0, {}, 0, 0, 0},
 };
+// clang-format on
 
 // Cases are shown by name.
 void PrintTo(const Case &c, std::ostream *os)
@@ -295,8 +289,8 @@ private:
         std::string base = "/tmp/lumigraf-exactness-" + std::to_string(++saved_);
         save_image(want_, base + "-reference");
         save_image(got, base + "-product");
-        ADD_FAILURE() << name << ": " << differing << " pixels differ, the first at (" << first % W << ", "
-                      << first / W << "); pictures in " << base << "-*.png";
+        ADD_FAILURE() << name << ": " << differing << " pixels differ, the first at (" << first % W << ", " << first / W
+                      << "); pictures in " << base << "-*.png";
     }
 
     Win *win_;
@@ -310,7 +304,7 @@ private:
 
 // A plot in its windows, with the unzoomed factors of a W x H drawable.
 struct Shown {
-    TestPlot tp;
+    WindowPlot tp;
     Plot *plot = &tp.plot;
     Win &win = lasting_win();
 
@@ -392,6 +386,7 @@ std::vector<std::vector<double>> spiral(size_t n)
     return {x, y};
 }
 
+// clang-format off
 const ZoomCase zoom_cases[] = {
     {"FunctionNoise", [] { return std::vector{count(250000), noise(250000, 11)}; }, {{0, 1}}, 0, {}, true},
     {"FunctionRisingGaps", [] { return std::vector{rising(250000, 12), sine(250000, 40)}; }, {{0, 1}}, 0, {}, true},
@@ -420,6 +415,7 @@ const ZoomCase zoom_cases[] = {
          return std::vector{count(150000), noise(150000, 16), sine(150000, 30), s[0], s[1]}; },
      {{0, 1}, {0, 2}, {3, 4}}, FLAG_SAME_SCALE, {0, 0, PLOT_PHASE}, true},
 };
+// clang-format on
 
 void PrintTo(const ZoomCase &c, std::ostream *os)
 {
@@ -465,13 +461,15 @@ TEST_P(ZoomedExactness, SamePixelsAndMessagesAsDrawingEverySegment)
         if (view % 6 != 5 || depth[0] == 4) {
             size_t n = plot->num_points[plot->list[i][0]];
             size_t j = std::uniform_int_distribution<size_t>(0, n - 1)(gen);
-            double X = tp_x(plot, i, j), Y = tp_y(plot, i, j);
+            const View level0 = view_of(plot, i, 0);
+            double X = level0.x(plot->data[plot->list[i][0]][j].value),
+                   Y = level0.y(plot->data[plot->list[i][1]][j].value);
             if (std::isfinite(X) && std::isfinite(Y))
                 cx = X + (unit(gen) - 0.5) / mx, cy = Y + (unit(gen) - 0.5) / my;
         }
         zoom_into(plot, mx, my, cx, cy);
-        std::string what = std::string(c.name) + " view " + std::to_string(view) + " (x" + std::to_string(mx) +
-                           ", y" + std::to_string(my) + " at " + std::to_string(cx) + ", " + std::to_string(cy) + ")";
+        std::string what = std::string(c.name) + " view " + std::to_string(view) + " (x" + std::to_string(mx) + ", y" +
+                           std::to_string(my) + " at " + std::to_string(cx) + ", " + std::to_string(cy) + ")";
         painted += cmp.draw_reference();
         PlotStats before = plot_stats();
         cmp.check_product(what);

@@ -57,14 +57,16 @@ TEST(RunPieces, EveryPieceRunsOnceOnTheThreadsAsked)
 
 TEST(RunPieces, NoPiecesIsDone)
 {
-    EXPECT_TRUE(run_pieces(0, 4, [](size_t, unsigned) { ADD_FAILURE(); }, [] { return true; }));
+    EXPECT_TRUE(run_pieces(
+        0, 4, [](size_t, unsigned) { ADD_FAILURE(); }, [] { return true; }));
 }
 
 TEST(RunPieces, ACheckThatSaysStopStartsNoFurtherPiece)
 {
     // One thread: the check after the first piece stops the rest.
     int ran = 0;
-    EXPECT_FALSE(run_pieces(100, 1, [&](size_t, unsigned) { ++ran; }, [] { return false; }));
+    EXPECT_FALSE(run_pieces(
+        100, 1, [&](size_t, unsigned) { ++ran; }, [] { return false; }));
     EXPECT_EQ(ran, 1);
     // Four threads: the helpers' pieces last until the stop; every piece
     // begun is ended before run_pieces returns, and the step is not done.
