@@ -13,6 +13,21 @@ Segment16 unpack(uint64_t s)
             static_cast<short>(s)};
 }
 
+// Calls f(word, mask) for the bitmap words of a column that hold rows lo to
+// hi, with the mask of those rows in each.
+template <class F>
+bool each_row_word(long lo, long hi, F f)
+{
+    for (long r = lo; r <= hi;) {
+        long bit = r % 64, bits = std::min<long>(64 - bit, hi - r + 1);
+        uint64_t mask = bits == 64 ? ~uint64_t{0} : ((uint64_t{1} << bits) - 1) << bit;
+        if (!f(static_cast<size_t>(r / 64), mask))
+            return false;
+        r += bits;
+    }
+    return true;
+}
+
 }  // namespace
 
 PlotBatch::PlotBatch(unsigned width, unsigned height)
@@ -59,7 +74,7 @@ void PlotBatch::finish(unsigned long pixel, PlotRequests *out)
     paint_runs();
     for (uint64_t *s = segments_.begin(); s != segments_.end(); ++s) {
         Segment16 seg = unpack(*s);
-        if (seg.x1 != seg.x2 || seg.y1 != seg.y2 || !painted(seg.x1, seg.y1))
+        if (!covered(seg))
             out->segments.push(seg);
     }
     send_painted(out->segments, out->points);
@@ -106,22 +121,36 @@ void PlotBatch::paint_runs()
             continue;
         long lo = std::max<long>(c.lo, 0), hi = std::min<long>(c.hi, static_cast<long>(height_) - 1);
         uint64_t *p = painted_ + static_cast<size_t>(c.x) * words_;
-        for (long r = lo; r <= hi;) {
-            long word = r / 64, bit = r % 64;
-            long bits = std::min<long>(64 - bit, hi - r + 1);
-            uint64_t mask = bits == 64 ? ~uint64_t{0} : ((uint64_t{1} << bits) - 1) << bit;
+        each_row_word(lo, hi, [p](size_t word, uint64_t mask) {
             p[word] |= mask;
-            r += bits;
-        }
+            return true;
+        });
     }
 }
 
-// Whether pixel (x, y) lies inside the drawable and is painted.
-bool PlotBatch::painted(short x, short y) const
+// Whether the line paints no pixel of the drawable that is not painted
+// already. Whatever the server's way of drawing a thin line, its pixels lie
+// between its ends in both directions, and nothing outside the drawable
+// shows: so a line whose box of ends is painted wherever it lies inside the
+// drawable changes nothing. That holds for a line of length zero too, of
+// which the server may paint its one pixel or none. Lines across more than
+// a few columns are not looked at.
+bool PlotBatch::covered(const Segment16 &seg) const
 {
-    if (x < 0 || y < 0 || x >= static_cast<long>(width_) || y >= static_cast<long>(height_))
+    long x0 = std::max<long>(std::min(seg.x1, seg.x2), 0);
+    long x1 = std::min<long>(std::max(seg.x1, seg.x2), static_cast<long>(width_) - 1);
+    long y0 = std::max<long>(std::min(seg.y1, seg.y2), 0);
+    long y1 = std::min<long>(std::max(seg.y1, seg.y2), static_cast<long>(height_) - 1);
+    if (x0 > x1 || y0 > y1)
+        return true;
+    if (x1 - x0 >= 4)
         return false;
-    return painted_[static_cast<size_t>(x) * words_ + static_cast<size_t>(y) / 64] >> (y % 64) & 1;
+    for (long x = x0; x <= x1; ++x) {
+        const uint64_t *p = painted_ + static_cast<size_t>(x) * words_;
+        if (!each_row_word(y0, y1, [p](size_t word, uint64_t mask) { return (p[word] & mask) == mask; }))
+            return false;
+    }
+    return true;
 }
 
 // The painted pixels as the vertical runs of each column: a line from the

@@ -8,8 +8,9 @@
 //   the pixels of both are gathered in a bitmap and sent as the vertical
 //   runs of one column that the bitmap holds (a run of one pixel as a point);
 // - every other line is sent once, however often it recurs in a batch
-//   (drop_repeats), and a line of length zero only when its pixel is not
-//   painted otherwise, since the server decides what such a line paints.
+//   (drop_repeats), and only when it may paint a pixel that is not painted
+//   otherwise; which pixels a thin line paints is the server's to decide, but
+//   they lie between its ends.
 // Coordinates are taken as the 16-bit values that reach the X server, and
 // pixels outside the drawable, which nothing can paint, are left out.
 //
@@ -99,7 +100,7 @@ private:
     }
     void paint_markers();
     void paint_runs();
-    bool painted(short x, short y) const;
+    bool covered(const Segment16 &seg) const;
     void send_painted(Buffer<Segment16> &segments, Buffer<Point16> &points);
 
     unsigned width_, height_;
