@@ -35,20 +35,6 @@ Bool answered_by_first_frame(Display *, XEvent *event, XPointer win)
            event->xany.serial < first_frame_request;
 }
 
-// Removes every queued event of the plot window that matches mask.
-void drop_queued(Win *win, long mask)
-{
-    XEvent dropped;
-    while (XCheckWindowEvent(win->display, win->window, mask, &dropped)) {
-    }
-}
-
-void redraw_after_burst(Win *win, Plot *plot)
-{
-    drop_queued(win, ExposureMask | StructureNotifyMask);
-    draw_plot(win, plot);
-}
-
 void zoom(Win *win, Plot *plot)
 {
     // A drag whose pointer query fails leaves this empty box, which zooms nothing.

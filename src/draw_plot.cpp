@@ -1,20 +1,17 @@
-// Plot drawing: the walk over every plot's records at the current zoom
-// level, the event check that keeps long drawings responsive, and draw_plot
-// with its backing pixmap. Segments are cut to the drawable by the clipping
-// (plot.h), and a plot whose lines and markers share one colour is reduced
-// by a PlotBatch (plot_batch.h) to requests that paint each pixel once; the
-// backing pixmap, drawn right after the window in the same state, is given
-// the requests just sent to the window (Recording) instead of a second walk
-// through the data.
+// Plot drawing: every plot's walk at the current zoom level (plot_walk.h),
+// the event check that keeps long drawings responsive, and draw_plot with
+// its backing pixmap. A plot whose lines and markers share one colour is
+// reduced on worker threads to requests that paint each pixel once, while
+// this thread keeps the event checks; the backing pixmap, drawn right after
+// the window in the same state, is given the requests just sent to the
+// window (Recording) instead of a second walk through the data.
 #include "draw_plot.h"
 
 #include "draw_axis.h"
 #include "plot.h"
 #include "plot_batch.h"
+#include "plot_walk.h"
 #include "scale_plot.h"
-#include "show_function_values.h"
-#include "show_point_values.h"
-#include "show_true_function_values.h"
 #include "view.h"
 
 #include <X11/StringDefs.h>
@@ -26,8 +23,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <new>
-#include <type_traits>
 
 // The reduction hands out lines and pixels in the layout of XSegment and XPoint.
 static_assert(sizeof(Segment16) == sizeof(XSegment) && offsetof(Segment16, x1) == offsetof(XSegment, x1) &&
@@ -46,7 +43,9 @@ bool init = false;
 // is not tried again at that size.
 unsigned refused_w = 0, refused_h = 0;
 // The drawing work done so far.
-PlotStats plot_stats_ = {0, 0, 0, 0};
+PlotStats plot_stats_ = {0, 0, 0, 0, 0, 0};
+// Complete drawings and copies so far.
+unsigned long repaints = 0;
 
 // Whether the default way of drawing lines and points is in force in gc, so
 // that a pixel painted twice in one colour is the same as painted once and a
@@ -60,23 +59,23 @@ bool plain_gc(Display *dpy, GC gc)
            v.cap_style == CapButt && v.fill_style == FillSolid;
 }
 
+// Lines or points per request. Xlib splits a long list into requests of
+// the server's largest size only when the server lacks big requests; with
+// them it sends the whole list as one request, which the server refuses
+// (BadLength) once it is longer than the big-request limit, a few million
+// lines. So the lists go out in parts well below any such limit.
+constexpr size_t REQUEST_ITEMS = size_t{1} << 16;
+
 // Sends one plot's requests.
 void submit(Display *dpy, Drawable d, GC gc, const PlotRequests &r)
 {
     XSetForeground(dpy, gc, r.pixel);
-    if (r.segments.size)
-        XDrawSegments(dpy, d, gc, reinterpret_cast<XSegment *>(r.segments.items), static_cast<int>(r.segments.size));
-    if (r.points.size)
-        XDrawPoints(dpy, d, gc, reinterpret_cast<XPoint *>(r.points.items), static_cast<int>(r.points.size),
-                    CoordModeOrigin);
-}
-
-// Removes every pending exposure and structure event of the plot window.
-void drop_exposures(Win *win)
-{
-    XEvent dropped;
-    while (XCheckWindowEvent(win->display, win->window, ExposureMask | StructureNotifyMask, &dropped)) {
-    }
+    for (size_t i = 0; i < r.segments.size; i += REQUEST_ITEMS)
+        XDrawSegments(dpy, d, gc, reinterpret_cast<XSegment *>(r.segments.items + i),
+                      static_cast<int>(std::min(REQUEST_ITEMS, r.segments.size - i)));
+    for (size_t i = 0; i < r.points.size; i += REQUEST_ITEMS)
+        XDrawPoints(dpy, d, gc, reinterpret_cast<XPoint *>(r.points.items + i),
+                    static_cast<int>(std::min(REQUEST_ITEMS, r.points.size - i)), CoordModeOrigin);
 }
 
 // Whether an event check can find anything: events already in Xlib's queue,
@@ -102,13 +101,11 @@ bool event_check(Win *win, Plot *plot, unsigned *width, unsigned *height)
     if (XCheckWindowEvent(win->display, win->window, ButtonPressMask | ExposureMask | StructureNotifyMask, &event)) {
         switch (event.type) {
         case Expose:
-            drop_exposures(win);
-            draw_plot(win, plot);
+            redraw_after_burst(win, plot);
             return false;
         case ConfigureNotify:
             if (get_window_size(win->display, win->window, width, height)) {
-                drop_exposures(win);
-                draw_plot(win, plot);
+                redraw_after_burst(win, plot);
                 return false;
             }
             break;
@@ -155,74 +152,6 @@ struct DirectOutput {
     }
 };
 
-// The drawable of one drawing: its size in pixels as doubles, and the size
-// an event check may update (get_window_size writes the new size there).
-struct Frame {
-    double W, H, W1, H1;
-    unsigned *width, *height;
-};
-
-// The walk over the records of plot i at the current zoom level, the one
-// place where records become lines and markers: each segment, cut to the
-// drawable, then the marker of its first point; then the marker of the last
-// point. *counter runs over all plots of the drawing; after every 401
-// segments an event check runs, which may stop the drawing (false). A PlotBatch
-// leaves no output buffered between checks, so for it the check is skipped
-// while no input is waiting.
-template <class Output>
-bool walk_plot(Win *win, Plot *plot, int i, const Frame &f, int *counter, Output &out)
-{
-    constexpr bool batched = std::is_same_v<Output, PlotBatch>;
-    const double W = f.W, H = f.H;
-    bool lines = !(plot->plot_opt[i] & FLAG_NO_LINES);
-    // Unzoomed, the clipping passes a segment through truncated; the walk
-    // does that itself for the segments it can convert.
-    bool unzoomed = plot->zoom_level == 0;
-    const View view = view_of(plot, i);
-    Data *px = plot->start[plot->zoom_level][i][0];
-    Data *py = plot->start[plot->zoom_level][i][1];
-    // Each point's position, whether it is finite, and whether it also
-    // truncates to ints, worked out once for the two segments it ends.
-    double X0 = view.x(px->value), Y0 = view.y(py->value);
-    bool finite0 = finite_pair(X0, Y0), fits0 = finite0 && int_pair(X0, Y0);
-    // A marker around (X, Y) when its centre pixel lies in the drawable;
-    // non-finite positions fail the test.
-    auto marker = [&](double X, double Y) {
-        if (-1 < X && X < W && -1 < Y && Y < H)
-            out.marker(static_cast<int>(X), static_cast<int>(Y));
-    };
-    // The zoom level can only change in an event check; the last record is
-    // looked up again after each.
-    const Data *last = plot->end[plot->zoom_level][i][0];
-    while (px != last) {
-        double X1 = view.x(px->next->value), Y1 = view.y(py->next->value);
-        bool finite1 = finite_pair(X1, Y1), fits1 = finite1 && int_pair(X1, Y1);
-        if (lines && finite0 && finite1) {
-            int xa, ya, xb, yb;
-            if (unzoomed && fits0 && fits1)
-                out.line(static_cast<int>(X0), static_cast<int>(Y0), static_cast<int>(X1), static_cast<int>(Y1));
-            else if (clip_segment(!unzoomed, X0, Y0, X1, Y1, W, H, f.W1, f.H1, &xa, &ya, &xb, &yb) == 1)
-                out.line(xa, ya, xb, yb);
-        }
-        marker(X0, Y0);
-        px = px->next;
-        py = py->next;
-        X0 = X1;
-        Y0 = Y1;
-        finite0 = finite1;
-        fits0 = fits1;
-        if (*counter > 400) {
-            if ((!batched || input_waiting(win->display)) && !event_check(win, plot, f.width, f.height))
-                return false;
-            last = plot->end[plot->zoom_level][i][0];
-            *counter = 0;
-        }
-        ++*counter;
-    }
-    marker(X0, Y0);
-    return true;
-}
-
 // Everything that decides the picture of a drawing, as bit patterns: the
 // size, the zoom level with its factors, the flags, and per plot its option
 // word, colours, factors and range of records. The data never change.
@@ -231,17 +160,17 @@ void drawing_key(const Win *win, const Plot *plot, unsigned width, unsigned heig
     auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
     int L = plot->zoom_level;
     key->size = 0;
-    for (uint64_t v : {uint64_t{width}, uint64_t{height}, static_cast<uint64_t>(L), static_cast<uint64_t>(plot->flags),
-                       bits(plot->z_scale[L][0]), bits(plot->z_scale[L][1]), bits(plot->z_shift[L][0]),
-                       bits(plot->z_shift[L][1]), uint64_t{win->grey}, uint64_t{win->foreground},
-                       uint64_t{win->background}})
+    for (uint64_t v :
+         {uint64_t{width}, uint64_t{height}, static_cast<uint64_t>(L), static_cast<uint64_t>(plot->flags),
+          bits(plot->z_scale[L][0]), bits(plot->z_scale[L][1]), bits(plot->z_shift[L][0]), bits(plot->z_shift[L][1]),
+          uint64_t{win->grey}, uint64_t{win->foreground}, uint64_t{win->background}})
         key->push(v);
     for (int i = 0; i < plot->num_plots; ++i)
-        for (uint64_t v : {static_cast<uint64_t>(plot->plot_opt[i]), uint64_t{plot->line_color[i]},
-                           uint64_t{plot->point_color[i]}, bits(plot->scale[i][0]), bits(plot->scale[i][1]),
-                           bits(plot->shift[i][0]), bits(plot->shift[i][1]),
-                           reinterpret_cast<uint64_t>(plot->start[L][i][0]), reinterpret_cast<uint64_t>(plot->start[L][i][1]),
-                           reinterpret_cast<uint64_t>(plot->end[L][i][0]), reinterpret_cast<uint64_t>(plot->end[L][i][1])})
+        for (uint64_t v :
+             {static_cast<uint64_t>(plot->plot_opt[i]), uint64_t{plot->line_color[i]}, uint64_t{plot->point_color[i]},
+              bits(plot->scale[i][0]), bits(plot->scale[i][1]), bits(plot->shift[i][0]), bits(plot->shift[i][1]),
+              reinterpret_cast<uint64_t>(plot->start[L][i][0]), reinterpret_cast<uint64_t>(plot->start[L][i][1]),
+              reinterpret_cast<uint64_t>(plot->end[L][i][0]), reinterpret_cast<uint64_t>(plot->end[L][i][1])})
             key->push(v);
 }
 
@@ -254,10 +183,10 @@ bool same_key(const Buffer<uint64_t> &a, const Buffer<uint64_t> &b)
 // backing pixmap, drawn right after the window in the same state, gets the
 // same requests without the data being walked again.
 struct Recording {
-    Buffer<uint64_t> key;          // the state the drawing was made in
-    PlotRequests *plots = nullptr; // the requests of each plot
-    int count = 0;                 // number of plots
-    bool complete = false;         // every plot was batched and the drawing finished
+    Buffer<uint64_t> key;           // the state the drawing was made in
+    PlotRequests *plots = nullptr;  // the requests of each plot
+    int count = 0;                  // number of plots
+    bool complete = false;          // every plot was batched and the drawing finished
 
     Recording() = default;
     Recording(const Recording &) = delete;
@@ -285,11 +214,11 @@ struct Recording {
     }
 };
 
-void unset_read_outs()
+// A complete drawing or copy has painted over every XOR figure of the
+// read-outs; they compare this count with the one they saw when they drew.
+void note_repaint()
 {
-    unset_show_pt_vals_undraw();
-    unset_show_fn_vals_undraw();
-    unset_show_true_fn_vals_undraw();
+    ++repaints;
 }
 
 // Sends a recorded drawing again, into another drawable of the same size.
@@ -302,17 +231,46 @@ void replay(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned he
         submit(win->display, drawable, win->gc, rec.plots[i]);
         XFlush(win->display);
     }
-    unset_read_outs();
+    note_repaint();
 }
 
+// What a drawing works in: kept from one drawing to the next, so that its
+// room is not asked for again at every redraw. A drawing run by an event
+// check, while another is in progress, works in one of its own.
+struct Scratch {
+    PlotReducer reducer;
+    WalkPlan plan;
+    PlotRequests requests;
+};
+Scratch *spare_scratch = nullptr;
+
+struct ScratchInUse {
+    Scratch *scratch;
+    ScratchInUse() : scratch(spare_scratch)
+    {
+        spare_scratch = nullptr;
+        if (!scratch) {
+            scratch = new (std::nothrow) Scratch;
+            LG_CHECK(NULL != scratch);
+        }
+    }
+    ~ScratchInUse()
+    {
+        if (spare_scratch)
+            delete scratch;
+        else
+            spare_scratch = scratch;
+    }
+    ScratchInUse(const ScratchInUse &) = delete;
+    ScratchInUse &operator=(const ScratchInUse &) = delete;
+};
 
 // Draw_plot, keeping the requests of a complete drawing in rec unless it is null.
 int draw_plots(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned height, Recording *rec)
 {
     if (maxint == 0)
         maxint = MAXINT_VALUE;
-    const Frame frame{static_cast<double>(width), static_cast<double>(height), width - 1.0, height - 1.0, &width,
-                      &height};
+    // The steps since the last event check, over all plots.
     int counter = 0;
     ++plot_stats_.drawings;
 
@@ -320,31 +278,58 @@ int draw_plots(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned
         draw_axis(win, plot, drawable, width, height);
 
     Display *dpy = win->display;
+    // The event check; it may store a new window size in width and height.
+    auto check = [&] { return event_check(win, plot, &width, &height); };
+    // A batched drawing leaves no output buffered between checks, so the
+    // check's requests are skipped while no input is waiting.
+    auto check_if_waiting = [&] { return !input_waiting(dpy) || check(); };
+    // Checks due one after the other, with nothing drawn between them, find
+    // nothing once one has found nothing and no input has come since.
+    auto checks_batched = [&](size_t due) {
+        for (; due && input_waiting(dpy); --due)
+            if (!check())
+                return false;
+        return true;
+    };
+    auto checks_in_order = [&](size_t due) {
+        if (!check())
+            return false;
+        return checks_batched(due - 1);
+    };
+    const unsigned W = width, H = height;
     bool plain = plain_gc(dpy, win->gc);
-    PlotBatch batch(width, height);
-    PlotRequests requests;
+    ScratchInUse in_use;
+    PlotReducer &reducer = in_use.scratch->reducer;
+    WalkPlan &plan = in_use.scratch->plan;
+    PlotRequests &requests = in_use.scratch->requests;
     bool all_batched = true;
     if (rec)
-        rec->start(win, plot, width, height);
+        rec->start(win, plot, W, H);
     for (int i = 0; i < plot->num_plots; ++i) {
         bool batched = plain && plot->line_color[i] == plot->point_color[i];
         all_batched = all_batched && batched;
         if (!plot->start[plot->zoom_level][i][0] || !plot->start[plot->zoom_level][i][1])
             continue;
+        if (!plan_walk(plot, i, W, H, &plan, check_if_waiting))
+            return 0;
+        plot_stats_.steps += plan.records.steps;
+        for (const StepSpan &s : plan.spans)
+            plot_stats_.walked += s.b - s.a;
+        ChecksOwed owed(counter);
         if (batched) {
-            if (!walk_plot(win, plot, i, frame, &counter, batch))
-                return 0;
             PlotRequests *kept = rec ? &rec->plots[i] : &requests;
-            batch.finish(plot->line_color[i], kept);
+            if (!reducer.reduce(plan, plot->line_color[i], kept, owed, checks_batched))
+                return 0;
             submit(dpy, drawable, win->gc, *kept);
         } else {
             DirectOutput out{dpy, drawable, win->gc, plot->line_color[i], plot->point_color[i]};
-            if (!walk_plot(win, plot, i, frame, &counter, out))
+            if (!walk_in_order(plan, owed, out, checks_in_order))
                 return 0;
         }
+        counter = owed.counter(plan.records.steps);
         XFlush(dpy);
     }
-    unset_read_outs();
+    note_repaint();
     if (rec && all_batched) {
         // A callback run by the event checks may have changed the state.
         Buffer<uint64_t> now;
@@ -396,8 +381,7 @@ void build_backing_pixmap(Win *win, Plot *plot, unsigned W, unsigned H, const Re
     if (W == refused_w && H == refused_h)
         return;
     Display *dpy = win->display;
-    Pixmap pixmap = create_pixmap_checked(dpy, RootWindow(dpy, DefaultScreen(dpy)), W, H,
-                                          static_cast<unsigned>(DefaultDepth(dpy, win->screen)));
+    Pixmap pixmap = create_screen_pixmap(win, W, H);
     if (!pixmap) {
         refused_w = W;
         refused_h = H;
@@ -455,7 +439,7 @@ void draw_plot(Win *win, Plot *plot)
         ++plot_stats_.copies;
         XCopyArea(win->display, win->pixmap, win->window, win->gc, 0, 0, W, H, 0, 0);
         XFlush(win->display);
-        unset_read_outs();
+        note_repaint();
         return;
     }
     build_backing_pixmap(win, plot, W, H, rec);
@@ -464,4 +448,29 @@ void draw_plot(Win *win, Plot *plot)
 PlotStats plot_stats()
 {
     return plot_stats_;
+}
+
+unsigned long repaint_count()
+{
+    return repaints;
+}
+
+Pixmap create_screen_pixmap(Win *win, unsigned width, unsigned height)
+{
+    Display *dpy = win->display;
+    return create_pixmap_checked(dpy, RootWindow(dpy, DefaultScreen(dpy)), width, height,
+                                 static_cast<unsigned>(DefaultDepth(dpy, win->screen)));
+}
+
+void drop_queued(Win *win, long mask)
+{
+    XEvent dropped;
+    while (XCheckWindowEvent(win->display, win->window, mask, &dropped)) {
+    }
+}
+
+void redraw_after_burst(Win *win, Plot *plot)
+{
+    drop_queued(win, ExposureMask | StructureNotifyMask);
+    draw_plot(win, plot);
 }

@@ -2,15 +2,15 @@
 // builds the widget tree of the main window and of the values window,
 // realises the main window and prepares the plot area for direct drawing:
 // its event mask, the default GC with the "fixed" font, and the foreground
-// and background pixels. The values window is shown by check_popWig when a
-// read-out first needs it, which also makes its text widgets the first time;
-// the window manager's close button only hides it, while closing the main
-// window ends the program as Quit does.
+// and background pixels. The values window is made hidden (values_window.h);
+// closing the main window from the window manager ends the program as Quit
+// does.
 #include "init_windows.h"
 
 #include "draw_plot.h"
 #include "icon.h"
 #include "scale_plot.h"
+#include "values_window.h"
 #include "write_pixmap.h"
 
 #include <X11/Shell.h>
@@ -19,7 +19,6 @@
 #include <X11/Xaw/Command.h>
 #include <X11/Xaw/Form.h>
 #include <X11/Xaw/Simple.h>
-#include <X11/Xaw/Viewport.h>
 #include <X11/cursorfont.h>
 
 #include <cstdio>
@@ -38,9 +37,6 @@ struct {
 // Labels of the mode button for each mode.
 constexpr const char *interpolated_label = "  Interpolated  ";
 constexpr const char *non_interpolated_label = "Non-Interpolated ";
-
-// The text a value line starts with; it gives the line its initial width.
-const std::string value_blanks(83, ' ');
 
 // Appends text to s, cut so that s stays within limit characters.
 void append_cut(std::string &s, std::string_view text, size_t limit)
@@ -87,6 +83,22 @@ void recolor_cursor(Win *win, Cursor cursor)
     XRecolorCursor(dpy, cursor, &green, &other);
 }
 
+// The command buttons of the menu row, from left to right: widget name,
+// label, the Win field that keeps the widget, and the callback registered on
+// it (the mode button's only when the mode can change, see init_windows).
+struct MenuButton {
+    const char *name;
+    const char *label;
+    Widget Win::*widget;
+    XtCallbackProc callback;
+};
+const MenuButton menu_buttons[] = {
+    {"quit", "Quit", &Win::quit_button, quit_callback},
+    {"mode", interpolated_label, &Win::mode_button, mode_callback},
+    {"redraw", "Redraw", &Win::redraw_button, redraw_callback},
+    {"savebutton", " Save XPM ", &Win::save_button, save_callback},
+};
+
 // Creates the button row and the plot area; returns the Quit button's cursor.
 Cursor create_menu(Win *win)
 {
@@ -94,20 +106,15 @@ Cursor create_menu(Win *win)
         XtNleft, XawChainLeft, XtNright, XawChainLeft, XtNtop, XawChainTop, XtNbottom, XawChainTop,
         XtNborderWidth, 0, nullptr);
     Cursor cursor = XCreateFontCursor(win->display, XC_gumby);
-    win->quit_button = XtVaCreateManagedWidget("quit", commandWidgetClass, win->menu,
-        XtNleft, XawChainLeft, XtNright, XawChainLeft,
-        XtNlabel, "Quit", XtNcursor, cursor, nullptr);
-    win->mode_button = XtVaCreateManagedWidget("mode", commandWidgetClass, win->menu,
-        XtNfromHoriz, win->quit_button, XtNleft, XawChainLeft, XtNright, XawChainLeft,
-        XtNlabel, interpolated_label, nullptr);
-    win->redraw_button = XtVaCreateManagedWidget("redraw", commandWidgetClass, win->menu,
-        XtNfromHoriz, win->mode_button, XtNleft, XawChainLeft, XtNright, XawChainLeft,
-        XtNlabel, "Redraw", nullptr);
-    win->save_button = XtVaCreateManagedWidget("savebutton", commandWidgetClass, win->menu,
-        XtNfromHoriz, win->redraw_button, XtNleft, XawChainLeft, XtNright, XawChainLeft,
-        XtNlabel, " Save XPM ", nullptr);
+    // Each button stands right of the one before (the first has no widget on
+    // its left, the default); only Quit has a cursor (None is the default).
+    Widget left = nullptr;
+    for (const MenuButton &b : menu_buttons)
+        left = win->*b.widget = XtVaCreateManagedWidget(b.name, commandWidgetClass, win->menu,
+            XtNfromHoriz, left, XtNleft, XawChainLeft, XtNright, XawChainLeft,
+            XtNlabel, b.label, XtNcursor, left ? None : cursor, nullptr);
     win->save_filename = XtVaCreateManagedWidget("savefilename", asciiTextWidgetClass, win->menu,
-        XtNfromHoriz, win->save_button, XtNleft, XawChainLeft, XtNright, XawChainRight,
+        XtNfromHoriz, left, XtNleft, XawChainLeft, XtNright, XawChainRight,
         XtNstring, "lg0.xpm", XtNresizable, True, XtNresize, XawtextResizeWidth,
         XtNdisplayCaret, True, XtNeditType, XawtextEdit, nullptr);
     win->save_count = 0;
@@ -117,52 +124,17 @@ Cursor create_menu(Win *win)
     return cursor;
 }
 
-// Makes WM_DELETE_WINDOW the only protocol of a realised shell's window and
-// hands the window manager's messages to that shell to handle_wm_message.
-void take_close_requests(Win *win, Widget shell)
+// Registers the menu callbacks, without client data. The mode toggle is
+// offered only when the mode can change anything; otherwise the mode button
+// is greyed out.
+void register_menu_callbacks(Win *win, const Plot *plot)
 {
-    Atom delete_window = XInternAtom(win->display, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(win->display, XtWindow(shell), &delete_window, 1);
-    XtAddEventHandler(shell, NoEventMask, True, handle_wm_message, win);
-}
-
-// Whether an event is the window manager's request to close a window.
-bool is_close_request(Display *dpy, const XEvent *event)
-{
-    return event->type == ClientMessage && event->xclient.format == 32 &&
-           event->xclient.message_type == XInternAtom(dpy, "WM_PROTOCOLS", False) &&
-           static_cast<Atom>(event->xclient.data.l[0]) == XInternAtom(dpy, "WM_DELETE_WINDOW", False);
-}
-
-// The box of the values window, which holds one text widget per plot.
-Widget value_box = nullptr;
-
-void create_values_window(Win *win, const std::string &title)
-{
-    win->values_shell = XtVaAppCreateShell("lumigrafvalues", "LumiGrafValues", applicationShellWidgetClass,
-        win->display, XtNtitle, title.c_str(), XtNiconName, "Values", nullptr);
-    SetIconImage(win->values_shell);
-    Widget viewport = XtVaCreateManagedWidget("valueveiwport", viewportWidgetClass, win->values_shell,
-        XtNallowHoriz, True, XtNallowVert, True, nullptr);
-    value_box = XtVaCreateManagedWidget("valuebox", formWidgetClass, viewport, nullptr);
-}
-
-// The text widgets of the values window, made the first time the window is
-// shown. Each text widget takes graphics contexts of its own, which the
-// toolkit keeps in one list that it searches at every allocation, so making
-// n of them costs time in n squared: made at start-up, the widgets of a run
-// with thousands of plots would hold up its first drawing for many seconds.
-void create_value_widgets(Win *win, Plot *plot)
-{
-    Widget box = value_box;
-    LG_CHECK(NULL != (win->valueWig = (Widget *) malloc(plot->num_plots*sizeof(Widget))));
-    Widget above = nullptr;
-    for (int i = 0; i < plot->num_plots; ++i) {
-        above = win->valueWig[i] = XtVaCreateManagedWidget("value", asciiTextWidgetClass, box,
-            XtNfromVert, above, XtNleft, XawChainLeft, XtNright, XawChainLeft,
-            XtNtop, XawChainTop, XtNbottom, XawChainTop,
-            XtNstring, value_blanks.c_str(), XtNborderWidth, 0, XtNresizable, True,
-            XtNresize, XawtextResizeWidth, XtNdisplayCaret, False, nullptr);
+    for (const MenuButton &b : menu_buttons) {
+        Widget w = win->*b.widget;
+        if (w == win->mode_button && !mode_button_works(plot))
+            XtVaSetValues(w, XtNsensitive, False, nullptr);
+        else
+            XtAddCallback(w, XtNcallback, b.callback, nullptr);
     }
 }
 
@@ -262,13 +234,7 @@ void init_windows(int argc, char **argv, Win *win, Plot *plot)
     recolor_cursor(win, quit_cursor);
 
     win->mode = MODE_INTERPOLATED;
-    if (mode_button_works(plot))
-        XtAddCallback(win->mode_button, XtNcallback, mode_callback, nullptr);
-    else
-        XtVaSetValues(win->mode_button, XtNsensitive, False, nullptr);
-    XtAddCallback(win->quit_button, XtNcallback, quit_callback, nullptr);
-    XtAddCallback(win->redraw_button, XtNcallback, redraw_callback, nullptr);
-    XtAddCallback(win->save_button, XtNcallback, save_callback, nullptr);
+    register_menu_callbacks(win, plot);
 
     win->window = XtWindow(win->plot_widget);
     XSelectInput(win->display, win->window,
@@ -289,14 +255,13 @@ void init_windows(int argc, char **argv, Win *win, Plot *plot)
 
 int check_popWig(Win *win, Plot *plot)
 {
-    if (XtIsRealized(win->values_shell))
+    if (values_window_shown(win))
         return 0;
-    if (!win->valueWig)
-        create_value_widgets(win, plot);
-    XtRealizeWidget(win->values_shell);
-    for (int i = 0; i < plot->num_plots; ++i)
-        XtVaSetValues(win->valueWig[i], XtNforeground, plot->line_color[i], nullptr);
-    take_close_requests(win, win->values_shell);
+    if (!win->valueWig) {
+        LG_CHECK(NULL != (win->valueWig = (Widget *) malloc(plot->num_plots*sizeof(Widget))));
+        make_value_lines(win, plot);
+    }
+    show_values_window(win, plot);
     return 1;
 }
 
@@ -325,15 +290,4 @@ void mode_callback(Widget w, XtPointer, XtPointer)
         XtVaSetValues(w, XtNlabel, interpolated_label, nullptr);
         win->mode = MODE_INTERPOLATED;
     }
-}
-
-void handle_wm_message(Widget w, XtPointer client_data, XEvent *event, Boolean *)
-{
-    Win *win = static_cast<Win *>(client_data);
-    if (!is_close_request(win->display, event))
-        return;
-    if (w == win->toplevel)
-        quit_callback(w, nullptr, nullptr);
-    if (XtIsRealized(win->values_shell))
-        XtUnrealizeWidget(win->values_shell);
 }

@@ -72,15 +72,6 @@ std::map<std::string, std::string> x_resources(const std::string &display, Windo
     return res;
 }
 
-void drag(Display *d, Window w, unsigned button, int x0, int y0, int x1, int y1)
-{
-    move_pointer(d, w, x0, y0);
-    press_button(d, button);
-    move_pointer(d, w, (x0 + x1) / 2, (y0 + y1) / 2);
-    move_pointer(d, w, x1, y1);
-    release_button(d, button);
-}
-
 // The command lines of SOAK_MANAGERS: commas part them, blanks part their words.
 std::vector<std::vector<std::string>> managers_from_environment()
 {

@@ -91,6 +91,17 @@ static std::string wm_name(Display *dpy, Window w)
     return s;
 }
 
+std::string icon_name(Display *dpy, Window w)
+{
+    char *name = nullptr;
+    std::string s;
+    if (XGetIconName(dpy, w, &name) && name) {
+        s = name;
+        XFree(name);
+    }
+    return s;
+}
+
 // Windows that others destroy while the tree is searched are passed over.
 static int ignore_error(Display *, XErrorEvent *) { return 0; }
 
@@ -242,4 +253,13 @@ void click_window(Display *dpy, Window w)
     window_size(dpy, w, &width, &height);
     move_pointer(dpy, w, static_cast<int>(width / 2), static_cast<int>(height / 2));
     click_button(dpy, 1);
+}
+
+void drag(Display *dpy, Window w, unsigned button, int x0, int y0, int x1, int y1)
+{
+    move_pointer(dpy, w, x0, y0);
+    press_button(dpy, button);
+    move_pointer(dpy, w, (x0 + x1) / 2, (y0 + y1) / 2);
+    move_pointer(dpy, w, x1, y1);
+    release_button(dpy, button);
 }

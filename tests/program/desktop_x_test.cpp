@@ -156,16 +156,6 @@ bool read_out_aside(Session &s, const std::string &title, unsigned button, int x
     return true;
 }
 
-// A drag with a button in window w: press at (x0, y0), move through the middle to (x1, y1), release.
-void press_drag(Display *d, Window w, unsigned button, int x0, int y0, int x1, int y1)
-{
-    move_pointer(d, w, x0, y0);
-    press_button(d, button);
-    move_pointer(d, w, (x0 + x1) / 2, (y0 + y1) / 2);
-    move_pointer(d, w, x1, y1);
-    release_button(d, button);
-}
-
 // Where the plot window is on the screen, and its size.
 std::array<int, 4> place(Session &s)
 {
@@ -321,11 +311,11 @@ TEST_P(OnDesktop, MovedAndResized)
     };
     const std::vector<Step> steps = {
         {"moved", [] {}, [&] { XMoveWindow(s.d, s.top, 30, 20); }},
-        {"resized while zoomed", [&] { press_drag(s.d, s.windows.plot, 2, 150, 120, 400, 330); },
+        {"resized while zoomed", [&] { drag(s.d, s.windows.plot, 2, 150, 120, 400, 330); },
          [&] { XResizeWindow(s.d, s.top, 520, 430); }},
         {"resized while a read-out is shown",
          [&] {
-             press_drag(s.d, s.windows.plot, 2, 250, 150, -20, 150);
+             drag(s.d, s.windows.plot, 2, 250, 150, -20, 150);
              s.settle();
              move_pointer(s.d, s.windows.plot, 200, 150);
              click_button(s.d, 1);
