@@ -1,36 +1,63 @@
 // Reader of the ASCII data format.
 //
-// The input is taken in large blocks and split into lines in place; each line
-// is a C string (a NUL byte inside it ends it, as a line read character by
-// character into a string would). A token is converted the way sscanf "%lf"
-// converts the remaining text of the line: leading white space is skipped and
-// the longest leading part that forms a number is taken. The common token, a
-// plain decimal number that runs up to a separator or white space, is
-// converted with std::from_chars, which rounds exactly as strtod (and so
-// sscanf) does, and one of at most 15 digits without exponent by a single
-// exact division, which rounds the same way. Every other token (a leading '+', hexadecimal, inf or nan,
-// a number with trailing text, a value out of range) is converted with sscanf
-// itself, so each value and verdict is that of sscanf.
+// The skipped lines, the label line and the first data line are read one by
+// one; they fix the number of fields. The data lines after them are cut
+// into chunks of whole lines that several threads parse at once, each
+// writing its rows in place in the store (read_store), and the chunks'
+// results are taken in input order (read_chunks): the first bad line of the
+// input is the one reported, bounds merge as one pass over the values would
+// find them, and line numbers count from the input's start. A regular file
+// is read by position, every thread reading its own chunks: chunk i holds
+// the lines that begin in the i-th block of bytes of the data, and its first
+// row is the count of the lines before it. Any other stream (a pipe, a
+// terminal) is read in turn by this thread, which counts each chunk's lines
+// and hands the chunk on, so that it is parsed while the stream is read;
+// typed input is taken and parsed a line at a time.
+//
+// Within a chunk every line is a C string (a NUL byte inside it ends it, as
+// a line read character by character into a string would). A token is
+// converted the way sscanf "%lf" converts the remaining text of the line:
+// leading white space is skipped and the longest leading part that forms a
+// number is taken. The common token, a plain decimal number that runs up to
+// a separator or white space, is converted with std::from_chars, which
+// rounds exactly as strtod (and so sscanf) does, and one of at most 15
+// digits without exponent by a single exact division, which rounds the same
+// way. Every other token (a leading '+', hexadecimal, inf or nan, a number
+// with trailing text, a value out of range) is converted with sscanf itself,
+// so each value and verdict is that of sscanf.
 //
 // A data line whose tokens are all of the common kind and that ends in a
-// line feed already in the buffer is converted straight from the buffer;
-// every other line is split off as a C string first.
+// line feed is converted straight from the buffer; every other line is
+// split off as a C string first.
 //
 // After each conversion the reader moves past the separators, the token and
 // the separators that follow it; sscanf, on the other hand, skips every kind
 // of white space. The two differ on a token made only of carriage returns,
 // vertical tabs or form feeds: sscanf reads through it into the next token,
 // while the reader moves past that token alone, and both effects are kept.
+//
+// The file is read with pread rather than mapped, so that a file cut short
+// while it is read ends the data instead of the program.
 #include "read_ascii_file.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <climits>
 #include <charconv>
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "read_chunks.h"
 #include "read_file_utils.h"
+#include "read_store.h"
+#include "read_workers.h"
 
 namespace {
 
@@ -56,10 +83,6 @@ constexpr std::array<unsigned char, 256> char_class = [] {
 inline unsigned char cls(char c) { return char_class[static_cast<unsigned char>(c)]; }
 
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-struct FreeDeleter {
-    void operator()(void *p) const { free(p); }
-};
 
 // Powers of ten that a double holds exactly.
 constexpr std::array<double, 16> exact_power_of_ten = [] {
@@ -138,40 +161,84 @@ bool read_number(char *s, const char *end, double *value, bool *whole, char **af
     return ok;
 }
 
-// The input split into lines in place, from blocks read from the stream.
-struct LineSource {
-    FILE *stream;
-    std::unique_ptr<char, FreeDeleter> buffer;
-    size_t capacity = 0;    // usable bytes; one more is allocated for a NUL
-    size_t begin = 0;       // start of the next line
-    size_t filled = 0;      // bytes in the buffer
-    size_t searched = 0;    // bytes from begin on known to hold no line feed
-    size_t complete = 0;    // end of the last line feed in the buffer, plus one
-    bool exhausted = false; // the stream delivered less than asked
-    bool typed;             // a terminal: read a line at a time, as it is typed
-
-    explicit LineSource(FILE *s) : stream(s)
-    {
-        const int fd = fileno(s);
-        typed = fd >= 0 && isatty(fd);
-        grow(BLOCK_BYTES);
-    }
+// A buffer of text with one byte more than its capacity, for a NUL.
+struct TextBuffer {
+    std::unique_ptr<char, FreeDeleter> data;
+    size_t capacity = 0;
 
     void grow(size_t bytes)
     {
         char *p;
-        LG_CHECK(NULL != (p = (char *) realloc(buffer.get(), bytes + 1)));
-        buffer.release();
-        buffer.reset(p);
+        LG_CHECK(NULL != (p = (char *) realloc(data.get(), bytes + 1)));
+        data.release();
+        data.reset(p);
         capacity = bytes;
     }
+};
+
+// The lines of one chunk of the data: `length` bytes of lines that each end
+// in a line feed and, when `final` is set, the last line of the input after
+// them (perhaps empty), ended by the end of the input (at_end) or by a read
+// error. The byte text[length] belongs to the chunk and may be overwritten.
+struct ChunkText {
+    char *text = nullptr;
+    size_t length = 0;
+    bool final = false;
+    bool at_end = false;
+};
+
+// Number of line feeds among n bytes.
+size_t count_line_feeds(const char *p, size_t n)
+{
+    size_t count = 0, i = 0;
+#if defined(__SSE2__)
+    // Sixteen byte counters, summed before any of them can overflow.
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (n - i >= 16) {
+        __m128i counters = _mm_setzero_si128();
+        for (size_t round = 0; round < 255 && n - i >= 16; ++round, i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, lf));
+        }
+        const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+        count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
+    }
+#endif
+    for (; i < n; ++i)
+        count += p[i] == '\n';
+    return count;
+}
+
+// The input split into lines in place, from blocks read from the stream.
+struct LineSource {
+    FILE *stream;
+    TextBuffer buffer;
+    size_t block;            // bytes read from the stream at a time
+    size_t begin = 0;        // start of the next line
+    size_t filled = 0;       // bytes in the buffer
+    size_t searched = 0;     // bytes from begin on known to hold no line feed
+    size_t complete = 0;     // end of the last line feed in the buffer, plus one
+    unsigned long long dropped = 0;  // bytes of the input before the buffer
+    bool exhausted = false;  // the stream delivered less than asked
+    bool typed;              // a terminal: read a line at a time, as it is typed
+    bool line_feed = false;  // the last line taken ended in a line feed
+
+    explicit LineSource(FILE *s) : stream(s), block(read_block_bytes())
+    {
+        const int fd = fileno(s);
+        typed = fd >= 0 && isatty(fd);
+        buffer.grow(block);
+    }
+
+    // Bytes of the input taken so far.
+    unsigned long long consumed() const { return dropped + begin; }
 
     // The next line, NUL-terminated in place without its line feed; at its
     // end, empty lines. *at_end tells that the line was ended by the end of
     // the input (and the stream reports its end) rather than by a line feed.
     char *next(size_t *length, bool *at_end)
     {
-        char *b = buffer.get();
+        char *b = buffer.data.get();
         for (;;) {
             if (char *nl = static_cast<char *>(memchr(b + begin + searched, '\n',
                                                       filled - begin - searched))) {
@@ -181,6 +248,7 @@ struct LineSource {
                 begin += *length + 1;
                 searched = 0;
                 *at_end = false;
+                line_feed = true;
                 return line;
             }
             searched = filled - begin;
@@ -191,10 +259,11 @@ struct LineSource {
                 begin = filled;
                 searched = 0;
                 *at_end = feof(stream) != 0;
+                line_feed = false;
                 return line;
             }
             refill();
-            b = buffer.get();
+            b = buffer.data.get();
         }
     }
 
@@ -202,84 +271,377 @@ struct LineSource {
     // fills it, and reads more.
     void refill()
     {
-        char *b = buffer.get();
+        char *b = buffer.data.get();
         if (begin > 0) {
             memmove(b, b + begin, filled - begin);
             filled -= begin;
+            dropped += begin;
             begin = 0;
         }
-        if (filled == capacity)
-            grow(capacity * 2);
+        if (filled == buffer.capacity)
+            buffer.grow(buffer.capacity * 2);
+        b = buffer.data.get();
         if (typed) {
             // A bad line is reported as soon as it is typed, not at the end.
             int c = 0;
-            while (filled < capacity && (c = getc(stream)) != EOF) {
-                buffer.get()[filled++] = static_cast<char>(c);
+            while (filled < buffer.capacity && (c = getc(stream)) != EOF) {
+                b[filled++] = static_cast<char>(c);
                 if (c == '\n')
                     break;
             }
             if (c == EOF)
                 exhausted = true;
         } else {
-            const size_t want = capacity - filled;
-            const size_t got = fread(buffer.get() + filled, 1, want, stream);
+            const size_t want = buffer.capacity - filled;
+            const size_t got = fread(b + filled, 1, want, stream);
             filled += got;
             if (got < want)
                 exhausted = true;
         }
-        const void *nl = memrchr(buffer.get() + begin, '\n', filled - begin);
-        complete = nl ? static_cast<size_t>(static_cast<const char *>(nl) - buffer.get()) + 1 : 0;
+        const void *nl = memrchr(b + begin, '\n', filled - begin);
+        complete = nl ? static_cast<size_t>(static_cast<const char *>(nl) - b) + 1 : 0;
     }
 
-    // Converts the next line as convert_data_line does, taking the common
-    // line (plain numbers between blanks and commas, ended by a line feed)
-    // straight from the buffer.
-    int next_converted(double *values, int fields)
+    // The next chunk: the whole lines in the buffer, read when there are
+    // none, or at the end of the input all that is left. With a spare
+    // buffer the chunk keeps the source's buffer and the source goes on in
+    // the spare one, so that the chunk can be parsed while the source reads
+    // on; without, the chunk lies in the source's buffer until the next call.
+    void next_chunk(TextBuffer *spare, ChunkText *c)
     {
-        if (begin < complete) {
-            char *b = buffer.get();
-            if (const char *nl = plain_line(b + begin, b + complete, values, fields)) {
-                begin = static_cast<size_t>(nl - b) + 1;
-                searched = 0;
-                return fields;
-            }
+        while (complete <= begin && !exhausted)
+            refill();
+        const size_t cut = complete > begin ? complete : filled;
+        c->length = cut - begin;
+        c->final = cut == filled && exhausted;
+        c->at_end = c->final && feof(stream) != 0;
+        if (!spare) {
+            c->text = buffer.data.get() + begin;
+            begin = cut;
+            searched = 0;
+            return;
         }
-        size_t length;
-        bool at_end;
-        char *line = next(&length, &at_end);
-        return convert_data_line(line, line + length, at_end, values, fields);
-    }
-
-    // The line feed that ends a line starting at p whose first `fields`
-    // tokens are plain numbers that from_chars takes whole, each followed by
-    // a separator or the line feed, or null for any other line. For such a
-    // line every step of convert_data_line gives the same values.
-    static const char *plain_line(const char *p, const char *region_end, double *values, int fields)
-    {
-        while (*p == ' ' || *p == '\t')
-            ++p;
-        for (int k = 0; k < fields; ++k) {
-            const char lead = *p == '-' ? p[1] : *p;
-            if (!is_digit(lead) && lead != '.')
-                return nullptr;
-            const char *q;
-            if (!read_short_decimal(p, &values[k], &q)) {
-                const auto [end, ec] = std::from_chars(p, region_end, values[k]);
-                if (ec != std::errc())
-                    return nullptr;
-                q = end;
-            }
-            if (!((cls(*q) & SEP) || *q == '\n'))
-                return nullptr;
-            p = q;
-            while (cls(*p) & SEP)
-                ++p;
-            if (*p == '\n' && k + 1 < fields)
-                return nullptr;
-        }
-        return *p == '\n' ? p : static_cast<const char *>(memchr(p, '\n', static_cast<size_t>(region_end - p)));
+        const size_t rest = filled - cut;
+        if (spare->capacity < std::max(block, rest))
+            spare->grow(std::max(block, rest));
+        memcpy(spare->data.get(), buffer.data.get() + cut, rest);
+        std::swap(buffer, *spare);
+        c->text = spare->data.get() + begin;
+        dropped += cut;
+        begin = searched = complete = 0;
+        filled = rest;
     }
 };
+
+// The line feed that ends a line starting at p whose first `fields` tokens
+// are plain numbers that from_chars takes whole, each followed by a
+// separator or the line feed, or null for any other line. The line ends
+// before region_end. For such a line every step of convert_data_line gives
+// the same values.
+const char *plain_line(const char *p, const char *region_end, double *values, int fields)
+{
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    for (int k = 0; k < fields; ++k) {
+        const char lead = *p == '-' ? p[1] : *p;
+        if (!is_digit(lead) && lead != '.')
+            return nullptr;
+        const char *q;
+        if (!read_short_decimal(p, &values[k], &q)) {
+            const auto [end, ec] = std::from_chars(p, region_end, values[k]);
+            if (ec != std::errc())
+                return nullptr;
+            q = end;
+        }
+        if (!((cls(*q) & SEP) || *q == '\n'))
+            return nullptr;
+        p = q;
+        while (cls(*p) & SEP)
+            ++p;
+        if (*p == '\n' && k + 1 < fields)
+            return nullptr;
+    }
+    return *p == '\n' ? p : static_cast<const char *>(memchr(p, '\n', static_cast<size_t>(region_end - p)));
+}
+
+// Converts the lines of a chunk into the rows from `row` on, as the lines
+// would be converted one by one, writes them to the store and moves the
+// bounds; stops at the first line that does not give `fields` values, or
+// after `limit` rows. The common line is taken straight from the buffer,
+// every other one as a C string of its own.
+ChunkResult parse_chunk(const ChunkText &c, unsigned long row, unsigned long limit, int fields,
+                        double *values, const FieldStore &store, double *min, double *max)
+{
+    ChunkResult r;
+    r.first_row = row;
+    char *p = c.text;
+    char *const end = c.text + c.length;
+    char *lines_end = end;  // behind the last line feed
+    if (c.final) {
+        char *nl = static_cast<char *>(memrchr(c.text, '\n', c.length));
+        lines_end = nl ? nl + 1 : c.text;
+    }
+    while (r.rows < limit) {
+        int result;
+        char *next = nullptr;
+        if (p < lines_end) {
+            if (const char *nl = plain_line(p, lines_end, values, fields)) {
+                result = fields;
+                next = const_cast<char *>(nl) + 1;
+            } else {
+                char *lf = static_cast<char *>(memchr(p, '\n', static_cast<size_t>(lines_end - p)));
+                *lf = '\0';
+                result = convert_data_line(p, lf, false, values, fields);
+                next = lf + 1;
+            }
+        } else if (c.final) {
+            *end = '\0';
+            result = convert_data_line(p, end, c.at_end, values, fields);
+        } else {
+            break;
+        }
+        if (result != fields) {
+            r.end = result == -1 ? ChunkEnd::END : ChunkEnd::BAD_LINE;
+            break;
+        }
+        store.write_row(row + r.rows, values);
+        for (int k = 0; k < fields; ++k) {
+            const double v = values[k];
+            if (v > max[k])
+                max[k] = v;
+            if (v < min[k])
+                min[k] = v;
+        }
+        ++r.rows;
+        if (!next) {
+            r.end = ChunkEnd::END;
+            break;
+        }
+        p = next;
+    }
+    return r;
+}
+
+// What the threads of one input share.
+struct RowReading {
+    int fields;
+    ChunkOrder &order;
+    FieldStore &store;
+
+    // Rows that the good lines of a chunk can make at most, however many
+    // lines it holds: a line that gives the values has at least one
+    // character and a separator or line feed for each.
+    unsigned long most_rows(const ChunkText &c) const
+    {
+        return (c.length + 1) / (2 * static_cast<unsigned long>(fields));
+    }
+
+    // Parses chunk i into its rows from *next_row on, on a thread alone,
+    // and moves *next_row past them.
+    void parse_alone(long i, const ChunkText &c, double *values, unsigned long *next_row)
+    {
+        const unsigned long row = *next_row;
+        *next_row += order.run(store, i, row, most_rows(c), false, [&](double *min, double *max) {
+            return parse_chunk(c, row, ULONG_MAX, fields, values, store, min, max);
+        });
+    }
+
+    // Parses chunk i of `lines` lines into its rows from `row` on, while
+    // other threads parse other chunks. A chunk that gives fewer good rows
+    // than its count without a bad line (the input changed under the
+    // reader) ends the data, so that no row stays unwritten.
+    void parse_among_others(long i, const ChunkText &c, unsigned long lines, unsigned long row, double *values)
+    {
+        order.run(store, i, row, std::min(lines, most_rows(c)), true, [&](double *min, double *max) {
+            ChunkResult r = parse_chunk(c, row, lines, fields, values, store, min, max);
+            if (r.end == ChunkEnd::NONE && r.rows < lines)
+                r.end = ChunkEnd::END;
+            return r;
+        });
+    }
+};
+
+// Lines of a chunk, the last line of the input among them.
+unsigned long lines_of(const ChunkText &c)
+{
+    return count_line_feeds(c.text, c.length) + (c.final ? 1 : 0);
+}
+
+// The value buffer of one thread.
+std::unique_ptr<double, FreeDeleter> value_buffer(int fields)
+{
+    double *values;
+    LG_CHECK(NULL != (values = (double *) malloc(sizeof(double) * static_cast<size_t>(fields))));
+    return std::unique_ptr<double, FreeDeleter>(values);
+}
+
+// The data of a regular file, read by position so that several threads
+// read at once. Chunk i holds the lines that begin in bytes [start + i *
+// block, start + (i + 1) * block) of the file, the last of them read on to
+// its line feed; `start` follows a line feed. A file that shrinks or grows
+// while it is read gives the lines of some state of it, never a crash.
+struct FileChunks {
+    int fd;
+    off_t start;
+    size_t block;
+
+    // Reads chunk i; *last tells that the data ends in it.
+    void read(long i, TextBuffer &buf, ChunkText *c, bool *last) const
+    {
+        // From the byte before the block, so that a line feed there starts
+        // the chunk's first line.
+        const off_t base = start + static_cast<off_t>(i) * static_cast<off_t>(block) - 1;
+        const size_t want = block + 1;
+        if (buf.capacity < want)
+            buf.grow(want);
+        bool eof;
+        size_t have = read_at(fd, buf.data.get(), want, base, &eof);
+        *c = ChunkText{};
+        *last = have < want;
+        const char *b = buf.data.get();
+        const char *first = static_cast<const char *>(memchr(b, '\n', std::min(have, block)));
+        if (!first)
+            return;  // no line begins in the block
+        const size_t text = static_cast<size_t>(first - b) + 1;
+        if (*last) {
+            *c = {buf.data.get() + text, have - text, true, eof};
+            return;
+        }
+        // The last line that begins in the block goes on past it, unless the
+        // block's last byte ends it.
+        if (b[block] == '\n') {
+            *c = {buf.data.get() + text, want - text, false, false};
+            return;
+        }
+        for (size_t step = 256;; step *= 2) {
+            if (buf.capacity < have + step)
+                buf.grow(have + step);
+            char *more = buf.data.get() + have;
+            const size_t n = read_at(fd, more, step, base + static_cast<off_t>(have), &eof);
+            const char *nl = static_cast<const char *>(memchr(more, '\n', n));
+            have += n;
+            if (nl) {
+                *c = {buf.data.get() + text, static_cast<size_t>(nl - buf.data.get()) + 1 - text, false, false};
+                return;
+            }
+            if (n < step) {
+                *c = {buf.data.get() + text, have - text, true, eof};
+                *last = true;
+                return;
+            }
+        }
+    }
+};
+
+// Rows from the data of a regular file, on up to `threads` threads.
+void read_file_rows(const FileChunks &chunks, int threads, RowReading &reading, double *own_values)
+{
+    auto work = [&](bool alone, double *values) {
+        TextBuffer buf, scratch;
+        unsigned long next_row = 1;
+        long i;
+        while (reading.order.claim(&i)) {
+            ChunkText c;
+            bool last;
+            chunks.read(i, buf, &c, &last);
+            if (last)
+                reading.order.stop_after(i);
+            if (alone) {
+                reading.parse_alone(i, c, values, &next_row);
+                continue;
+            }
+            unsigned long lines = lines_of(c), row;
+            const auto count_of = [&](long j) {
+                ChunkText other;
+                bool ignored;
+                chunks.read(j, scratch, &other, &ignored);
+                return lines_of(other);
+            };
+            if (!reading.order.first_row(i, &lines, &row, count_of))
+                break;
+            reading.parse_among_others(i, c, lines, row, values);
+        }
+    };
+    WorkerThreads workers;
+    const int started = threads > 1 ? workers.start(threads - 1, [&] {
+        auto values = value_buffer(reading.fields);
+        work(false, values.get());
+    }) : 0;
+    work(started == 0, own_values);
+}
+
+// A chunk of a stream on its way to the thread that parses it.
+struct StreamChunk {
+    long index;
+    ChunkText text;
+    unsigned long lines, row;  // its lines, and the row of the first
+    TextBuffer buffer;
+};
+
+// Rows from a stream (a pipe, a terminal, anything that is not a regular
+// file), parsed while it is read: this thread reads the chunks in turn,
+// counts their lines to give each its first row, and up to `threads` - 1
+// others parse them. Typed input and an input of one chunk are parsed by
+// this thread alone, a line or a chunk at a time.
+void read_stream_rows(LineSource &source, int threads, RowReading &reading, double *values)
+{
+    unsigned long next_row = 1;
+    ChunkText c;
+    TextBuffer first;
+    const bool parallel = threads > 1 && !source.typed;
+    source.next_chunk(parallel ? &first : nullptr, &c);
+    ChunkQueue<StreamChunk> queue;
+    const auto parse = [&](double *with) {
+        return [&reading, with](StreamChunk &chunk) {
+            reading.parse_among_others(chunk.index, chunk.text, chunk.lines, chunk.row, with);
+        };
+    };
+    WorkerThreads workers;
+    const auto work = [&] {
+        auto own = value_buffer(reading.fields);
+        queue.work(parse(own.get()));
+    };
+    if (c.final || !parallel || workers.start(threads - 1, work) == 0) {
+        for (long i = 0;; ++i) {
+            reading.parse_alone(i, c, values, &next_row);
+            if (c.final || reading.order.past_end(i + 1))
+                return;
+            source.next_chunk(nullptr, &c);
+        }
+    }
+    unsigned long lines = lines_of(c);
+    queue.put({0, c, lines, next_row, std::move(first)});
+    next_row += lines;
+    for (long i = 1; !c.final && !reading.order.past_end(i); ++i) {
+        TextBuffer spare = queue.spare(threads + 1, parse(values));
+        source.next_chunk(&spare, &c);
+        lines = lines_of(c);
+        queue.put({i, c, lines, next_row, std::move(spare)});
+        next_row += lines;
+    }
+    queue.close();
+    queue.work(parse(values));
+}
+
+// Rows of the data to reserve at first: for a file, the lines that its size
+// holds at the average length of the lines read so far, with a margin; for
+// a stream, room for twice those lines. A very wide input gets no margin.
+unsigned long first_room(const LineSource &source, int fields, long long remaining, size_t first_line)
+{
+    const char *b = source.buffer.data.get();
+    const void *last_lf = memrchr(b + source.begin, '\n', source.filled - source.begin);
+    const size_t sampled = last_lf ? static_cast<size_t>(static_cast<const char *>(last_lf) - b) + 1 - source.begin : 0;
+    const size_t lines = count_line_feeds(b + source.begin, sampled);
+    const unsigned long margin = 65536ul / static_cast<unsigned long>(fields);
+    if (remaining < 0)
+        return 1 + 2 * lines + margin;
+    const double length = lines ? static_cast<double>(sampled) / static_cast<double>(lines)
+                                : static_cast<double>(first_line + 1);
+    const double guess = 1.25 * static_cast<double>(remaining) / length;
+    // No more rows than the bytes can hold, at two bytes a value.
+    const unsigned long most = 1 + (static_cast<unsigned long>(remaining) + 1) / (2 * static_cast<unsigned long>(fields));
+    return std::min(most, 1 + static_cast<unsigned long>(guess) + margin);
+}
 
 // Appends a label line to the label text, after the separator when there is
 // text already.
@@ -353,6 +715,9 @@ int readin_data_line(FILE *stream, char *line, double *values, int fields)
 
 int read_ascii_file(FILE *stream, const char *name, Plot *plot)
 {
+    // A regular file is read by position once its first data line is known.
+    off_t start;
+    const long long file_size = regular_file_size(stream, &start);
     LineSource source(stream);
     size_t length;
     bool at_end;
@@ -381,12 +746,9 @@ int read_ascii_file(FILE *stream, const char *name, Plot *plot)
                 static_cast<int>(lines_before + 1), name, line);
         return 1;
     }
-    double *values;
-    LG_CHECK(NULL != (values = (double *) malloc(sizeof(double) * static_cast<size_t>(fields))));
-    std::unique_ptr<double, FreeDeleter> values_owner(values);
+    auto values = value_buffer(fields);
     // The first line is converted before any storage for its fields exists.
-    int result = convert_data_line(line, line + length, at_end, values, fields);
-    if (result != fields) {
+    if (convert_data_line(line, line + length, at_end, values.get(), fields) != fields) {
         fprintf(stderr, "lumigraf ERROR: can't read any data from line number %d from file: %s\n"
                         "Is it binary data?\n",
                 static_cast<int>(lines_before + 1), name);
@@ -395,44 +757,36 @@ int read_ascii_file(FILE *stream, const char *name, Plot *plot)
 
     plot->dim += fields;
     realloc_plot_data_and_max_min(plot, fields);
-    Data **cursors;
-    LG_CHECK(NULL != (cursors = (Data **) malloc(sizeof(Data *) * static_cast<size_t>(fields))));
-    std::unique_ptr<Data *, FreeDeleter> cursors_owner(cursors);
-    unsigned long capacity = 0;
-    add_data_size(plot, cursors, fields, &capacity);
     double *max = plot->max + (plot->dim - fields);
     double *min = plot->min + (plot->dim - fields);
     for (int k = 0; k < fields; ++k)
-        max[k] = min[k] = values[k];
+        max[k] = min[k] = values.get()[k];
 
-    unsigned long stored = 0;
-    while (result == fields) {
-        if (cursors[0] == nullptr)
-            add_data_size(plot, cursors, fields, &capacity);
-        for (int k = 0; k < fields; ++k) {
-            const double v = values[k];
-            cursors[k]->value = v;
-            if (v > max[k])
-                max[k] = v;
-            if (v < min[k])
-                min[k] = v;
-            cursors[k] = cursors[k]->next;
-        }
-        ++stored;
-        result = source.next_converted(values, fields);
+    // The data after the first line: by position from a regular file (when
+    // the first line ended in a line feed), else from the stream.
+    const bool by_position = file_size >= 0 && source.line_feed && !source.typed;
+    const off_t data_start = start + static_cast<off_t>(source.consumed());
+    const long long remaining = by_position ? file_size - data_start : -1;
+    FieldStore store(plot, fields, first_room(source, fields, remaining, length));
+    store.acquire(1);
+    store.write_row(0, values.get());
+    store.release();
+    ChunkOrder order(fields, min, max, 1);
+    RowReading reading{fields, order, store};
+    const size_t block = read_block_bytes();
+    if (by_position) {
+        const long long blocks = std::max(0ll, remaining) / static_cast<long long>(block) + 1;
+        read_file_rows({fileno(stream), data_start, block}, static_cast<int>(std::min<long long>(read_workers_for(fields), blocks)),
+                       reading, values.get());
+    } else {
+        read_stream_rows(source, read_workers_for(fields), reading, values.get());
     }
-    if (result == -2) {
+
+    const unsigned long stored = order.stored();
+    if (order.end() == ChunkEnd::BAD_LINE) {
         fprintf(stderr, "lumigraf ERROR: Error reading data in line number %ld in file: %s\n",
                 lines_before + static_cast<long>(stored) + 1, name);
         return 1;
     }
-
-    if (check_data_size(plot, fields, stored))
-        return 1;
-    LG_CHECK(NULL != (plot->num_points = (unsigned long *) realloc(
-                          plot->num_points, sizeof(unsigned long) * static_cast<size_t>(plot->dim))));
-    for (int k = plot->dim - fields; k < plot->dim; ++k)
-        plot->num_points[k] = stored;
-    verbose_read_report(plot, stored, fields, name);
-    return 0;
+    return finish_input(plot, fields, stored, name);
 }

@@ -1,6 +1,8 @@
 // Helpers for in-process tests of the data readers.
 #include "data_input.h"
 
+#include "read_workers.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,6 +73,27 @@ FILE *stream_of(const std::string &bytes)
     if (!f)
         throw std::runtime_error("fopencookie failed");
     return f;
+}
+
+FILE *file_of(const std::string &bytes)
+{
+    FILE *f = tmpfile();
+    if (!f || fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || fflush(f) != 0)
+        throw std::runtime_error("tmpfile failed");
+    rewind(f);
+    return f;
+}
+
+ReadSetting::ReadSetting(int workers, size_t block_bytes)
+{
+    set_read_workers(workers);
+    set_read_block_bytes(block_bytes);
+}
+
+ReadSetting::~ReadSetting()
+{
+    set_read_workers(0);
+    set_read_block_bytes(0);
 }
 
 std::string capture_stderr(const std::function<void()> &f)

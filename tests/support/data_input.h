@@ -27,6 +27,19 @@ struct PlotBox {
 // A stream that delivers the bytes, like a file opened for reading.
 FILE *stream_of(const std::string &bytes);
 
+// A regular file (deleted, open for reading at its start) that holds the
+// bytes: the readers read such a file by position.
+FILE *file_of(const std::string &bytes);
+
+// The number of reading threads and the block size set for the life of the
+// object (0 for the defaults), put back to the defaults when it goes away.
+struct ReadSetting {
+    ReadSetting(int workers, size_t block_bytes);
+    ReadSetting(const ReadSetting &) = delete;
+    ReadSetting &operator=(const ReadSetting &) = delete;
+    ~ReadSetting();
+};
+
 // Runs f with standard error going to a temporary file and returns what f
 // wrote there.
 std::string capture_stderr(const std::function<void()> &f);

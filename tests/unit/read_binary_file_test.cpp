@@ -71,14 +71,15 @@ void PrintTo(const BinaryCase &c, std::ostream *os) { *os << c.what; }
 
 class BinaryTable : public testing::TestWithParam<BinaryCase> {};
 
-TEST_P(BinaryTable, FieldsPointsBoundsMessages)
+// Reads the case's input, from a file (read by position) or a stream, and
+// checks everything the table gives.
+void check_reading(const BinaryCase &c, bool from_file)
 {
-    const BinaryCase &c = GetParam();
     PlotBox plot_box;
     Plot &plot = plot_box.plot;
     plot.flags = c.flags | FLAG_BINARY;
     plot.skip_lines = c.skip;
-    FILE *in = stream_of(c.input);
+    FILE *in = from_file ? file_of(c.input) : stream_of(c.input);
     int status = -1;
     const std::string err = capture_stderr([&] { status = read_binary_file(in, "in.bin", &plot); });
     fclose(in);
@@ -97,6 +98,24 @@ TEST_P(BinaryTable, FieldsPointsBoundsMessages)
         EXPECT_TRUE(same_bits(plot.max[i], f.max)) << "max of field " << i;
         EXPECT_TRUE(field_links_ok(plot, i));
     }
+}
+
+TEST_P(BinaryTable, FieldsPointsBoundsMessages)
+{
+    check_reading(GetParam(), false);
+}
+
+// The same from a file and from a stream, with records cut across chunks
+// of a few bytes that several threads read at once.
+TEST_P(BinaryTable, SameFromAFileAndAStreamInSmallChunksOnSeveralThreads)
+{
+    for (const auto &[workers, block] : {std::pair{1, 3}, {4, 1}, {4, 20}, {3, 64}})
+        for (const bool from_file : {true, false}) {
+            ReadSetting setting(workers, block);
+            SCOPED_TRACE(std::to_string(workers) + " workers, chunks of " + std::to_string(block) +
+                         (from_file ? ", from a file" : ", from a stream"));
+            check_reading(GetParam(), from_file);
+        }
 }
 
 std::string case_name(const testing::TestParamInfo<BinaryCase> &info)
