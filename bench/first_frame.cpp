@@ -11,6 +11,7 @@
 #include "add_count_field.h"
 #include "add_plots_list.h"
 #include "check_plots.h"
+#include "draw_plot.h"
 #include "draw_zoom_box.h"
 #include "get_infilenames.h"
 #include "get_options.h"
@@ -19,7 +20,6 @@
 #include "initialize_Plot_struct.h"
 #include "make_labels.h"
 #include "malloc_scale_and_stuff.h"
-#include "plot.h"
 #include "read_in_data.h"
 #include "set_options.h"
 

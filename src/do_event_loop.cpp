@@ -5,8 +5,8 @@
 // window's size itself.
 #include "do_event_loop.h"
 
+#include "draw_plot.h"
 #include "draw_zoom_box.h"
-#include "plot.h"
 #include "scale_plot.h"
 #include "show_function_values.h"
 #include "show_point_values.h"

@@ -5,6 +5,8 @@
 // at the value read back from the label, so line and label always agree.
 #include "draw_axis.h"
 
+#include "view.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -31,15 +33,13 @@ int trunc_to_int(double v)
 // Data value at a window pixel along axis a, through plot 0's factors.
 double pixel_to_data(const Plot *plot, int a, double pixel)
 {
-    int z = plot->zoom_level;
-    return ((pixel - plot->z_shift[z][a]) / plot->z_scale[z][a] - plot->shift[0][a]) / plot->scale[0][a];
+    return view_of(plot, 0).to_data(a, pixel);
 }
 
 // Window coordinate of a data value along axis a, before truncation.
 double data_to_pixel(const Plot *plot, int a, double value)
 {
-    int z = plot->zoom_level;
-    return (value * plot->scale[0][a] + plot->shift[0][a]) * plot->z_scale[z][a] + plot->z_shift[z][a];
+    return view_of(plot, 0).to_window(a, value);
 }
 
 // A pixel that must not lie before the first row or column.

@@ -7,8 +7,8 @@
 // the window manager's close button only hides it.
 #include "init_windows.h"
 
+#include "draw_plot.h"
 #include "icon.h"
-#include "plot.h"
 #include "scale_plot.h"
 #include "write_pixmap.h"
 

@@ -1,9 +1,7 @@
-// Plot drawing and segment clipping. Draw_plot paints axes, lines and point
-// markers of every plot into a drawable; draw_plot shows the plot in its
-// current state, through a backing pixmap of the unzoomed view. check_range
-// cuts one segment, already mapped to window coordinates, to the window and
-// gives the integer pixel positions to draw between; get_xsection finds where
-// the line through a segment crosses the window's edges.
+// Segment clipping: one segment of a plot, already mapped to window
+// coordinates in double precision, cut to the window and turned into the
+// integer pixel positions of the line to draw. Arithmetic only, on plain
+// values; the drawing (draw_plot.h) calls it for every segment.
 #pragma once
 
 #include "records.h"
@@ -14,20 +12,34 @@ extern double maxint;
 // The value Draw_plot gives maxint: 256^4 / 3, a third of 2^32, below the largest int.
 inline constexpr double MAXINT_VALUE = 256.0 * 256.0 * 256.0 * 256.0 / 3.0;
 
-int Draw_plot(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned height);
-void draw_plot(Win *win, Plot *plot);
+// check_range(plot, x1, y1, x2, y2, W, H, W - 1, H - 1, &xa, &ya, &xb, &yb)
+// cuts the segment from (x1, y1) to (x2, y2) to a drawable of W x H pixels
+// (columns 0 to W - 1, rows 0 to H - 1; the caller passes W, H, W - 1 and
+// H - 1 as doubles). Only plot->zoom_level is read: unzoomed (level 0) the
+// ends are passed through truncated, since all data lies inside the margins.
+// Returns 1 when a line is to be drawn from (xa, ya) to (xb, yb) and 0 when
+// nothing of the segment shows; the outputs carry no meaning then. A segment
+// with an end that is not finite is never drawn, and no value is converted
+// to an int out of range. A coordinate beyond +-maxint ends the segment with
+// the warning "lumigraf WARNING: Zoomed out of range: max value= ...", and a
+// failed crossing search with "lumigraf WARNING: get_xsection() failed in
+// plot.cpp line N" naming the line of the failing call; both go to standard
+// error and the drawing goes on.
+int check_range(Plot *plot, double x1, double y1, double x2, double y2, double W, double H, double W1, double H1,
+                int *xa, int *ya, int *xb, int *yb);
+// The same on plain values: zoomed is whether the view is zoomed (a zoom
+// level other than 0).
+int clip_segment(bool zoomed, double x1, double y1, double x2, double y2, double W, double H, double W1, double H1,
+                 int *xa, int *ya, int *xb, int *yb);
 
-// Counts of the drawing work done so far, for tests and measurements.
-struct PlotStats {
-    unsigned long redraws;   // draw_plot calls
-    unsigned long drawings;  // Draw_plot calls
-    unsigned long copies;    // redraws answered by copying the backing pixmap
-    unsigned long replays;   // backing pixmaps given the requests just sent to the window
-};
-PlotStats plot_stats();
-
-// XCreatePixmap, with the server's refusal noticed at once: 0 when refused.
-// Any other X error goes to the error handler in force.
-Pixmap create_pixmap_checked(Display *dpy, Drawable root, unsigned width, unsigned height, unsigned depth);
-int check_range(Plot *plot, double x1, double y1, double x2, double y2, double W, double H, double W1, double H1, int *xa, int *ya, int *xb, int *yb);
-int get_xsection(double x1, double y1, double x2, double y2, int *xa, int *ya, int *xb, int *yb, double W1, double H1, double W, double H);
+// get_xsection(x1, y1, x2, y2, &xa, &ya, &xb, &yb, W - 1, H - 1, W, H) finds
+// where the line through (x1, y1) and (x2, y2) crosses the edges of a W x H
+// window, taking the crossings with the top, bottom, left and right edges in
+// this order; a crossing counts when it lies within -1 < x < W (or -1 < y < H).
+// Returns 2 with two crossing points in (xa, ya) and (xb, yb), the two that
+// lie farthest apart when the line passes through a corner; 1 with one point
+// written to both; 0 when there is none, or when a value lies beyond
+// +-maxint ("lumigraf WARNING: Zoomed out of range. Values ... are to big to
+// interpolate points" on standard error), the outputs then untouched.
+int get_xsection(double x1, double y1, double x2, double y2, int *xa, int *ya, int *xb, int *yb, double W1,
+                 double H1, double W, double H);

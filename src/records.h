@@ -1,14 +1,14 @@
 // The records that every operation of lumigraf works on: the central Plot
 // record, the Data record holding one value of one field, the Win record of
-// X state, the option and mode constants, and the allocation check.
+// X state, the option and mode constants, and (through check.h) the
+// allocation check.
 #pragma once
 
 #include <X11/Intrinsic.h>
 #include <X11/Xlib.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
+#include "check.h"  // LG_CHECK and the checked allocations, which every module uses
+
 
 // One value of one field. The records of a field lie in one array and are
 // linked in array order, so a field can be walked by index or by link.
@@ -98,19 +98,3 @@ inline constexpr int MODE_NON_INTERPOLATED = 2;
 
 // Width of a field label in characters.
 inline constexpr int DATA_LABEL_SIZE = 14;
-
-// Every allocation is checked with LG_CHECK. Unlike assert it cannot be
-// compiled out: a failed check reports the expression, the module and the
-// line in the form of the standard assertion report and aborts.
-[[noreturn]] inline void lg_check_failed(const char *expr, const char *file, unsigned line,
-                                         const char *function)
-{
-    std::fprintf(stderr, "%s: %s:%u: %s: Assertion `%s' failed.\n",
-                 program_invocation_short_name, file, line, function, expr);
-    std::fflush(stderr);
-    std::abort();
-}
-
-#define LG_CHECK(expr)                                                       \
-    ((expr) ? static_cast<void>(0)                                           \
-            : lg_check_failed(#expr, __FILE_NAME__, __LINE__, __func__))

@@ -6,6 +6,7 @@
 #include "scale_plot.h"
 #include "show_function_values.h"
 #include "show_true_function_values.h"
+#include "view.h"
 
 #include <X11/StringDefs.h>
 #include <X11/Xaw/Text.h>
@@ -18,8 +19,7 @@ static int sp_yi = -2;                    // row of the horizontal line last dra
 
 double window_to_data(const Plot *plot, int p, int k, int pos)
 {
-    int z = plot->zoom_level;
-    return ((pos - plot->z_shift[z][k]) / plot->z_scale[z][k] - plot->shift[p][k]) / plot->scale[p][k];
+    return view_of(plot, p).to_data(k, pos);
 }
 
 std::string value_text(const Plot *plot, int p, double x, double y)

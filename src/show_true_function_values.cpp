@@ -7,6 +7,7 @@
 #include "scale_plot.h"
 #include "show_function_values.h"
 #include "show_point_values.h"
+#include "view.h"
 
 #include <climits>
 #include <cmath>
@@ -41,8 +42,7 @@ void nearest_point(const Data *a, const Data *b, double X, double *x, double *y)
 
 int window_column(const Plot *plot, int p, double x)
 {
-    int z = plot->zoom_level;
-    double X = (x * plot->scale[p][0] + plot->shift[p][0]) * plot->z_scale[z][0] + plot->z_shift[z][0];
+    double X = view_of(plot, p).x(x);
     if (std::isnan(X))
         return NO_COLUMN;
     if (X >= static_cast<double>(INT_MAX))

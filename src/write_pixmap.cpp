@@ -1,7 +1,7 @@
 // Save XPM: the off-screen drawing of the plot and its XPM file.
 #include "write_pixmap.h"
 
-#include "plot.h"
+#include "draw_plot.h"
 #include "scale_plot.h"
 
 #include <X11/StringDefs.h>

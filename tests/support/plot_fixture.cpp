@@ -2,11 +2,11 @@
 #include "plot_fixture.h"
 
 #include "do_event_loop.h"
+#include "draw_plot.h"
 #include "draw_zoom_box.h"
 #include "init_colors.h"
 #include "init_windows.h"
 #include "malloc_scale_and_stuff.h"
-#include "plot.h"
 
 #include <algorithm>
 #include <cstdio>

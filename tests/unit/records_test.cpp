@@ -30,3 +30,34 @@ TEST(RecordsDeathTest, FailedCheckNamesExpressionModuleAndLine)
     EXPECT_DEATH(LG_CHECK(NULL != p), "records_test.cpp:" + std::to_string(line) +
                                           ": .*: Assertion `NULL != p' failed.");
 }
+
+// The checked allocations give the block in the type asked for, and a failed
+// one names the call it made.
+TEST(RecordsDeathTest, CheckedAllocationsNameTheirCall)
+{
+    double (*pairs)[2] = LG_ALLOC(double[2], 3);
+    pairs[2][1] = 1;
+    pairs = LG_REALLOC(pairs, 5);
+    EXPECT_EQ(pairs[2][1], 1);
+    std::free(pairs);
+    unsigned char *zeroed = LG_CALLOC(unsigned char, 4);
+    EXPECT_EQ(zeroed[3], 0);
+    std::free(zeroed);
+
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reports an impossible allocation itself";
+#endif
+    // More than malloc can ever give, unknown to the compiler.
+    volatile size_t impossible = SIZE_MAX / 8;
+    const size_t huge = impossible;
+    int line = __LINE__ + 1;
+    EXPECT_DEATH(LG_ALLOC(double, huge), "records_test.cpp:" + std::to_string(line) +
+                                             ": .*: Assertion `NULL != malloc\\(sizeof\\(double\\) \\* \\(huge\\)\\)' failed.");
+    line = __LINE__ + 1;
+    EXPECT_DEATH(LG_CALLOC(double, huge), "records_test.cpp:" + std::to_string(line) +
+                                              ": .*: Assertion `NULL != calloc\\(huge, sizeof\\(double\\)\\)' failed.");
+    double *some = nullptr;
+    line = __LINE__ + 1;
+    EXPECT_DEATH(some = LG_REALLOC(some, huge), "records_test.cpp:" + std::to_string(line) +
+                                                    ": .*: Assertion `NULL != realloc\\(some, sizeof\\(\\*some\\) \\* \\(huge\\)\\)' failed.");
+}

@@ -2,7 +2,7 @@
 // events on a private X server.
 #include <gtest/gtest.h>
 
-#include "plot.h"
+#include "draw_plot.h"
 #include "plot_fixture.h"
 #include "xserver.h"
 

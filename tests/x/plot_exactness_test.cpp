@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "draw_axis.h"
+#include "draw_plot.h"
 #include "malloc_scale_and_stuff.h"
 #include "plot.h"
 #include "plot_fixture.h"

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "do_event_loop.h"
+#include "draw_plot.h"
 #include "draw_zoom_box.h"
 #include "init_colors.h"
 #include "init_windows.h"
 #include "malloc_scale_and_stuff.h"
-#include "plot.h"
 #include "pointer_queries.h"
 #include "readout_plot.h"
 #include "show_true_function_values.h"

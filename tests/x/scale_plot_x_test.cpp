@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "draw_plot.h"
 #include "plot.h"
 #include "scale_plot.h"
 #include "test_plot.h"

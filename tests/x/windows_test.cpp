@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "do_event_loop.h"
+#include "draw_plot.h"
 #include "init_colors.h"
 #include "init_windows.h"
-#include "plot.h"
 #include "plot_fixture.h"
 #include "xserver.h"
 

@@ -1,0 +1,467 @@
+// Plot drawing: the walk over every plot's records at the current zoom
+// level, the event check that keeps long drawings responsive, and draw_plot
+// with its backing pixmap. Segments are cut to the drawable by the clipping
+// (plot.h), and a plot whose lines and markers share one colour is reduced
+// by a PlotBatch (plot_batch.h) to requests that paint each pixel once; the
+// backing pixmap, drawn right after the window in the same state, is given
+// the requests just sent to the window (Recording) instead of a second walk
+// through the data.
+#include "draw_plot.h"
+
+#include "draw_axis.h"
+#include "plot.h"
+#include "plot_batch.h"
+#include "scale_plot.h"
+#include "show_function_values.h"
+#include "show_point_values.h"
+#include "show_true_function_values.h"
+#include "view.h"
+
+#include <X11/StringDefs.h>
+#include <X11/Xproto.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <new>
+#include <type_traits>
+
+// The reduction hands out lines and pixels in the layout of XSegment and XPoint.
+static_assert(sizeof(Segment16) == sizeof(XSegment) && offsetof(Segment16, x1) == offsetof(XSegment, x1) &&
+              offsetof(Segment16, y1) == offsetof(XSegment, y1) && offsetof(Segment16, x2) == offsetof(XSegment, x2) &&
+              offsetof(Segment16, y2) == offsetof(XSegment, y2));
+static_assert(sizeof(Point16) == sizeof(XPoint) && offsetof(Point16, x) == offsetof(XPoint, x) &&
+              offsetof(Point16, y) == offsetof(XPoint, y));
+
+namespace {
+
+// State of the backing pixmap: the size of the complete drawing it holds
+// (0 x 0 while it holds none) and whether one exists.
+unsigned w = 0, h = 0;
+bool init = false;
+// The size at which the server last refused a backing pixmap; the creation
+// is not tried again at that size.
+unsigned refused_w = 0, refused_h = 0;
+// The drawing work done so far.
+PlotStats plot_stats_ = {0, 0, 0, 0};
+
+// Whether the default way of drawing lines and points is in force in gc, so
+// that a pixel painted twice in one colour is the same as painted once and a
+// vertical line paints exactly the rows between its ends.
+bool plain_gc(Display *dpy, GC gc)
+{
+    XGCValues v;
+    if (!XGetGCValues(dpy, gc, GCFunction | GCPlaneMask | GCLineWidth | GCLineStyle | GCCapStyle | GCFillStyle, &v))
+        return false;
+    return v.function == GXcopy && v.plane_mask == AllPlanes && v.line_width == 0 && v.line_style == LineSolid &&
+           v.cap_style == CapButt && v.fill_style == FillSolid;
+}
+
+// Sends one plot's requests.
+void submit(Display *dpy, Drawable d, GC gc, const PlotRequests &r)
+{
+    XSetForeground(dpy, gc, r.pixel);
+    if (r.segments.size)
+        XDrawSegments(dpy, d, gc, reinterpret_cast<XSegment *>(r.segments.items), static_cast<int>(r.segments.size));
+    if (r.points.size)
+        XDrawPoints(dpy, d, gc, reinterpret_cast<XPoint *>(r.points.items), static_cast<int>(r.points.size),
+                    CoordModeOrigin);
+}
+
+// Removes every pending exposure and structure event of the plot window.
+void drop_exposures(Win *win)
+{
+    XEvent dropped;
+    while (XCheckWindowEvent(win->display, win->window, ExposureMask | StructureNotifyMask, &dropped)) {
+    }
+}
+
+// Whether an event check can find anything: events already in Xlib's queue,
+// or input waiting on the connection. When neither holds, the check would
+// read nothing and the toolkit would have no X event pending; the
+// program registers no other toolkit input, and its timers wait for X
+// events in the event loop anyway. So a batched drawing, which leaves no
+// output buffered between checks, skips the check's requests then: a poll
+// costs a fraction of the reads that XCheckWindowEvent and XtAppPending make.
+bool input_waiting(Display *dpy)
+{
+    if (XQLength(dpy) > 0)
+        return true;
+    pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
+    return poll(&fd, 1, 0) != 0;
+}
+
+// The look for events during a drawing; false when the drawing must stop,
+// because the window has been redrawn meanwhile or a zoom is to start.
+bool event_check(Win *win, Plot *plot, unsigned *width, unsigned *height)
+{
+    XEvent event;
+    if (XCheckWindowEvent(win->display, win->window, ButtonPressMask | ExposureMask | StructureNotifyMask, &event)) {
+        switch (event.type) {
+        case Expose:
+            drop_exposures(win);
+            draw_plot(win, plot);
+            return false;
+        case ConfigureNotify:
+            if (get_window_size(win->display, win->window, width, height)) {
+                drop_exposures(win);
+                draw_plot(win, plot);
+                return false;
+            }
+            break;
+        case ButtonPress:
+            if (event.xbutton.button == Button2) {
+                XPutBackEvent(win->display, &event);
+                return false;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    XtInputMask pending = XtAppPending(win->app_context);
+    if (pending) {
+        XFlush(win->display);
+        XtAppProcessEvent(win->app_context, pending);
+    }
+    return true;
+}
+
+// Lines and markers sent straight to the drawable in the order of the walk,
+// each with its colour set anew: for a plot whose lines and markers differ
+// in colour, or a GC that does not paint plainly.
+struct DirectOutput {
+    Display *dpy;
+    Drawable d;
+    GC gc;
+    unsigned long line_pixel, point_pixel;
+
+    [[gnu::always_inline]] void line(int xa, int ya, int xb, int yb)
+    {
+        XSetForeground(dpy, gc, line_pixel);
+        XDrawLine(dpy, d, gc, xa, ya, xb, yb);
+    }
+    [[gnu::always_inline]] void marker(int px, int py)
+    {
+        XSetForeground(dpy, gc, point_pixel);
+        XPoint ring[8] = {{short(px + 1), short(py)},     {short(px - 1), short(py)},
+                          {short(px), short(py + 1)},     {short(px), short(py - 1)},
+                          {short(px + 1), short(py - 1)}, {short(px - 1), short(py + 1)},
+                          {short(px - 1), short(py - 1)}, {short(px + 1), short(py + 1)}};
+        XDrawPoints(dpy, d, gc, ring, 8, CoordModeOrigin);
+    }
+};
+
+// The drawable of one drawing: its size in pixels as doubles, and the size
+// an event check may update (get_window_size writes the new size there).
+struct Frame {
+    double W, H, W1, H1;
+    unsigned *width, *height;
+};
+
+// The walk over the records of plot i at the current zoom level, the one
+// place where records become lines and markers: each segment, cut to the
+// drawable, then the marker of its first point; then the marker of the last
+// point. *counter runs over all plots of the drawing; after every 401
+// segments an event check runs, which may stop the drawing (false). A PlotBatch
+// leaves no output buffered between checks, so for it the check is skipped
+// while no input is waiting.
+template <class Output>
+bool walk_plot(Win *win, Plot *plot, int i, const Frame &f, int *counter, Output &out)
+{
+    constexpr bool batched = std::is_same_v<Output, PlotBatch>;
+    const double W = f.W, H = f.H;
+    bool lines = !(plot->plot_opt[i] & FLAG_NO_LINES);
+    // Unzoomed, the clipping passes a segment through truncated; the walk
+    // does that itself for the segments it can convert.
+    bool unzoomed = plot->zoom_level == 0;
+    const View view = view_of(plot, i);
+    Data *px = plot->start[plot->zoom_level][i][0];
+    Data *py = plot->start[plot->zoom_level][i][1];
+    // Each point's position, whether it is finite, and whether it also
+    // truncates to ints, worked out once for the two segments it ends.
+    double X0 = view.x(px->value), Y0 = view.y(py->value);
+    bool finite0 = finite_pair(X0, Y0), fits0 = finite0 && int_pair(X0, Y0);
+    // A marker around (X, Y) when its centre pixel lies in the drawable;
+    // non-finite positions fail the test.
+    auto marker = [&](double X, double Y) {
+        if (-1 < X && X < W && -1 < Y && Y < H)
+            out.marker(static_cast<int>(X), static_cast<int>(Y));
+    };
+    // The zoom level can only change in an event check; the last record is
+    // looked up again after each.
+    const Data *last = plot->end[plot->zoom_level][i][0];
+    while (px != last) {
+        double X1 = view.x(px->next->value), Y1 = view.y(py->next->value);
+        bool finite1 = finite_pair(X1, Y1), fits1 = finite1 && int_pair(X1, Y1);
+        if (lines && finite0 && finite1) {
+            int xa, ya, xb, yb;
+            if (unzoomed && fits0 && fits1)
+                out.line(static_cast<int>(X0), static_cast<int>(Y0), static_cast<int>(X1), static_cast<int>(Y1));
+            else if (clip_segment(!unzoomed, X0, Y0, X1, Y1, W, H, f.W1, f.H1, &xa, &ya, &xb, &yb) == 1)
+                out.line(xa, ya, xb, yb);
+        }
+        marker(X0, Y0);
+        px = px->next;
+        py = py->next;
+        X0 = X1;
+        Y0 = Y1;
+        finite0 = finite1;
+        fits0 = fits1;
+        if (*counter > 400) {
+            if ((!batched || input_waiting(win->display)) && !event_check(win, plot, f.width, f.height))
+                return false;
+            last = plot->end[plot->zoom_level][i][0];
+            *counter = 0;
+        }
+        ++*counter;
+    }
+    marker(X0, Y0);
+    return true;
+}
+
+// Everything that decides the picture of a drawing, as bit patterns: the
+// size, the zoom level with its factors, the flags, and per plot its option
+// word, colours, factors and range of records. The data never change.
+void drawing_key(const Win *win, const Plot *plot, unsigned width, unsigned height, Buffer<uint64_t> *key)
+{
+    auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+    int L = plot->zoom_level;
+    key->size = 0;
+    for (uint64_t v : {uint64_t{width}, uint64_t{height}, static_cast<uint64_t>(L), static_cast<uint64_t>(plot->flags),
+                       bits(plot->z_scale[L][0]), bits(plot->z_scale[L][1]), bits(plot->z_shift[L][0]),
+                       bits(plot->z_shift[L][1]), uint64_t{win->grey}, uint64_t{win->foreground},
+                       uint64_t{win->background}})
+        key->push(v);
+    for (int i = 0; i < plot->num_plots; ++i)
+        for (uint64_t v : {static_cast<uint64_t>(plot->plot_opt[i]), uint64_t{plot->line_color[i]},
+                           uint64_t{plot->point_color[i]}, bits(plot->scale[i][0]), bits(plot->scale[i][1]),
+                           bits(plot->shift[i][0]), bits(plot->shift[i][1]),
+                           reinterpret_cast<uint64_t>(plot->start[L][i][0]), reinterpret_cast<uint64_t>(plot->start[L][i][1]),
+                           reinterpret_cast<uint64_t>(plot->end[L][i][0]), reinterpret_cast<uint64_t>(plot->end[L][i][1])})
+            key->push(v);
+}
+
+bool same_key(const Buffer<uint64_t> &a, const Buffer<uint64_t> &b)
+{
+    return a.size == b.size && std::equal(a.begin(), a.end(), b.begin());
+}
+
+// The requests of one complete drawing, kept by draw_plot so that the
+// backing pixmap, drawn right after the window in the same state, gets the
+// same requests without the data being walked again.
+struct Recording {
+    Buffer<uint64_t> key;          // the state the drawing was made in
+    PlotRequests *plots = nullptr; // the requests of each plot
+    int count = 0;                 // number of plots
+    bool complete = false;         // every plot was batched and the drawing finished
+
+    Recording() = default;
+    Recording(const Recording &) = delete;
+    Recording &operator=(const Recording &) = delete;
+    ~Recording() { delete[] plots; }
+
+    void start(const Win *win, const Plot *plot, unsigned width, unsigned height)
+    {
+        complete = false;
+        if (count != plot->num_plots) {
+            delete[] plots;
+            LG_CHECK(NULL != (plots = new (std::nothrow) PlotRequests[plot->num_plots]));
+            count = plot->num_plots;
+        }
+        drawing_key(win, plot, width, height, &key);
+    }
+    // Whether the recording shows the picture that the current state gives.
+    bool matches(const Win *win, const Plot *plot, unsigned width, unsigned height) const
+    {
+        if (!complete)
+            return false;
+        Buffer<uint64_t> now;
+        drawing_key(win, plot, width, height, &now);
+        return same_key(key, now);
+    }
+};
+
+void unset_read_outs()
+{
+    unset_show_pt_vals_undraw();
+    unset_show_fn_vals_undraw();
+    unset_show_true_fn_vals_undraw();
+}
+
+// Sends a recorded drawing again, into another drawable of the same size.
+void replay(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned height, const Recording &rec)
+{
+    ++plot_stats_.replays;
+    if ((plot->flags & FLAG_SAME_SCALE) && !(plot->flags & FLAG_NO_AXES))
+        draw_axis(win, plot, drawable, width, height);
+    for (int i = 0; i < rec.count; ++i) {
+        submit(win->display, drawable, win->gc, rec.plots[i]);
+        XFlush(win->display);
+    }
+    unset_read_outs();
+}
+
+
+// Draw_plot, keeping the requests of a complete drawing in rec unless it is null.
+int draw_plots(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned height, Recording *rec)
+{
+    if (maxint == 0)
+        maxint = MAXINT_VALUE;
+    const Frame frame{static_cast<double>(width), static_cast<double>(height), width - 1.0, height - 1.0, &width,
+                      &height};
+    int counter = 0;
+    ++plot_stats_.drawings;
+
+    if ((plot->flags & FLAG_SAME_SCALE) && !(plot->flags & FLAG_NO_AXES))
+        draw_axis(win, plot, drawable, width, height);
+
+    Display *dpy = win->display;
+    bool plain = plain_gc(dpy, win->gc);
+    PlotBatch batch(width, height);
+    PlotRequests requests;
+    bool all_batched = true;
+    if (rec)
+        rec->start(win, plot, width, height);
+    for (int i = 0; i < plot->num_plots; ++i) {
+        bool batched = plain && plot->line_color[i] == plot->point_color[i];
+        all_batched = all_batched && batched;
+        if (!plot->start[plot->zoom_level][i][0] || !plot->start[plot->zoom_level][i][1])
+            continue;
+        if (batched) {
+            if (!walk_plot(win, plot, i, frame, &counter, batch))
+                return 0;
+            PlotRequests *kept = rec ? &rec->plots[i] : &requests;
+            batch.finish(plot->line_color[i], kept);
+            submit(dpy, drawable, win->gc, *kept);
+        } else {
+            DirectOutput out{dpy, drawable, win->gc, plot->line_color[i], plot->point_color[i]};
+            if (!walk_plot(win, plot, i, frame, &counter, out))
+                return 0;
+        }
+        XFlush(dpy);
+    }
+    unset_read_outs();
+    if (rec && all_batched) {
+        // A callback run by the event checks may have changed the state.
+        Buffer<uint64_t> now;
+        drawing_key(win, plot, width, height, &now);
+        rec->complete = same_key(rec->key, now);
+    }
+    return 1;
+}
+
+}  // namespace
+
+int Draw_plot(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned height)
+{
+    return draw_plots(win, plot, drawable, width, height, nullptr);
+}
+
+namespace {
+
+// The server's answer to a pixmap request arrives asynchronously; while the
+// request is checked, this handler takes the refusal of that one request and
+// passes every other error on to the handler that was in force.
+XErrorHandler outer_handler = nullptr;
+unsigned long checked_request = 0;
+bool request_refused = false;
+
+int pixmap_error_handler(Display *dpy, XErrorEvent *error)
+{
+    if (error->serial == checked_request && error->request_code == X_CreatePixmap) {
+        request_refused = true;
+        return 0;
+    }
+    return outer_handler ? outer_handler(dpy, error) : 0;
+}
+
+void set_redraw_button(Win *win, Boolean sensitive, const char *label)
+{
+    XtVaSetValues(win->redraw_button, XtNsensitive, sensitive, XtNlabel, label, nullptr);
+}
+
+// Makes a new backing pixmap of W x H and draws the plot into it; rec holds
+// the drawing just made onto the window, if any.
+void build_backing_pixmap(Win *win, Plot *plot, unsigned W, unsigned H, const Recording &rec)
+{
+    if (init) {
+        XFreePixmap(win->display, win->pixmap);
+        init = false;
+    }
+    w = h = 0;
+    if (W == refused_w && H == refused_h)
+        return;
+    Display *dpy = win->display;
+    Pixmap pixmap = create_pixmap_checked(dpy, RootWindow(dpy, DefaultScreen(dpy)), W, H,
+                                          static_cast<unsigned>(DefaultDepth(dpy, win->screen)));
+    if (!pixmap) {
+        refused_w = W;
+        refused_h = H;
+        fprintf(stderr, "lumigraf Info: Can't create pixmap in file: %s\n", "plot");
+        fprintf(stderr, "Use the -X option to shut off this pixmap stuff.\n");
+        return;
+    }
+    refused_w = refused_h = 0;
+    win->pixmap = pixmap;
+    init = true;
+    set_redraw_button(win, False, "makPix");
+    XSetForeground(dpy, win->gc, win->background);
+    XFillRectangle(dpy, pixmap, win->gc, 0, 0, W, H);
+    if (rec.matches(win, plot, W, H)) {
+        replay(win, plot, pixmap, W, H, rec);
+        w = W;
+        h = H;
+    } else if (Draw_plot(win, plot, pixmap, W, H)) {
+        w = W;
+        h = H;
+    }
+    set_redraw_button(win, True, "Redraw");
+}
+
+}  // namespace
+
+Pixmap create_pixmap_checked(Display *dpy, Drawable root, unsigned width, unsigned height, unsigned depth)
+{
+    // Errors of earlier requests still go to the handler in force.
+    XSync(dpy, False);
+    request_refused = false;
+    checked_request = NextRequest(dpy);
+    outer_handler = XSetErrorHandler(pixmap_error_handler);
+    Pixmap pixmap = XCreatePixmap(dpy, root, width, height, depth);
+    XSync(dpy, False);
+    XSetErrorHandler(outer_handler);
+    return request_refused ? 0 : pixmap;
+}
+
+void draw_plot(Win *win, Plot *plot)
+{
+    ++plot_stats_.redraws;
+    unsigned W, H;
+    scale_plot(win, plot, &W, &H);
+    bool pixmap_wanted = !(plot->flags & FLAG_NO_PIXMAP);
+    Recording rec;
+    if (plot->zoom_level != 0 || !pixmap_wanted || W != w || H != h) {
+        XClearWindow(win->display, win->window);
+        draw_plots(win, plot, win->window, W, H, pixmap_wanted && plot->zoom_level == 0 ? &rec : nullptr);
+    }
+    if (!pixmap_wanted || plot->zoom_level != 0)
+        return;
+    scale_plot(win, plot, &W, &H);
+    if (W == w && H == h) {
+        ++plot_stats_.copies;
+        XCopyArea(win->display, win->pixmap, win->window, win->gc, 0, 0, W, H, 0, 0);
+        XFlush(win->display);
+        unset_read_outs();
+        return;
+    }
+    build_backing_pixmap(win, plot, W, H, rec);
+}
+
+PlotStats plot_stats()
+{
+    return plot_stats_;
+}

@@ -1,0 +1,42 @@
+// Plot drawing. Draw_plot paints the axes, then per plot each line segment
+// and the marker of its first point, into the plot window or a pixmap, and
+// looks for events every 401 segments so that long drawings stay responsive.
+// draw_plot shows the plot in its current state: it draws onto the window
+// and keeps a backing pixmap of the unzoomed plot, so that exposures at an
+// unchanged size are answered by a copy.
+#pragma once
+
+#include "records.h"
+
+// Draws every plot into drawable (the plot window, or a pixmap of its size)
+// at width x height, the size the current scale factors were computed for;
+// the pixels outside the plots are left as they are. Lines are cut to the
+// drawable (plot.h); a point marker is the ring of eight pixels around the
+// point's pixel, drawn when that pixel lies inside. Returns 1 when
+// everything was drawn and 0 when an event stopped the drawing: an exposure
+// or a resize of the plot window, which has already been answered by a
+// redraw, or a middle-button press, put back on the queue for the event loop
+// to start the zoom. Toolkit callbacks may run inside it (Redraw, Save XPM,
+// Quit), so it is re-entrant.
+int Draw_plot(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned height);
+// Shows the plot in its current state: refreshes the scale factors for the
+// window's size, draws onto the window, and keeps win->pixmap, a backing
+// pixmap of the unzoomed plot, answering an unzoomed redraw at the size of
+// the backing pixmap with a copy. While a backing pixmap is drawn the Redraw
+// button is insensitive and reads "makPix". A pixmap the server refuses is
+// reported with "lumigraf Info: Can't create pixmap in file: plot" and the
+// advice to use -X, and the window keeps its direct drawing.
+void draw_plot(Win *win, Plot *plot);
+
+// Counts of the drawing work done so far, for tests and measurements.
+struct PlotStats {
+    unsigned long redraws;   // draw_plot calls
+    unsigned long drawings;  // Draw_plot calls
+    unsigned long copies;    // redraws answered by copying the backing pixmap
+    unsigned long replays;   // backing pixmaps given the requests just sent to the window
+};
+PlotStats plot_stats();
+
+// XCreatePixmap, with the server's refusal noticed at once: 0 when refused.
+// Any other X error goes to the error handler in force.
+Pixmap create_pixmap_checked(Display *dpy, Drawable root, unsigned width, unsigned height, unsigned depth);
