@@ -168,8 +168,7 @@ struct TextBuffer {
 
     void grow(size_t bytes)
     {
-        char *p;
-        LG_CHECK(NULL != (p = (char *) realloc(data.get(), bytes + 1)));
+        char *p = LG_REALLOC(data.get(), bytes + 1);
         data.release();
         data.reset(p);
         capacity = bytes;
@@ -470,9 +469,7 @@ unsigned long lines_of(const ChunkText &c)
 // The value buffer of one thread.
 std::unique_ptr<double, FreeDeleter> value_buffer(int fields)
 {
-    double *values;
-    LG_CHECK(NULL != (values = (double *) malloc(sizeof(double) * static_cast<size_t>(fields))));
-    return std::unique_ptr<double, FreeDeleter>(values);
+    return std::unique_ptr<double, FreeDeleter>(LG_ALLOC(double, static_cast<size_t>(fields)));
 }
 
 // The data of a regular file, read by position so that several threads
@@ -649,12 +646,12 @@ void append_labels(Plot *plot, const char *line)
 {
     const size_t add = strlen(line);
     if (plot->labels == nullptr) {
-        LG_CHECK(NULL != (plot->labels = (char *) malloc(add + 1)));
+        plot->labels = LG_ALLOC(char, add + 1);
         memcpy(plot->labels, line, add + 1);
         return;
     }
     const size_t have = strlen(plot->labels);
-    LG_CHECK(NULL != (plot->labels = (char *) realloc(plot->labels, have + 1 + add + 1)));
+    plot->labels = LG_REALLOC(plot->labels, have + 1 + add + 1);
     plot->labels[have] = plot->label_separator;
     memcpy(plot->labels + have + 1, line, add + 1);
 }

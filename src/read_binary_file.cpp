@@ -48,8 +48,7 @@ struct RecordReader {
 
     void grow(size_t bytes)
     {
-        unsigned char *p;
-        LG_CHECK(NULL != (p = (unsigned char *) realloc(buffer.get(), bytes)));
+        unsigned char *p = LG_REALLOC(buffer.get(), bytes);
         buffer.release();
         buffer.reset(p);
         allocated = bytes;
@@ -174,8 +173,7 @@ void read_file_records(int fd, off_t start, size_t record_bytes, size_t per_chun
 {
     const size_t chunk_bytes = per_chunk * record_bytes;
     auto work = [&](bool own_bounds) {
-        unsigned char *buffer;
-        LG_CHECK(NULL != (buffer = (unsigned char *) malloc(chunk_bytes)));
+        unsigned char *buffer = LG_ALLOC(unsigned char, chunk_bytes);
         std::unique_ptr<unsigned char, FreeDeleter> owner(buffer);
         long i;
         while (reading.order.claim(&i)) {
@@ -232,8 +230,7 @@ void read_stream_records(RecordReader &reader, int threads, RecordReading &readi
         const size_t n = (reader.filled - reader.used) / reader.record_bytes;
         const bool last = reader.ended;
         auto spare = queue.spare(threads + 1, convert);
-        unsigned char *next;
-        LG_CHECK(NULL != (next = spare ? spare.release() : (unsigned char *) malloc(reader.buffer_bytes)));
+        unsigned char *next = spare ? spare.release() : LG_ALLOC(unsigned char, reader.buffer_bytes);
         const size_t rest = reader.filled - n * reader.record_bytes;
         memcpy(next, reader.buffer.get() + n * reader.record_bytes, rest);
         queue.put({i, n, last, next_row, std::move(reader.buffer)});

@@ -81,10 +81,10 @@ unsigned long growth_step(unsigned long new_fields)
 Data *resize_block(Data *block, unsigned long want, unsigned long need, unsigned long *room)
 {
     want = std::max(want, need);
-    Data *grown = (Data *) realloc(block, sizeof(Data) * want);
+    Data *grown = static_cast<Data *>(realloc(block, sizeof(Data) * want));
     if (grown == nullptr && want > need) {
         want = need;
-        grown = (Data *) realloc(block, sizeof(Data) * want);
+        grown = static_cast<Data *>(realloc(block, sizeof(Data) * want));
     }
     LG_CHECK(NULL != grown);
     *room = want;
@@ -144,11 +144,11 @@ void link_records(Data *block, unsigned long from, unsigned long to, unsigned lo
 void realloc_plot_data_and_max_min(Plot *plot, int new_fields)
 {
     const size_t dim = static_cast<size_t>(plot->dim);
-    LG_CHECK(NULL != (plot->data = (Data **) realloc(plot->data, sizeof(Data *) * dim)));
+    plot->data = LG_REALLOC(plot->data, dim);
     for (size_t i = dim - static_cast<size_t>(new_fields); i < dim; ++i)
         plot->data[i] = nullptr;
-    LG_CHECK(NULL != (plot->max = (double *) realloc(plot->max, sizeof(double) * dim)));
-    LG_CHECK(NULL != (plot->min = (double *) realloc(plot->min, sizeof(double) * dim)));
+    plot->max = LG_REALLOC(plot->max, dim);
+    plot->min = LG_REALLOC(plot->min, dim);
 }
 
 void add_data_size(Plot *plot, Data **cursors, int new_fields, unsigned long *capacity)
@@ -179,8 +179,7 @@ int check_data_size(Plot *plot, int new_fields, unsigned long points)
     for (int k = 0; k < new_fields; ++k) {
         if (plot->data[first + k] == nullptr)
             continue;
-        Data *block;
-        LG_CHECK(NULL != (block = (Data *) realloc(plot->data[first + k], sizeof(Data) * points)));
+        Data *block = LG_REALLOC(plot->data[first + k], points);
         if (block != plot->data[first + k])
             link_records(block, 0, points, points);
         plot->data[first + k] = block;
@@ -204,8 +203,7 @@ int finish_input(Plot *plot, int new_fields, unsigned long points, const char *n
 {
     if (check_data_size(plot, new_fields, points))
         return 1;
-    LG_CHECK(NULL != (plot->num_points = (unsigned long *) realloc(
-                          plot->num_points, sizeof(unsigned long) * static_cast<size_t>(plot->dim))));
+    plot->num_points = LG_REALLOC(plot->num_points, static_cast<size_t>(plot->dim));
     for (int k = plot->dim - new_fields; k < plot->dim; ++k)
         plot->num_points[k] = points;
     verbose_read_report(plot, points, new_fields, name);

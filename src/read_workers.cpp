@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "records.h"
+#include "check.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ int WorkerThreads::start(int n, std::function<void()> work)
     if (n <= 0)
         return 0;
     work_ = std::move(work);
-    LG_CHECK(NULL != (threads_ = (pthread_t *) malloc(sizeof(pthread_t) * static_cast<size_t>(n))));
+    threads_ = LG_ALLOC(pthread_t, static_cast<size_t>(n));
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setstacksize(&attr, WORKER_STACK_BYTES);
