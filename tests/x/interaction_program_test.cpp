@@ -298,3 +298,61 @@ TEST_F(RunningProgram, NonInterpolatedModeSendsButtonOneToTheTrueReadOut)
     EXPECT_TRUE(wait_until([&] { return inverted_columns(before, picture()) == std::set<int>{585}; }));
     EXPECT_TRUE(program->running());
 }
+
+// With plot lists, a field that no plot uses is read and checked but not
+// stored. A plot of two of four fields, drawn, zoomed and read out in both
+// modes, shows what the same plot of a file of just those two fields shows.
+TEST_F(RunningProgram, FieldsThatNoPlotUsesChangeNothingOnTheScreen)
+{
+    std::string two, four;
+    for (int i = 0; i <= 300; ++i) {
+        const double x = i / 30.0;
+        const std::string xy = std::to_string(x) + " " + std::to_string(std::sin(x));
+        two += xy + "\n";
+        four += xy + " " + std::to_string(std::cos(x)) + " " + std::to_string(x * x) + "\n";
+    }
+    std::vector<Image> seen[2];
+    for (int run = 0; run < 2; ++run) {
+        start(run == 0 ? two : four, {"-f", "1 0"});
+        std::vector<Image> &pictures = seen[run];
+        pictures.push_back(picture());
+        start_drag(60, 60);
+        move_pointer(dpy, plot, 250, 300);
+        ASSERT_TRUE(wait_until([&] { return picture().at(250, 300) != pictures[0].at(250, 300); }));
+        release_button(dpy, 2);
+        ASSERT_TRUE(wait_until([&] { return picture().at(250, 300) == pictures[0].at(250, 300); }));
+        ASSERT_TRUE(wait_settled());
+        pictures.push_back(picture());
+        click(1, 300, 200);
+        ASSERT_TRUE(wait_until([&] { return values_shown(); }));
+        ASSERT_TRUE(wait_until([&] { return inverted_columns(pictures[1], picture()) == std::set<int>{300}; }));
+        pictures.push_back(picture());
+        // Non-Interpolated: the nearest data point of the x field.
+        click_window(dpy, menu_button(dpy, top, 1));
+        click(1, 420, 200);
+        ASSERT_TRUE(wait_until([&] {
+            const std::set<int> columns = inverted_columns(pictures[1], picture());
+            return columns.size() == 1 && *columns.begin() != 300;
+        }));
+        pictures.push_back(picture());
+        unsigned vw, vh;
+        window_size(dpy, values_window(), &vw, &vh);
+        ASSERT_TRUE(wait_until([&] {
+            Image text = capture(dpy, values_window(), static_cast<int>(vw), static_cast<int>(vh));
+            return std::any_of(text.px.begin(), text.px.end(), [&](uint32_t p) { return p != text.px[0]; });
+        }));
+        pictures.push_back(capture(dpy, values_window(), static_cast<int>(vw), static_cast<int>(vh)));
+        click_window(dpy, menu_button(dpy, top, 0));
+        EXPECT_EQ(program->wait().status, 0);
+    }
+    ASSERT_EQ(seen[0].size(), seen[1].size());
+    const char *what[] = {"drawn", "zoomed", "read out", "read out at a data point", "values window"};
+    for (size_t i = 0; i < seen[0].size(); ++i) {
+        EXPECT_TRUE(seen[0][i] == seen[1][i]) << what[i];
+        if (!(seen[0][i] == seen[1][i])) {
+            save_image(seen[0][i], "/tmp/lumigraf-unplotted-two-" + std::to_string(i));
+            save_image(seen[1][i], "/tmp/lumigraf-unplotted-four-" + std::to_string(i));
+        }
+    }
+    save_image(seen[1][3], "/tmp/lumigraf-unplotted-four-readout");
+}
