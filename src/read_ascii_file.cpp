@@ -61,8 +61,6 @@
 
 namespace {
 
-constexpr size_t BLOCK_BYTES = 1 << 20;  // bytes read from the stream at a time
-
 // Character classes of the line scanner.
 enum : unsigned char {
     SEP = 1,    // separates tokens: space, tab, comma

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr size_t DEFAULT_BLOCK_BYTES = 1 << 20;
+constexpr size_t DEFAULT_BLOCK_BYTES = 512 << 10;
 
 // A reader's worker needs little stack; a small one keeps fifteen of them
 // light on address space, which a memory limit (ulimit -v) counts.

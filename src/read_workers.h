@@ -24,7 +24,8 @@ void set_read_workers(int workers);
 // values of its line and the bounds of its chunk).
 int read_workers_for(int fields);
 
-// Bytes of input that one thread takes at a time: the set value, or 1 MiB.
+// Bytes of input that one thread takes at a time: the set value, or 512 KiB
+// (its buffer stays in the core's cache while it is parsed).
 size_t read_block_bytes();
 
 // Sets the block size; 0 goes back to the default.

@@ -5,6 +5,7 @@
 // read-out.
 #include <gtest/gtest.h>
 
+#include "process_idle.h"
 #include "run_program.h"
 #include "xserver.h"
 
@@ -316,7 +317,11 @@ TEST_F(RunningProgram, FieldsThatNoPlotUsesChangeNothingOnTheScreen)
         start(run == 0 ? two : four, {"-f", "1 0"});
         std::vector<Image> &pictures = seen[run];
         pictures.push_back(picture());
-        start_drag(60, 60);
+        // The zoom box is anchored where the pointer is when the program
+        // looks, once it has the press: the pointer waits there until then.
+        move_pointer(dpy, plot, 60, 60);
+        press_button(dpy, 2);
+        ASSERT_TRUE(wait_idle(dpy, program->pid()));
         move_pointer(dpy, plot, 250, 300);
         ASSERT_TRUE(wait_until([&] { return picture().at(250, 300) != pictures[0].at(250, 300); }));
         release_button(dpy, 2);
