@@ -28,6 +28,7 @@ import os
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 INPUTS = [
@@ -42,25 +43,31 @@ def log(*args):
 
 
 def run(command, env):
-    """Wall seconds, peak RSS in bytes and standard output of one run."""
-    start = time.perf_counter()
-    proc = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    out = proc.stdout.read().decode()
-    _, status, usage = os.wait4(proc.pid, 0)
-    seconds = time.perf_counter() - start
-    proc.returncode = os.waitstatus_to_exitcode(status)  # reaped here, not by Popen
-    return seconds, usage.ru_maxrss * 1024, out
+    """Wall seconds, peak RSS in bytes, standard output and standard error
+    of one run."""
+    with tempfile.TemporaryFile() as err:
+        start = time.perf_counter()
+        proc = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=err)
+        out = proc.stdout.read().decode()
+        _, status, usage = os.wait4(proc.pid, 0)
+        seconds = time.perf_counter() - start
+        proc.returncode = os.waitstatus_to_exitcode(status)  # reaped here, not by Popen
+        err.seek(0)
+        return seconds, usage.ru_maxrss * 1024, out, err.read().decode()
 
 
-def first_frame_total(out):
+def first_frame_total(out, err):
     words = out.split()
+    if "total" not in words:
+        sys.exit(f"first_frame printed no figures: {out}{err}")
     return float(words[words.index("total") + 1])
 
 
 class Xvfb:
     def __init__(self):
         r, w = os.pipe()
-        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                                      "-noreset"],
                                      pass_fds=(w,), stderr=subprocess.DEVNULL)
         os.close(w)
         number = b""
@@ -113,9 +120,9 @@ def main():
                             command = [os.path.join(builds[b], program), "-N"] + args + [path]
                             if cpus == "one":
                                 command = ["taskset", "-c", str(a.cpu)] + command
-                            seconds, rss, out = run(command, env)
+                            seconds, rss, out, err = run(command, env)
                             if mode == "frame":
-                                seconds = first_frame_total(out)
+                                seconds = first_frame_total(out, err)
                             seen[b][0].append(seconds)
                             seen[b][1].append(rss)
                     rows.append((mode, name, cpus, seen))

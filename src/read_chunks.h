@@ -9,6 +9,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <deque>
@@ -40,6 +41,8 @@ struct ChunkResult {
 
 class ChunkOrder {
 public:
+    static constexpr std::chrono::microseconds HELP_AFTER{300};
+
     // Chunks of an input with `fields` fields whose first chunk begins at
     // row first_row; min and max hold the bounds so far (of the rows before
     // first_row) and receive the merged bounds.
@@ -51,9 +54,10 @@ public:
 
     // The first row of a chunk whose first row only the line counts of the
     // chunks before it tell, *lines being its own count. A chunk before it
-    // that has not told its count yet is counted by count_of(j) (which may
-    // run on several threads at once) rather than waited for, so a thread
-    // that the system holds back stops no other. The first count told for a
+    // that does not tell its count within HELP_AFTER is counted by
+    // count_of(j) (which may run on several threads at once) rather than
+    // waited for further, so a thread that the system holds back stops no
+    // other. The first count told for a
     // chunk is the one that counts: *lines becomes it. False when the chunk
     // comes after the one in which the data ends.
     template <typename CountOf>
@@ -61,14 +65,21 @@ public:
     {
         std::unique_lock lock(mutex_);
         counts_.try_emplace(chunk, Count{*lines, 0});
+        told_.notify_all();
         while (counted_ <= chunk && chunk <= last_) {
             auto it = counts_.find(counted_);
             if (it == counts_.end()) {
                 const long j = counted_;
+                // The thread that has chunk j is most likely about to tell
+                // its count; only one that is held back is helped.
+                const auto told = [&] { return counts_.count(j) > 0 || counted_ != j; };
+                if (told_.wait_for(lock, HELP_AFTER, told))
+                    continue;
                 lock.unlock();
                 const unsigned long n = count_of(j);
                 lock.lock();
                 counts_.try_emplace(j, Count{n, 0});
+                told_.notify_all();
                 continue;
             }
             it->second.first_row = rows_before_;
@@ -132,6 +143,7 @@ private:
     int fields_;
     double *min_, *max_;
     std::mutex mutex_;
+    std::condition_variable told_;  // a count was told
     long next_claim_ = 0;
     long last_ = LONG_MAX;                  // no chunk after this one matters
     struct Count {
