@@ -60,14 +60,17 @@ void BM_AsciiFloor(benchmark::State &state)
     set_counters(state, rows);
 }
 
-void BM_AsciiLoad(benchmark::State &state)
+// Loads of an ASCII input on state.range(1) threads (0: all), each into a
+// fresh store, with the plot list `plots` when it is given.
+void ascii_loads(benchmark::State &state, const std::string &path, const char *plots)
 {
     const long rows = state.range(0);
     set_read_workers(static_cast<int>(state.range(1)));
-    const std::string path = ascii_input(input_dir(), rows);
     for (auto _ : state) {
         Plot plot{};
         plot.label_separator = ' ';
+        if (plots)
+            add_plots_list(&plot, plots, 0);
         FILE *f = fopen(path.c_str(), "r");
         if (read_ascii_file(f, "bench", &plot) != 0 || plot.num_points[0] != static_cast<unsigned long>(rows))
             state.SkipWithError("load failed");
@@ -80,28 +83,16 @@ void BM_AsciiLoad(benchmark::State &state)
     set_counters(state, rows);
 }
 
+void BM_AsciiLoad(benchmark::State &state)
+{
+    ascii_loads(state, ascii_input(input_dir(), state.range(0)), nullptr);
+}
+
 // The 4-field input for the plot of field 1 against field 0 (-f "1 0"):
 // all four are read and checked, two are stored.
 void BM_Ascii4OnePlot(benchmark::State &state)
 {
-    const long rows = state.range(0);
-    set_read_workers(static_cast<int>(state.range(1)));
-    const std::string path = ascii4_input(input_dir(), rows);
-    for (auto _ : state) {
-        Plot plot{};
-        plot.label_separator = ' ';
-        add_plots_list(&plot, "1 0", 0);
-        FILE *f = fopen(path.c_str(), "r");
-        if (read_ascii_file(f, "bench", &plot) != 0 || plot.num_points[0] != static_cast<unsigned long>(rows) ||
-            plot.data[2] != nullptr)
-            state.SkipWithError("load failed");
-        fclose(f);
-        state.PauseTiming();
-        release(&plot);
-        state.ResumeTiming();
-    }
-    set_read_workers(0);
-    set_counters(state, rows);
+    ascii_loads(state, ascii4_input(input_dir(), state.range(0)), "1 0");
 }
 
 // One load of the ASCII input into a fresh store, released afterwards.

@@ -48,22 +48,26 @@ struct Reading {
     std::string err;
 };
 
-Reading read_ascii(Plot *plot, const std::string &input, bool from_file, const char *name = "in")
+// Reads the input with a reader, from a regular file or a stream, and
+// keeps its verdict and messages.
+Reading read_with(int (*reader)(FILE *, const char *, Plot *), Plot *plot, const std::string &input,
+                  bool from_file, const char *name)
 {
     FILE *in = from_file ? file_of(input) : stream_of(input);
     Reading r;
-    r.err = capture_stderr([&] { r.status = read_ascii_file(in, name, plot); });
+    r.err = capture_stderr([&] { r.status = reader(in, name, plot); });
     fclose(in);
     return r;
 }
 
+Reading read_ascii(Plot *plot, const std::string &input, bool from_file, const char *name = "in")
+{
+    return read_with(read_ascii_file, plot, input, from_file, name);
+}
+
 Reading read_binary(Plot *plot, const std::string &input, bool from_file, const char *name = "in")
 {
-    FILE *in = from_file ? file_of(input) : stream_of(input);
-    Reading r;
-    r.err = capture_stderr([&] { r.status = read_binary_file(in, name, plot); });
-    fclose(in);
-    return r;
+    return read_with(read_binary_file, plot, input, from_file, name);
 }
 
 // Lines "i -i" of lengths that vary, so that the line feeds fall at every
@@ -379,22 +383,23 @@ TEST(UnplottedFields, AreReadAndCheckedButNotStored)
     EXPECT_EQ(field_values(one.plot, 0), (std::vector<double>{5, 6, 7}));
 }
 
-// A file cut short while several threads read it ends the read with the
-// lines of some state of it: a clean verdict and whole, linked fields,
-// never a crash.
-TEST(ParallelAscii, FileCutShortWhileItIsRead)
+// Files cut short while several threads read them end the read with the
+// lines or records of some state of the file: a clean verdict and whole,
+// linked fields, never a crash.
+template <typename Read>
+void cut_while_reading(const std::string &bytes, int flags, Read read)
 {
-    const std::string text = joined(numbered_lines(200000));
     for (int round = 0; round < 20; ++round) {
         ReadSetting setting(6, 4096 + static_cast<size_t>(round) * 333);
-        FILE *in = file_of(text);
+        FILE *in = file_of(bytes);
         std::thread cutter([&] {
-            std::this_thread::sleep_for(std::chrono::microseconds(200 * round));
-            [[maybe_unused]] int rc = ftruncate(fileno(in), static_cast<off_t>(text.size() / 2 + 7 * round));
+            std::this_thread::sleep_for(std::chrono::microseconds(150 * round));
+            [[maybe_unused]] int rc = ftruncate(fileno(in), static_cast<off_t>(bytes.size() / 2 + 7 * round));
         });
         PlotBox box;
+        box.plot.flags = flags;
         int status = -1;
-        capture_stderr([&] { status = read_ascii_file(in, "in", &box.plot); });
+        capture_stderr([&] { status = read(in, "in", &box.plot); });
         cutter.join();
         fclose(in);
         ASSERT_TRUE(status == 0 || status == 1) << round;
@@ -407,32 +412,17 @@ TEST(ParallelAscii, FileCutShortWhileItIsRead)
     }
 }
 
+TEST(ParallelAscii, FileCutShortWhileItIsRead)
+{
+    cut_while_reading(joined(numbered_lines(200000)), 0, read_ascii_file);
+}
+
 TEST(ParallelBinary, FileCutShortWhileItIsRead)
 {
     std::vector<double> values(2 * 300000);
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = static_cast<double>(i);
-    const std::string bytes = binary_input(2, values);
-    for (int round = 0; round < 20; ++round) {
-        ReadSetting setting(6, 4096 + static_cast<size_t>(round) * 40);
-        FILE *in = file_of(bytes);
-        std::thread cutter([&] {
-            std::this_thread::sleep_for(std::chrono::microseconds(100 * round));
-            [[maybe_unused]] int rc = ftruncate(fileno(in), static_cast<off_t>(bytes.size() / 3 + 5 * round));
-        });
-        PlotBox box;
-        box.plot.flags = FLAG_BINARY;
-        int status = -1;
-        capture_stderr([&] { status = read_binary_file(in, "in", &box.plot); });
-        cutter.join();
-        fclose(in);
-        ASSERT_TRUE(status == 0 || status == 1) << round;
-        if (status == 0) {
-            ASSERT_EQ(box.plot.num_points[0], box.plot.num_points[1]);
-            EXPECT_TRUE(field_links_ok(box.plot, 0)) << round;
-            EXPECT_TRUE(field_links_ok(box.plot, 1)) << round;
-        }
-    }
+    cut_while_reading(binary_input(2, values), FLAG_BINARY, read_binary_file);
 }
 
 // One reading thread when the process may run on one CPU, as under
