@@ -300,7 +300,7 @@ struct LineSource {
     }
 
     // The next chunk: the whole lines in the buffer, read when there are
-    // none, or at the end of the input all that is left. With a spare
+    // none, or once the input has ended all that is left. With a spare
     // buffer the chunk keeps the source's buffer and the source goes on in
     // the spare one, so that the chunk can be parsed while the source reads
     // on; without, the chunk lies in the source's buffer until the next call.
@@ -308,9 +308,10 @@ struct LineSource {
     {
         while (complete <= begin && !exhausted)
             refill();
-        const size_t cut = complete > begin ? complete : filled;
+        // Once the stream has ended, all that is left is the last chunk.
+        const size_t cut = exhausted ? filled : complete;
         c->length = cut - begin;
-        c->final = cut == filled && exhausted;
+        c->final = exhausted;
         c->at_end = c->final && feof(stream) != 0;
         if (!spare) {
             c->text = buffer.data.get() + begin;
