@@ -368,7 +368,7 @@ const char *plain_line(const char *p, const char *region_end, double *values, in
 // after `limit` rows. The common line is taken straight from the buffer,
 // every other one as a C string of its own.
 ChunkResult parse_chunk(const ChunkText &c, unsigned long row, unsigned long limit, int fields,
-                        double *values, const FieldStore &store, double *min, double *max)
+                        double *values, const FieldStore::Writer &writer, double *min, double *max)
 {
     ChunkResult r;
     r.first_row = row;
@@ -402,7 +402,7 @@ ChunkResult parse_chunk(const ChunkText &c, unsigned long row, unsigned long lim
             r.end = result == -1 ? ChunkEnd::END : ChunkEnd::BAD_LINE;
             break;
         }
-        store.write_row(row + r.rows, values);
+        writer.write_row(row + r.rows, values);
         for (int k = 0; k < fields; ++k) {
             const double v = values[k];
             if (v > max[k])
@@ -420,6 +420,30 @@ ChunkResult parse_chunk(const ChunkText &c, unsigned long row, unsigned long lim
     return r;
 }
 
+// A value buffer of `fields` doubles in cache lines of its own: a thread
+// writes its buffer at every line, and a line shared with what other
+// threads read would move between the cores as often.
+std::unique_ptr<double, FreeDeleter> value_buffer(int fields)
+{
+    const size_t bytes = (sizeof(double) * static_cast<size_t>(fields) + 63) / 64 * 64;
+    double *values;
+    LG_CHECK(NULL != (values = static_cast<double *>(aligned_alloc(64, bytes))));
+    return std::unique_ptr<double, FreeDeleter>(values);
+}
+
+// What a thread that parses keeps for itself: the values of its line and
+// its copy of the store's blocks.
+struct Thread {
+    std::unique_ptr<double, FreeDeleter> own_values;
+    double *values;
+    FieldStore::Writer writer;
+
+    Thread(int fields, const FieldStore &store)
+        : own_values(value_buffer(fields)), values(own_values.get()), writer(store)
+    {
+    }
+};
+
 // What the threads of one input share.
 struct RowReading {
     int fields;
@@ -436,11 +460,11 @@ struct RowReading {
 
     // Parses chunk i into its rows from *next_row on, on a thread alone,
     // and moves *next_row past them.
-    void parse_alone(long i, const ChunkText &c, double *values, unsigned long *next_row)
+    void parse_alone(long i, const ChunkText &c, Thread &thread, unsigned long *next_row)
     {
         const unsigned long row = *next_row;
-        *next_row += order.run(store, i, row, most_rows(c), false, [&](double *min, double *max) {
-            return parse_chunk(c, row, ULONG_MAX, fields, values, store, min, max);
+        *next_row += order.run(store, thread.writer, i, row, most_rows(c), false, [&](double *min, double *max) {
+            return parse_chunk(c, row, ULONG_MAX, fields, thread.values, thread.writer, min, max);
         });
     }
 
@@ -448,10 +472,10 @@ struct RowReading {
     // other threads parse other chunks. A chunk that gives fewer good rows
     // than its count without a bad line (the input changed under the
     // reader) ends the data, so that no row stays unwritten.
-    void parse_among_others(long i, const ChunkText &c, unsigned long lines, unsigned long row, double *values)
+    void parse_among_others(long i, const ChunkText &c, unsigned long lines, unsigned long row, Thread &thread)
     {
-        order.run(store, i, row, std::min(lines, most_rows(c)), true, [&](double *min, double *max) {
-            ChunkResult r = parse_chunk(c, row, lines, fields, values, store, min, max);
+        order.run(store, thread.writer, i, row, std::min(lines, most_rows(c)), true, [&](double *min, double *max) {
+            ChunkResult r = parse_chunk(c, row, lines, fields, thread.values, thread.writer, min, max);
             if (r.end == ChunkEnd::NONE && r.rows < lines)
                 r.end = ChunkEnd::END;
             return r;
@@ -463,12 +487,6 @@ struct RowReading {
 unsigned long lines_of(const ChunkText &c)
 {
     return count_line_feeds(c.text, c.length) + (c.final ? 1 : 0);
-}
-
-// The value buffer of one thread.
-std::unique_ptr<double, FreeDeleter> value_buffer(int fields)
-{
-    return std::unique_ptr<double, FreeDeleter>(LG_ALLOC(double, static_cast<size_t>(fields)));
 }
 
 // The data of a regular file, read by position so that several threads
@@ -530,9 +548,10 @@ struct FileChunks {
 };
 
 // Rows from the data of a regular file, on up to `threads` threads.
-void read_file_rows(const FileChunks &chunks, int threads, RowReading &reading, double *own_values)
+void read_file_rows(const FileChunks &chunks, int threads, RowReading &reading)
 {
-    auto work = [&](bool alone, double *values) {
+    auto work = [&](bool alone) {
+        Thread thread(reading.fields, reading.store);
         TextBuffer buf, scratch;
         unsigned long next_row = 1;
         long i;
@@ -543,7 +562,7 @@ void read_file_rows(const FileChunks &chunks, int threads, RowReading &reading, 
             if (last)
                 reading.order.stop_after(i);
             if (alone) {
-                reading.parse_alone(i, c, values, &next_row);
+                reading.parse_alone(i, c, thread, &next_row);
                 continue;
             }
             unsigned long lines = lines_of(c), row;
@@ -555,15 +574,12 @@ void read_file_rows(const FileChunks &chunks, int threads, RowReading &reading, 
             };
             if (!reading.order.first_row(i, &lines, &row, count_of))
                 break;
-            reading.parse_among_others(i, c, lines, row, values);
+            reading.parse_among_others(i, c, lines, row, thread);
         }
     };
     WorkerThreads workers;
-    const int started = threads > 1 ? workers.start(threads - 1, [&] {
-        auto values = value_buffer(reading.fields);
-        work(false, values.get());
-    }) : 0;
-    work(started == 0, own_values);
+    const int started = threads > 1 ? workers.start(threads - 1, [&] { work(false); }) : 0;
+    work(started == 0);
 }
 
 // A chunk of a stream on its way to the thread that parses it.
@@ -579,7 +595,7 @@ struct StreamChunk {
 // counts their lines to give each its first row, and up to `threads` - 1
 // others parse them. Typed input and an input of one chunk are parsed by
 // this thread alone, a line or a chunk at a time.
-void read_stream_rows(LineSource &source, int threads, RowReading &reading, double *values)
+void read_stream_rows(LineSource &source, int threads, RowReading &reading)
 {
     unsigned long next_row = 1;
     ChunkText c;
@@ -587,19 +603,20 @@ void read_stream_rows(LineSource &source, int threads, RowReading &reading, doub
     const bool parallel = threads > 1 && !source.typed;
     source.next_chunk(parallel ? &first : nullptr, &c);
     ChunkQueue<StreamChunk> queue;
-    const auto parse = [&](double *with) {
-        return [&reading, with](StreamChunk &chunk) {
-            reading.parse_among_others(chunk.index, chunk.text, chunk.lines, chunk.row, with);
+    const auto parse = [&](Thread &thread) {
+        return [&reading, &thread](StreamChunk &chunk) {
+            reading.parse_among_others(chunk.index, chunk.text, chunk.lines, chunk.row, thread);
         };
     };
+    Thread own(reading.fields, reading.store);
     WorkerThreads workers;
     const auto work = [&] {
-        auto own = value_buffer(reading.fields);
-        queue.work(parse(own.get()));
+        Thread thread(reading.fields, reading.store);
+        queue.work(parse(thread));
     };
     if (c.final || !parallel || workers.start(threads - 1, work) == 0) {
         for (long i = 0;; ++i) {
-            reading.parse_alone(i, c, values, &next_row);
+            reading.parse_alone(i, c, own, &next_row);
             if (c.final || reading.order.past_end(i + 1))
                 return;
             source.next_chunk(nullptr, &c);
@@ -609,14 +626,14 @@ void read_stream_rows(LineSource &source, int threads, RowReading &reading, doub
     queue.put({0, c, lines, next_row, std::move(first)});
     next_row += lines;
     for (long i = 1; !c.final && !reading.order.past_end(i); ++i) {
-        TextBuffer spare = queue.spare(threads + 1, parse(values));
+        TextBuffer spare = queue.spare(threads + 1, parse(own));
         source.next_chunk(&spare, &c);
         lines = lines_of(c);
         queue.put({i, c, lines, next_row, std::move(spare)});
         next_row += lines;
     }
     queue.close();
-    queue.work(parse(values));
+    queue.work(parse(own));
 }
 
 // Rows of the data to reserve at first: for a file, the lines that its size
@@ -764,8 +781,10 @@ int read_ascii_file(FILE *stream, const char *name, Plot *plot)
     const off_t data_start = start + static_cast<off_t>(source.consumed());
     const long long remaining = by_position ? file_size - data_start : -1;
     FieldStore store(plot, fields, first_room(source, fields, remaining, length));
+    FieldStore::Writer writer(store);
     store.acquire(1);
-    store.write_row(0, values.get());
+    writer.refresh();
+    writer.write_row(0, values.get());
     store.release();
     ChunkOrder order(fields, min, max, 1);
     RowReading reading{fields, order, store};
@@ -773,9 +792,9 @@ int read_ascii_file(FILE *stream, const char *name, Plot *plot)
     if (by_position) {
         const long long blocks = std::max(0ll, remaining) / static_cast<long long>(block) + 1;
         read_file_rows({fileno(stream), data_start, block}, static_cast<int>(std::min<long long>(read_workers_for(fields), blocks)),
-                       reading, values.get());
+                       reading);
     } else {
-        read_stream_rows(source, read_workers_for(fields), reading, values.get());
+        read_stream_rows(source, read_workers_for(fields), reading);
     }
 
     const unsigned long stored = order.stored();

@@ -117,26 +117,16 @@ struct RecordReader {
 // Converts n records into the rows from `row` on: each kept field's records
 // are written with their links, and every field's bounds move with plain
 // comparisons (a NaN never replaces one).
-void convert_records(const FieldStore &store, int fields, unsigned long row, const double *records,
+void convert_records(const FieldStore::Writer &writer, int fields, unsigned long row, const double *records,
                      size_t n, double *min, double *max)
 {
+    writer.write_records(row, records, n);
     for (int k = 0; k < fields; ++k) {
         double mx = max[k], mn = min[k];
         const double *v = records + k;
-        if (Data *d = store.block_of(k)) {
-            d += row;
-            for (size_t r = 0; r < n; ++r, v += fields) {
-                d[r].prev = row + r ? &d[r] - 1 : nullptr;
-                d[r].value = *v;
-                d[r].next = &d[r] + 1;
-                mx = *v > mx ? *v : mx;
-                mn = *v < mn ? *v : mn;
-            }
-        } else {
-            for (size_t r = 0; r < n; ++r, v += fields) {
-                mx = *v > mx ? *v : mx;
-                mn = *v < mn ? *v : mn;
-            }
+        for (size_t r = 0; r < n; ++r, v += fields) {
+            mx = *v > mx ? *v : mx;
+            mn = *v < mn ? *v : mn;
         }
         max[k] = mx;
         min[k] = mn;
@@ -149,12 +139,14 @@ struct RecordReading {
     ChunkOrder &order;
     FieldStore &store;
 
-    // Converts the n records of chunk i into the rows from `row` on (see
-    // ChunkOrder::run); `last` tells that the data ends in the chunk.
-    void convert(long i, const double *records, size_t n, bool last, unsigned long row, bool own_bounds)
+    // Converts the n records of chunk i into the rows from `row` on through
+    // the thread's writer (see ChunkOrder::run); `last` tells that the data
+    // ends in the chunk.
+    void convert(long i, const double *records, size_t n, bool last, unsigned long row, bool own_bounds,
+                 FieldStore::Writer &writer)
     {
-        order.run(store, i, row, n, own_bounds, [&](double *min, double *max) {
-            convert_records(store, fields, row, records, n, min, max);
+        order.run(store, writer, i, row, n, own_bounds, [&](double *min, double *max) {
+            convert_records(writer, fields, row, records, n, min, max);
             ChunkResult r;
             r.rows = n;
             r.end = last ? ChunkEnd::END : ChunkEnd::NONE;
@@ -173,6 +165,7 @@ void read_file_records(int fd, off_t start, size_t record_bytes, size_t per_chun
 {
     const size_t chunk_bytes = per_chunk * record_bytes;
     auto work = [&](bool own_bounds) {
+        FieldStore::Writer writer(reading.store);
         unsigned char *buffer = LG_ALLOC(unsigned char, chunk_bytes);
         std::unique_ptr<unsigned char, FreeDeleter> owner(buffer);
         long i;
@@ -182,7 +175,7 @@ void read_file_records(int fd, off_t start, size_t record_bytes, size_t per_chun
             if (last)
                 reading.order.stop_after(i);
             reading.convert(i, reinterpret_cast<const double *>(buffer), got / record_bytes, last,
-                            1 + static_cast<unsigned long>(i) * per_chunk, own_bounds);
+                            1 + static_cast<unsigned long>(i) * per_chunk, own_bounds, writer);
         }
     };
     WorkerThreads workers;
@@ -207,15 +200,23 @@ void read_stream_records(RecordReader &reader, int threads, RecordReading &readi
     unsigned long next_row = 1;
     bool more = reader.fill_chunk();
     ChunkQueue<StreamChunk> queue;
-    const auto convert = [&](StreamChunk &c) {
-        reading.convert(c.index, reinterpret_cast<const double *>(c.buffer.get()), c.records, c.last, c.row, true);
+    const auto convert = [&](FieldStore::Writer &writer) {
+        return [&reading, &writer](StreamChunk &c) {
+            reading.convert(c.index, reinterpret_cast<const double *>(c.buffer.get()), c.records, c.last, c.row,
+                            true, writer);
+        };
     };
+    FieldStore::Writer own(reading.store);
     WorkerThreads workers;
-    if (threads <= 1 || reader.ended || workers.start(threads - 1, [&] { queue.work(convert); }) == 0) {
+    const auto work = [&] {
+        FieldStore::Writer writer(reading.store);
+        queue.work(convert(writer));
+    };
+    if (threads <= 1 || reader.ended || workers.start(threads - 1, work) == 0) {
         for (long i = 0; more; ++i) {
             const size_t n = (reader.filled - reader.used) / reader.record_bytes;
             const bool last = reader.ended;
-            reading.convert(i, reinterpret_cast<const double *>(reader.buffer.get()), n, last, next_row, false);
+            reading.convert(i, reinterpret_cast<const double *>(reader.buffer.get()), n, last, next_row, false, own);
             next_row += n;
             if (last)
                 return;
@@ -229,7 +230,7 @@ void read_stream_records(RecordReader &reader, int threads, RecordReading &readi
         // spare one, with the partial record that follows the chunk.
         const size_t n = (reader.filled - reader.used) / reader.record_bytes;
         const bool last = reader.ended;
-        auto spare = queue.spare(threads + 1, convert);
+        auto spare = queue.spare(threads + 1, convert(own));
         unsigned char *next = spare ? spare.release() : LG_ALLOC(unsigned char, reader.buffer_bytes);
         const size_t rest = reader.filled - n * reader.record_bytes;
         memcpy(next, reader.buffer.get() + n * reader.record_bytes, rest);
@@ -244,7 +245,7 @@ void read_stream_records(RecordReader &reader, int threads, RecordReading &readi
         more = reader.fill_chunk();
     }
     queue.close();
-    queue.work(convert);
+    queue.work(convert(own));
 }
 
 }  // namespace
@@ -300,8 +301,10 @@ int read_binary_file(FILE *stream, const char *name, Plot *plot)
     FieldStore store(plot, fields, rows);
     ChunkOrder order(fields, min, max, 1);
     RecordReading reading{fields, order, store};
+    FieldStore::Writer writer(store);
     store.acquire(1);
-    convert_records(store, fields, 0, first_record, 1, min, max);
+    writer.refresh();
+    convert_records(writer, fields, 0, first_record, 1, min, max);
     store.release();
     reader.used += record_bytes;
     if (file_size >= 0) {

@@ -103,21 +103,23 @@ public:
     bool past_end(long chunk);
 
     // The course of chunk i from its first row on: room in the store for
-    // `rows` rows at most, convert(min, max) to write them and move the
-    // bounds it is given, returning what it stored, and the result back in
-    // order. With own_bounds, other threads convert other chunks at the same
+    // `rows` rows at most, convert(min, max) to write them through the
+    // thread's writer and move the bounds it is given, returning what it
+    // stored, and the result back in order. With own_bounds, other threads convert other chunks at the same
     // time and the chunk's bounds are its own until they are merged in
     // order; a thread alone converts straight into the bounds of the input.
     // Returns the rows stored.
     template <typename Convert>
-    unsigned long run(FieldStore &store, long chunk, unsigned long row, unsigned long rows, bool own_bounds,
-                      Convert convert)
+    unsigned long run(FieldStore &store, FieldStore::Writer &writer, long chunk, unsigned long row,
+                      unsigned long rows, bool own_bounds, Convert convert)
     {
         ChunkResult r;
         if (own_bounds)
             r.start_bounds(fields_);
-        if (rows > 0)
+        if (rows > 0) {
             store.acquire(row + rows);
+            writer.refresh();
+        }
         const ChunkResult done = convert(own_bounds ? r.min.data() : min_, own_bounds ? r.max.data() : max_);
         if (rows > 0)
             store.release();

@@ -59,3 +59,23 @@ void FieldStore::grow(unsigned long want, unsigned long need)
     });
     room_ = room;
 }
+
+void FieldStore::Writer::refresh()
+{
+    kept_.clear();
+    store_.for_each_kept([&](int k, Data *block) { kept_.push_back({k, block}); });
+}
+
+void FieldStore::Writer::write_records(unsigned long row, const double *records, size_t n) const
+{
+    const int fields = store_.fields_;
+    for (const Kept &k : kept_) {
+        Data *d = k.block + row;
+        const double *v = records + k.field;
+        for (size_t r = 0; r < n; ++r, v += fields) {
+            d[r].prev = row + r ? &d[r] - 1 : nullptr;
+            d[r].value = *v;
+            d[r].next = &d[r] + 1;
+        }
+    }
+}

@@ -28,22 +28,41 @@ public:
     void acquire(unsigned long end);
     void release();
 
-    // Writes row `row` of every kept field from the values of one line (one
-    // value per field of the input). Only between acquire and release, for
-    // rows below the end acquired.
-    void write_row(unsigned long row, const double *values) const
-    {
-        for_each_kept([&](int k, Data *block) {
-            Data *d = block + row;
-            d->prev = row ? d - 1 : nullptr;
-            d->value = values[k];
-            d->next = d + 1;
-        });
-    }
+    // One thread's copy of the kept blocks as they stand while it holds the
+    // store, so that its writes read nothing that other threads write
+    // (a line shared with them would move between the cores at every row).
+    class Writer {
+    public:
+        explicit Writer(const FieldStore &store) : store_(store) {}
 
-    // The block of field k of the input, or null when the field is not
-    // kept. Only between acquire and release.
-    Data *block_of(int k) const { return data_[k]; }
+        // Takes the blocks as they stand; after each acquire.
+        void refresh();
+
+        // Writes row `row` of every kept field from the values of one line
+        // (one value per field of the input). Only for rows below the end
+        // acquired.
+        void write_row(unsigned long row, const double *values) const
+        {
+            for (const Kept &k : kept_) {
+                Data *d = k.block + row;
+                d->prev = row ? d - 1 : nullptr;
+                d->value = values[k.field];
+                d->next = d + 1;
+            }
+        }
+
+        // Writes rows [row, row + n) from n records of one value per field
+        // each.
+        void write_records(unsigned long row, const double *records, size_t n) const;
+
+    private:
+        struct Kept {
+            int field;    // index among the input's fields
+            Data *block;  // its block
+        };
+        const FieldStore &store_;
+        std::vector<Kept> kept_;
+    };
 
 private:
     template <typename F>
