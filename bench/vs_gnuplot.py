@@ -97,7 +97,7 @@ class Xvfb:
         r, w = os.pipe()
         self.proc = subprocess.Popen(
             ["Xvfb", "-displayfd", str(w), "-screen", "0", screen, "-nolisten", "tcp",
-             "-noreset", "+extension", "XTEST"],
+             "+extension", "XTEST"],
             pass_fds=(w,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
         os.close(w)
