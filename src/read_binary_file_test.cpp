@@ -161,4 +161,48 @@ TEST(BinaryReader, LongInputAfterAnotherInput)
     }
 }
 
+// Binary records of three fields across chunks of every size around a
+// record, behind skipped records and before a partial record.
+TEST(ParallelBinary, RecordsAcrossChunksOfEverySize)
+{
+    const int fields = 3;
+    std::vector<double> values;
+    for (int r = 0; r < 500; ++r)
+        for (int k = 0; k < fields; ++k)
+            values.push_back(k == 1 && r == 77 ? NAN : r * (k + 1.5) - 100);
+    const std::string input = binary_input(fields, values) + "12345";
+    for (const bool from_file : {true, false})
+        for (const int workers : {1, 3, 8})
+            for (const size_t block : {1ul, 23ul, 24ul, 25ul, 71ul, 1000ul}) {
+                ReadSetting setting(workers, block);
+                PlotBox box;
+                box.plot.flags = FLAG_BINARY | FLAG_VERBOSE;
+                box.plot.skip_lines = 3;
+                const Reading r = read_with(read_binary_file, &box.plot, input, from_file);
+                const std::string what = std::to_string(workers) + " workers, chunks of " + std::to_string(block);
+                ASSERT_EQ(r.status, 0) << what;
+                EXPECT_EQ(r.err, "lumigraf Info: Skipping the first 3 lines in file: in\n"
+                                 "lumigraf Info: read in (497 lines) x (3 values/line) = (1491 values) from file: in\n")
+                    << what;
+                ASSERT_EQ(box.plot.dim, fields);
+                for (int k = 0; k < fields; ++k) {
+                    ASSERT_EQ(box.plot.num_points[k], 497u) << what;
+                    EXPECT_TRUE(field_links_ok(box.plot, k)) << what;
+                    for (int row = 0; row < 497; ++row)
+                        ASSERT_TRUE(same_bits(box.plot.data[k][row].value, values[static_cast<size_t>((row + 3) * fields + k)]))
+                            << what << ", field " << k << ", row " << row;
+                    EXPECT_EQ(box.plot.min[k], 3 * (k + 1.5) - 100) << what;
+                    EXPECT_EQ(box.plot.max[k], 499 * (k + 1.5) - 100) << what;
+                }
+            }
+}
+
+TEST(ParallelBinary, FileCutShortWhileItIsRead)
+{
+    std::vector<double> values(2 * 300000);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<double>(i);
+    cut_while_reading(binary_input(2, values), FLAG_BINARY, read_binary_file);
+}
+
 }  // namespace
