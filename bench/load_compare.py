@@ -43,8 +43,8 @@ def log(*args):
 
 
 def run(command, env):
-    """Wall seconds, peak RSS in bytes, standard output and standard error
-    of one run."""
+    """Wall seconds, peak RSS in bytes, CPU seconds, standard output and
+    standard error of one run."""
     with tempfile.TemporaryFile() as err:
         start = time.perf_counter()
         proc = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=err)
@@ -53,7 +53,7 @@ def run(command, env):
         seconds = time.perf_counter() - start
         proc.returncode = os.waitstatus_to_exitcode(status)  # reaped here, not by Popen
         err.seek(0)
-        return seconds, usage.ru_maxrss * 1024, out, err.read().decode()
+        return seconds, usage.ru_maxrss * 1024, usage.ru_utime + usage.ru_stime, out, err.read().decode()
 
 
 def first_frame_total(out, err):
@@ -113,18 +113,19 @@ def main():
             for name, pattern, args in INPUTS:
                 path = os.path.join(a.data, pattern.format(rows=a.rows))
                 for cpus in ("all", "one"):
-                    seen = {b: ([], []) for b in builds}
+                    seen = {b: ([], [], []) for b in builds}
                     for r in range(a.runs):
                         for b in (("old", "new") if r % 2 == 0 else ("new", "old")):
                             program = "lumigraf" if mode == "load" else os.path.join("bench", "first_frame")
                             command = [os.path.join(builds[b], program), "-N"] + args + [path]
                             if cpus == "one":
                                 command = ["taskset", "-c", str(a.cpu)] + command
-                            seconds, rss, out, err = run(command, env)
+                            seconds, rss, cpu, out, err = run(command, env)
                             if mode == "frame":
                                 seconds = first_frame_total(out, err)
                             seen[b][0].append(seconds)
                             seen[b][1].append(rss)
+                            seen[b][2].append(cpu)
                     rows.append((mode, name, cpus, seen))
                     old, new = seen["old"], seen["new"]
                     log(f"{mode} | {name} | {cpus} | time {fmt(old[0], 1, 's', 3)} -> {fmt(new[0], 1, 's', 3)}"
@@ -134,13 +135,15 @@ def main():
             xvfb.stop()
     log("load average after:", open("/proc/loadavg").read().strip())
     print(f"{a.runs} runs of each, alternating; median [range]; {a.rows} rows; one CPU: taskset -c {a.cpu}\n")
-    print("| what | input | CPUs | time old | time new | new/old | peak RSS old | peak RSS new |")
-    print("|---|---|---|---|---|---|---|---|")
+    print("| what | input | CPUs | time old | time new | new/old | CPU time old | CPU time new "
+          "| peak RSS old | peak RSS new |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
     for mode, name, cpus, seen in rows:
         old, new = seen["old"], seen["new"]
         ratio = statistics.median(new[0]) / statistics.median(old[0])
+        cpu = (f"{fmt(old[2], 1, 's', 3)} | {fmt(new[2], 1, 's', 3)}" if cpus == "one" else "| ")
         print(f"| {mode} | {name} | {cpus} | {fmt(old[0], 1, 's', 3)} | {fmt(new[0], 1, 's', 3)} | {ratio:.2f} "
-              f"| {fmt(old[1], 2**-20, 'MiB', 0)} | {fmt(new[1], 2**-20, 'MiB', 0)} |")
+              f"| {cpu} | {fmt(old[1], 2**-20, 'MiB', 0)} | {fmt(new[1], 2**-20, 'MiB', 0)} |")
 
 
 if __name__ == "__main__":

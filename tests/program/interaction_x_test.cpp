@@ -19,6 +19,8 @@
 #include <fstream>
 #include <set>
 
+#include <sched.h>
+
 namespace {
 
 int ignore_errors(Display *, XErrorEvent *) { return 0; }
@@ -316,4 +318,48 @@ TEST_F(RunningProgram, FieldsThatNoPlotUsesChangeNothingOnTheScreen)
         }
     }
     save_image(seen[1][3], "/tmp/lumigraf-unplotted-four-readout");
+}
+
+// A file of some megabytes is read by as many threads as the program may
+// run on; read by one thread (the program started on one CPU) it gives the
+// same picture, unzoomed and zoomed.
+TEST_F(RunningProgram, SamePictureReadOnOneCpuAndOnAll)
+{
+    std::string data;
+    for (int i = 0; i < 150000; ++i) {
+        const double x = i / 15000.0;
+        data += std::to_string(x) + " " + std::to_string(std::sin(3 * x) + 0.001 * (i % 17)) + " " +
+                std::to_string(std::cos(x)) + "\n";
+    }
+    cpu_set_t all, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all)) {
+            CPU_SET(c, &one);
+            break;
+        }
+    std::vector<Image> seen[2];
+    for (int run = 0; run < 2; ++run) {
+        // The program inherits the affinity of the test that starts it.
+        ASSERT_EQ(sched_setaffinity(0, sizeof one, run == 0 ? &all : &one), 0);
+        start(data);
+        ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+        seen[run].push_back(picture());
+        move_pointer(dpy, plot, 100, 80);
+        press_button(dpy, 2);
+        ASSERT_TRUE(wait_idle(dpy, program->pid()));
+        move_pointer(dpy, plot, 220, 400);
+        ASSERT_TRUE(wait_until([&] { return picture().at(220, 400) != seen[run][0].at(220, 400); }));
+        release_button(dpy, 2);
+        ASSERT_TRUE(wait_until([&] { return picture().at(220, 400) == seen[run][0].at(220, 400); }));
+        ASSERT_TRUE(wait_settled());
+        seen[run].push_back(picture());
+        click_window(dpy, program_windows(dpy, top).quit);
+        EXPECT_EQ(program->wait().status, 0);
+    }
+    EXPECT_TRUE(seen[0][0] == seen[1][0]) << "unzoomed";
+    EXPECT_TRUE(seen[0][1] == seen[1][1]) << "zoomed";
+    EXPECT_FALSE(seen[0][0] == seen[0][1]);
+    save_image(seen[1][1], "/tmp/lumigraf-one-cpu-zoomed");
 }
