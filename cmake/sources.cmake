@@ -21,6 +21,7 @@ set(lumigraf_core_sources
   src/malloc_scale_and_stuff.cpp
   src/plot.cpp
   src/plot_batch.cpp
+  src/read_ascii_chunks.cpp
   src/read_ascii_file.cpp
   src/read_binary_file.cpp
   src/read_chunks.cpp

@@ -2,11 +2,11 @@
 //
 // The skipped lines, the label line and the first data line are read one by
 // one; they fix the number of fields. The data lines after them are cut
-// into chunks of whole lines that several threads parse at once, each
-// writing its rows in place in the store (read_store), and the chunks'
-// results are taken in input order (read_chunks): the first bad line of the
-// input is the one reported, bounds merge as one pass over the values would
-// find them, and line numbers count from the input's start. A regular file
+// into chunks of whole lines (read_ascii_chunks) that several threads parse
+// at once, each writing its rows in place in the store (read_store), and the
+// chunks' results are taken in input order (read_chunks): the first bad line
+// of the input is the one reported, bounds merge as one pass over the values
+// would find them, and line numbers count from the input's start. A regular file
 // is read by position, every thread reading its own chunks: chunk i holds
 // the lines that begin in the i-th block of bytes of the data, and its first
 // row is the count of the lines before it. Any other stream (a pipe, a
@@ -40,20 +40,14 @@
 // while it is read ends the data instead of the program.
 #include "read_ascii_file.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <climits>
 #include <charconv>
 #include <cstring>
 #include <memory>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "read_ascii_chunks.h"
 #include "read_chunks.h"
 #include "read_file_utils.h"
 #include "read_store.h"
@@ -158,178 +152,6 @@ bool read_number(char *s, const char *end, double *value, bool *whole, char **af
     *whole = false;
     return ok;
 }
-
-// A buffer of text with one byte more than its capacity, for a NUL.
-struct TextBuffer {
-    std::unique_ptr<char, FreeDeleter> data;
-    size_t capacity = 0;
-
-    void grow(size_t bytes)
-    {
-        char *p = LG_REALLOC(data.get(), bytes + 1);
-        data.release();
-        data.reset(p);
-        capacity = bytes;
-    }
-};
-
-// The lines of one chunk of the data: `length` bytes of lines that each end
-// in a line feed and, when `final` is set, the last line of the input after
-// them (perhaps empty), ended by the end of the input (at_end) or by a read
-// error. The byte text[length] belongs to the chunk and may be overwritten.
-struct ChunkText {
-    char *text = nullptr;
-    size_t length = 0;
-    bool final = false;
-    bool at_end = false;
-};
-
-// Number of line feeds among n bytes.
-size_t count_line_feeds(const char *p, size_t n)
-{
-    size_t count = 0, i = 0;
-#if defined(__SSE2__)
-    // Sixteen byte counters, summed before any of them can overflow.
-    const __m128i lf = _mm_set1_epi8('\n');
-    while (n - i >= 16) {
-        __m128i counters = _mm_setzero_si128();
-        for (size_t round = 0; round < 255 && n - i >= 16; ++round, i += 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-            counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, lf));
-        }
-        const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
-        count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
-    }
-#endif
-    for (; i < n; ++i)
-        count += p[i] == '\n';
-    return count;
-}
-
-// The input split into lines in place, from blocks read from the stream.
-struct LineSource {
-    FILE *stream;
-    TextBuffer buffer;
-    size_t block;            // bytes read from the stream at a time
-    size_t begin = 0;        // start of the next line
-    size_t filled = 0;       // bytes in the buffer
-    size_t searched = 0;     // bytes from begin on known to hold no line feed
-    size_t complete = 0;     // end of the last line feed in the buffer, plus one
-    unsigned long long dropped = 0;  // bytes of the input before the buffer
-    bool exhausted = false;  // the stream delivered less than asked
-    bool typed;              // a terminal: read a line at a time, as it is typed
-    bool line_feed = false;  // the last line taken ended in a line feed
-
-    explicit LineSource(FILE *s) : stream(s), block(read_block_bytes())
-    {
-        const int fd = fileno(s);
-        typed = fd >= 0 && isatty(fd);
-        buffer.grow(block);
-    }
-
-    // Bytes of the input taken so far.
-    unsigned long long consumed() const { return dropped + begin; }
-
-    // The next line, NUL-terminated in place without its line feed; at its
-    // end, empty lines. *at_end tells that the line was ended by the end of
-    // the input (and the stream reports its end) rather than by a line feed.
-    char *next(size_t *length, bool *at_end)
-    {
-        char *b = buffer.data.get();
-        for (;;) {
-            if (char *nl = static_cast<char *>(memchr(b + begin + searched, '\n',
-                                                      filled - begin - searched))) {
-                char *line = b + begin;
-                *nl = '\0';
-                *length = static_cast<size_t>(nl - line);
-                begin += *length + 1;
-                searched = 0;
-                *at_end = false;
-                line_feed = true;
-                return line;
-            }
-            searched = filled - begin;
-            if (exhausted) {
-                char *line = b + begin;
-                *length = filled - begin;
-                line[*length] = '\0';
-                begin = filled;
-                searched = 0;
-                *at_end = feof(stream) != 0;
-                line_feed = false;
-                return line;
-            }
-            refill();
-            b = buffer.data.get();
-        }
-    }
-
-    // Moves the unfinished line to the front, grows the buffer when that line
-    // fills it, and reads more.
-    void refill()
-    {
-        char *b = buffer.data.get();
-        if (begin > 0) {
-            memmove(b, b + begin, filled - begin);
-            filled -= begin;
-            dropped += begin;
-            begin = 0;
-        }
-        if (filled == buffer.capacity)
-            buffer.grow(buffer.capacity * 2);
-        b = buffer.data.get();
-        if (typed) {
-            // A bad line is reported as soon as it is typed, not at the end.
-            int c = 0;
-            while (filled < buffer.capacity && (c = getc(stream)) != EOF) {
-                b[filled++] = static_cast<char>(c);
-                if (c == '\n')
-                    break;
-            }
-            if (c == EOF)
-                exhausted = true;
-        } else {
-            const size_t want = buffer.capacity - filled;
-            const size_t got = fread(b + filled, 1, want, stream);
-            filled += got;
-            if (got < want)
-                exhausted = true;
-        }
-        const void *nl = memrchr(b + begin, '\n', filled - begin);
-        complete = nl ? static_cast<size_t>(static_cast<const char *>(nl) - b) + 1 : 0;
-    }
-
-    // The next chunk: the whole lines in the buffer, read when there are
-    // none, or once the input has ended all that is left. With a spare
-    // buffer the chunk keeps the source's buffer and the source goes on in
-    // the spare one, so that the chunk can be parsed while the source reads
-    // on; without, the chunk lies in the source's buffer until the next call.
-    void next_chunk(TextBuffer *spare, ChunkText *c)
-    {
-        while (complete <= begin && !exhausted)
-            refill();
-        // Once the stream has ended, all that is left is the last chunk.
-        const size_t cut = exhausted ? filled : complete;
-        c->length = cut - begin;
-        c->final = exhausted;
-        c->at_end = c->final && feof(stream) != 0;
-        if (!spare) {
-            c->text = buffer.data.get() + begin;
-            begin = cut;
-            searched = 0;
-            return;
-        }
-        const size_t rest = filled - cut;
-        if (spare->capacity < std::max(block, rest))
-            spare->grow(std::max(block, rest));
-        memcpy(spare->data.get(), buffer.data.get() + cut, rest);
-        std::swap(buffer, *spare);
-        c->text = spare->data.get() + begin;
-        dropped += cut;
-        begin = searched = complete = 0;
-        filled = rest;
-    }
-};
 
 // The line feed that ends a line starting at p whose first `fields` tokens
 // are plain numbers that from_chars takes whole, each followed by a
@@ -488,64 +310,6 @@ unsigned long lines_of(const ChunkText &c)
 {
     return count_line_feeds(c.text, c.length) + (c.final ? 1 : 0);
 }
-
-// The data of a regular file, read by position so that several threads
-// read at once. Chunk i holds the lines that begin in bytes [start + i *
-// block, start + (i + 1) * block) of the file, the last of them read on to
-// its line feed; `start` follows a line feed. A file that shrinks or grows
-// while it is read gives the lines of some state of it, never a crash.
-struct FileChunks {
-    int fd;
-    off_t start;
-    size_t block;
-
-    // Reads chunk i; *last tells that the data ends in it.
-    void read(long i, TextBuffer &buf, ChunkText *c, bool *last) const
-    {
-        // From the byte before the block, so that a line feed there starts
-        // the chunk's first line.
-        const off_t base = start + static_cast<off_t>(i) * static_cast<off_t>(block) - 1;
-        const size_t want = block + 1;
-        if (buf.capacity < want)
-            buf.grow(want);
-        bool eof;
-        size_t have = read_at(fd, buf.data.get(), want, base, &eof);
-        *c = ChunkText{};
-        *last = have < want;
-        const char *b = buf.data.get();
-        const char *first = static_cast<const char *>(memchr(b, '\n', std::min(have, block)));
-        if (!first)
-            return;  // no line begins in the block
-        const size_t text = static_cast<size_t>(first - b) + 1;
-        if (*last) {
-            *c = {buf.data.get() + text, have - text, true, eof};
-            return;
-        }
-        // The last line that begins in the block goes on past it, unless the
-        // block's last byte ends it.
-        if (b[block] == '\n') {
-            *c = {buf.data.get() + text, want - text, false, false};
-            return;
-        }
-        for (size_t step = 256;; step *= 2) {
-            if (buf.capacity < have + step)
-                buf.grow(have + step);
-            char *more = buf.data.get() + have;
-            const size_t n = read_at(fd, more, step, base + static_cast<off_t>(have), &eof);
-            const char *nl = static_cast<const char *>(memchr(more, '\n', n));
-            have += n;
-            if (nl) {
-                *c = {buf.data.get() + text, static_cast<size_t>(nl - buf.data.get()) + 1 - text, false, false};
-                return;
-            }
-            if (n < step) {
-                *c = {buf.data.get() + text, have - text, true, eof};
-                *last = true;
-                return;
-            }
-        }
-    }
-};
 
 // Rows from the data of a regular file, on up to `threads` threads.
 void read_file_rows(const FileChunks &chunks, int threads, RowReading &reading)
