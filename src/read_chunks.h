@@ -57,9 +57,9 @@ public:
     // that does not tell its count within HELP_AFTER is counted by
     // count_of(j) (which may run on several threads at once) rather than
     // waited for further, so a thread that the system holds back stops no
-    // other. The first count told for a
-    // chunk is the one that counts: *lines becomes it. False when the chunk
-    // comes after the one in which the data ends.
+    // other. The first count told for a chunk is the one that counts:
+    // *lines becomes it. False when the chunk comes after the one in which
+    // the data ends.
     template <typename CountOf>
     bool first_row(long chunk, unsigned long *lines, unsigned long *row, CountOf count_of)
     {
@@ -105,10 +105,10 @@ public:
     // The course of chunk i from its first row on: room in the store for
     // `rows` rows at most, convert(min, max) to write them through the
     // thread's writer and move the bounds it is given, returning what it
-    // stored, and the result back in order. With own_bounds, other threads convert other chunks at the same
-    // time and the chunk's bounds are its own until they are merged in
-    // order; a thread alone converts straight into the bounds of the input.
-    // Returns the rows stored.
+    // stored, and the result back in order. With own_bounds, other threads
+    // convert other chunks at the same time and the chunk's bounds are its
+    // own until they are merged in order; a thread alone converts straight
+    // into the bounds of the input. Returns the rows stored.
     template <typename Convert>
     unsigned long run(FieldStore &store, FieldStore::Writer &writer, long chunk, unsigned long row,
                       unsigned long rows, bool own_bounds, Convert convert)
