@@ -98,7 +98,8 @@ def install_and_build(build_dir):
     subprocess.run([os.path.join(REPO, "scripts", "deps"), "bench"], check=True)
     subprocess.run(["cmake", "-S", REPO, "-B", build_dir, "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
                     "-DLUMIGRAF_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build_dir, "-j", "6", "--target", "lumigraf"], check=True)
+    subprocess.run(["cmake", "--build", build_dir, "-j", "6", "--target", "lumigraf"], check=True,
+                   stdout=sys.stderr)
     return os.path.join(build_dir, "lumigraf")
 
 
@@ -561,7 +562,9 @@ class Measured:
             except OSError:
                 pass
             if self.pid is None:
-                if self.time.poll() is not None or time.perf_counter() > deadline:
+                if self.time.poll() is not None:
+                    raise RuntimeError(f"ended at once with status {self.time.returncode}")
+                if time.perf_counter() > deadline:
                     raise RuntimeError(f"{argv[0]} did not start")
                 time.sleep(SAMPLE)
 
@@ -1022,12 +1025,14 @@ class Gnuplot:
 
 # --- report -----------------------------------------------------------------
 
-def fmt_s(s):
+def fmt_s(s, like=None):
+    """Seconds, in ms below 0.1 s; `like`: in the unit that suits it."""
     if s is None:
         return "—"
-    if s < 0.1:
+    like = s if like is None else like
+    if like < 0.1:
         return f"{s * 1000:.1f} ms"
-    return f"{s:.3f} s" if s < 10 else f"{s:.2f} s"
+    return f"{s:.3f} s" if like < 10 else f"{s:.2f} s"
 
 
 def fmt_mib(b):
@@ -1054,11 +1059,15 @@ def cell(runs, field, fmt):
     failed = [r for r in runs if isinstance(r, str)]
     if not values:
         return f"failed: {failed[0]}" if failed else "—"
-    text = fmt(statistics.median(values))
+    mid = statistics.median(values)
+    text = fmt(mid)
     if len(values) > 1:
-        lo, hi = fmt(min(values)), fmt(max(values))
+        if fmt is fmt_s:  # the range in the median's unit, written once
+            lo, hi = fmt_s(min(values), mid), fmt_s(max(values), mid)
+        else:
+            lo, hi = fmt(min(values)), fmt(max(values))
         unit = text.split()[-1]
-        if lo.split()[-1] == hi.split()[-1] == unit:  # the unit once
+        if lo.split()[-1] == hi.split()[-1] == unit:
             lo, hi = lo.split()[0], hi.split()[0]
         text += f" ({lo}–{hi})"
     if failed:
