@@ -179,7 +179,16 @@ class Xvfb:
         self.name = ":" + number.decode().strip()
 
     def stop(self):
-        self.proc.terminate()
+        # Xvfb may miss a SIGTERM that comes while it is busy with a client
+        # that has just gone; it takes the next one.
+        for _ in range(5):
+            self.proc.terminate()
+            try:
+                self.proc.wait(2)
+                return
+            except subprocess.TimeoutExpired:
+                pass
+        self.proc.kill()
         self.proc.wait()
 
 
