@@ -165,7 +165,7 @@ class Xvfb:
         r, w = os.pipe()
         self.proc = subprocess.Popen(
             ["Xvfb", "-displayfd", str(w), "-screen", "0", screen, "-nolisten", "tcp",
-             "-noreset", "+extension", "XTEST"],
+             "+extension", "XTEST"],
             pass_fds=(w,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
         os.close(w)
@@ -701,9 +701,10 @@ class Lumigraf(Program):
 
     def back(self, x, window, session):
         """Straight back to the unzoomed view: a middle-button drag out
-        across the window's bottom right corner."""
+        across the window's bottom right corner. Returns the release."""
         a = x.attributes(window)
-        session.drag(window, (a.width // 2, a.height // 2), (a.width + 30, a.height + 30), 2)
+        return session.drag(window, (a.width // 2, a.height // 2),
+                            (a.width + 30, a.height + 30), 2)
 
 
 class Kst(Program):
@@ -734,11 +735,12 @@ class Kst(Program):
         return left, top + 1, right, bottom - 1
 
     def back(self, x, window, session):
-        """Zoom Maximum, Kst's shortcut M with the pointer over the plot."""
+        """Zoom Maximum, Kst's shortcut M with the pointer over the plot.
+        Returns the key stroke."""
         a = x.attributes(window)
         x.pointer_to(*x.to_root(window, a.width // 2, a.height // 2))
         session.settle("the pointer moved")
-        x.key("m")
+        return lambda: x.key("m")
 
 
 class Xmgrace(Program):
@@ -822,10 +824,10 @@ class Session:
         self.watcher.wait_idle(time.perf_counter(), lambda: True, what, ZOOM_TIMEOUT)
 
     def drag(self, window, start, end, button):
-        """Press, move in steps and release, waiting for the program to take
-        in the press and then the moves (rubber band) before going on:
-        lumigraf anchors its box where the pointer is when it handles the
-        press, not where the press was."""
+        """Press and move in steps, waiting for the program to take in the
+        press and then the moves (rubber band) before going on: lumigraf
+        anchors its box where the pointer is when it handles the press, not
+        where the press was. Returns the release, for the caller to time."""
         x = self.x
         x.pointer_to(*x.to_root(window, *start))
         x.button(button, True)
@@ -834,23 +836,25 @@ class Session:
             x.pointer_to(*x.to_root(window, start[0] + (end[0] - start[0]) * k // 4,
                                     start[1] + (end[1] - start[1]) * k // 4))
         self.settle("the drag")
-        x.button(button, False)
+        return lambda: x.button(button, False)
 
     def timed(self, gesture, before, what):
-        """Seconds from the end of a gesture to the end of the redraw it
-        causes, and the new picture; the picture must differ from `before`."""
+        """Seconds from the last event of a gesture (the button release, the
+        key press) to the end of the redraw it causes, and the new picture,
+        which must differ from `before`. gesture() prepares the gesture and
+        returns its last event, which is timed from just before it is sent,
+        so that no CPU time of the redraw goes unseen."""
         found = {}
-        marks = {}
 
         def ready():
             p = self.x.picture(self.window)
             found["picture"] = p
             return self.program.has_picture(p) and p.pixels != before.pixels
 
+        last = gesture()
         self.watcher.rebase()
-        gesture(marks)
-        t = marks.get("t", time.perf_counter())
-        self.watcher.rebase()
+        t = time.perf_counter()
+        last()
         end = self.watcher.wait_idle(t, ready, what, ZOOM_TIMEOUT)
         return end - t, found["picture"]
 
@@ -862,16 +866,11 @@ class Session:
         view = self.first
 
         def zoom_into(lo, hi):
-            def gesture(marks):
-                button = 2 if isinstance(p, Lumigraf) else 1
-                x.pointer_to(*x.to_root(w, lo, top))
-                self.drag(w, (lo, top), (hi, bottom), button)
-                marks["t"] = time.perf_counter()
-            return gesture
+            button = 2 if isinstance(p, Lumigraf) else 1
+            return lambda: self.drag(w, (lo, top), (hi, bottom), button)
 
-        def back(marks):
-            p.back(x, w, self)
-            marks["t"] = time.perf_counter()
+        def back():
+            return p.back(x, w, self)
 
         width = right - left
         half = (left, left + round(width / 2))
@@ -892,9 +891,8 @@ class Session:
             os.remove(xpm)
         save_button = self.program.widgets(self.x)[0]
         self.watcher.rebase()
-        self.x.click(save_button)
         t = time.perf_counter()
-        self.watcher.rebase()
+        self.x.click(save_button)
         return self.watcher.wait_idle(t, lambda: xpm_complete(xpm), "Save XPM") - t
 
     def end(self):

@@ -29,35 +29,6 @@ std::string_view FuzzBytes::rest()
     return r;
 }
 
-Plot fresh_plot()
-{
-    Plot plot{};
-    plot.label_separator = ' ';
-    return plot;
-}
-
-void release_plot(Plot *plot)
-{
-    if (plot->data)
-        for (int i = 0; i < plot->dim; ++i)
-            std::free(plot->data[i]);
-    if (plot->label)
-        for (int i = 0; i < plot->dim; ++i)
-            std::free(plot->label[i]);
-    if (plot->list)
-        for (int p = 0; p < plot->num_plots; ++p)
-            std::free(plot->list[p]);
-    std::free(plot->data);
-    std::free(plot->label);
-    std::free(plot->list);
-    std::free(plot->num_points);
-    std::free(plot->max);
-    std::free(plot->min);
-    std::free(plot->labels);
-    std::free(plot->plot_opt);
-    *plot = fresh_plot();
-}
-
 FILE *memory_stream(std::string_view bytes)
 {
     static char empty[1];

@@ -1,8 +1,8 @@
 // Helpers shared by the fuzz harnesses: a reader over the fuzzer's bytes
-// that hands out option bytes, numbers and the remaining text, a fresh Plot
-// record, an in-memory input stream, and the release of everything the
-// operations under test allocate in a Plot record (the program itself never
-// releases it, but each fuzz run must start clean and leave nothing behind).
+// that hands out option bytes, numbers and the remaining text, and an
+// in-memory input stream. Plot records come from the tests' builder
+// (tests/support/plot_records.h): each fuzz run starts with a fresh record
+// and releases everything the operations under test allocated in it.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "plot_records.h"  // fresh_plot and release_plot, shared with the tests
 #include "records.h"
 
 // Hands out the fuzzer's bytes front to back; past the end every value is 0.
@@ -29,14 +30,6 @@ private:
     size_t size_;
     size_t pos_ = 0;
 };
-
-// A Plot record as the program starts with it: everything 0 or null, the
-// label separator a space.
-Plot fresh_plot();
-
-// Releases every array the readers, the plot-list parser and the label
-// maker allocate in the record, and resets it.
-void release_plot(Plot *plot);
 
 // A read-only stream over the bytes, which must outlive it; close it with
 // fclose.

@@ -7,15 +7,13 @@ void add_count_field(Plot *plot, int length)
 {
     plot->dim += 1;
     const size_t dim = static_cast<size_t>(plot->dim);
-    LG_CHECK(NULL != (plot->num_points = (unsigned long *) realloc(plot->num_points,
-                                                                   sizeof(unsigned long) * dim)));
+    plot->num_points = LG_REALLOC(plot->num_points, dim);
     realloc_plot_data_and_max_min(plot, 1);
     const int c = plot->dim - 1;
     const size_t n = length > 0 ? static_cast<size_t>(length) : 0;
     plot->min[c] = 0.0;
     plot->max[c] = static_cast<double>(length - 1);
-    Data *block;
-    LG_CHECK(NULL != (block = (Data *) malloc(sizeof(Data) * (n > 0 ? n : 1))));
+    Data *block = LG_ALLOC(Data, n > 0 ? n : 1);
     for (size_t i = 0; i < n; ++i)
         block[i].value = static_cast<double>(i);
     link_records(block, 0, n, n);

@@ -10,11 +10,10 @@
 #include <cstdlib>
 #include <type_traits>
 
-[[noreturn]] inline void lg_check_failed(const char *expr, const char *file, unsigned line,
-                                         const char *function)
+[[noreturn]] inline void lg_check_failed(const char *expr, const char *file, unsigned line, const char *function)
 {
-    std::fprintf(stderr, "%s: %s:%u: %s: Assertion `%s' failed.\n", program_invocation_short_name, file, line,
-                 function, expr);
+    std::fprintf(stderr, "%s: %s:%u: %s: Assertion `%s' failed.\n", program_invocation_short_name, file, line, function,
+                 expr);
     std::fflush(stderr);
     std::abort();
 }
@@ -39,14 +38,13 @@ T *lg_checked_block(void *block, const char *expr, const char *file, unsigned li
 //   p = LG_REALLOC(p, n);  p's block resized to n objects of its type, its contents kept (realloc)
 // A failure reports the failed assertion of the call, such as
 // `NULL != malloc(sizeof(Data) * (n))', with the module and line of the use.
-#define LG_ALLOC(T, n)                                                                                 \
-    lg_checked_block<T>(std::malloc(sizeof(T) * (n)), "NULL != malloc(sizeof(" #T ") * (" #n "))", \
-                        __FILE_NAME__, __LINE__, __func__)
-#define LG_CALLOC(T, n)                                                                                   \
-    lg_checked_block<T>(std::calloc((n), sizeof(T)), "NULL != calloc(" #n ", sizeof(" #T "))", __FILE_NAME__, \
+#define LG_ALLOC(T, n)                                                                                                 \
+    lg_checked_block<T>(std::malloc(sizeof(T) * (n)), "NULL != malloc(sizeof(" #T ") * (" #n "))", __FILE_NAME__,      \
                         __LINE__, __func__)
-#define LG_REALLOC(p, n)                                                                                     \
-    lg_checked_block<std::remove_reference_t<decltype(*(p))>>(std::realloc((p), sizeof(*(p)) * (n)),          \
-                                                              "NULL != realloc(" #p ", sizeof(*" #p ") * (" #n \
-                                                              "))",                                         \
+#define LG_CALLOC(T, n)                                                                                                \
+    lg_checked_block<T>(std::calloc((n), sizeof(T)), "NULL != calloc(" #n ", sizeof(" #T "))", __FILE_NAME__,          \
+                        __LINE__, __func__)
+#define LG_REALLOC(p, n)                                                                                               \
+    lg_checked_block<std::remove_reference_t<decltype(*(p))>>(std::realloc((p), sizeof(*(p)) * (n)),                   \
+                                                              "NULL != realloc(" #p ", sizeof(*" #p ") * (" #n "))",   \
                                                               __FILE_NAME__, __LINE__, __func__)

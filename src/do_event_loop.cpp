@@ -3,6 +3,15 @@
 // burst of exposures or resizes of the plot window costs one redraw, since
 // the rest of the burst is dropped before drawing and draw_plot reads the
 // window's size itself.
+//
+// The start-up drawing answers the exposures that came before it, and the
+// loop's start drops those. Under a window manager the window is mapped
+// when the manager gets to it, often only while the start-up drawing is
+// under way or after it: what was drawn while the window was not viewable
+// is lost, and the exposure of the mapping asks for it again. So the loop's
+// start tells the exposures apart by the request the server had reached
+// when it sent them, and keeps those that came after the start-up drawing
+// began for the loop to answer, with one redraw.
 #include "do_event_loop.h"
 
 #include "draw_plot.h"
@@ -14,18 +23,16 @@
 
 namespace {
 
-// Removes every queued event of the plot window that matches mask.
-void drop_queued(Win *win, long mask)
-{
-    XEvent dropped;
-    while (XCheckWindowEvent(win->display, win->window, mask, &dropped)) {
-    }
-}
+// The first request of the start-up drawing; 0 while there was none.
+unsigned long first_frame_request = 0;
 
-void redraw_after_burst(Win *win, Plot *plot)
+// Whether an event is an exposure of the plot window that came before the
+// start-up drawing: the serial of an event is the last request the server
+// had processed when it sent the event.
+Bool answered_by_first_frame(Display *, XEvent *event, XPointer win)
 {
-    drop_queued(win, ExposureMask | StructureNotifyMask);
-    draw_plot(win, plot);
+    return event->type == Expose && event->xexpose.window == reinterpret_cast<Win *>(win)->window &&
+           event->xany.serial < first_frame_request;
 }
 
 void zoom(Win *win, Plot *plot)
@@ -93,11 +100,17 @@ void handle_next_event(Win *win, Plot *plot, XEvent *event)
     }
 }
 
+void draw_first_frame(Win *win, Plot *plot)
+{
+    first_frame_request = NextRequest(win->display);
+    draw_plot(win, plot);
+}
+
 void do_event_loop(Win *win, Plot *plot)
 {
-    // Start-up has just drawn the plot: the exposures of the new window are answered.
-    drop_queued(win, ExposureMask);
     XEvent event;
+    while (XCheckIfEvent(win->display, &event, answered_by_first_frame, reinterpret_cast<XPointer>(win))) {
+    }
     for (;;)
         handle_next_event(win, plot, &event);
 }

@@ -36,4 +36,10 @@ int x_label_baseline(unsigned height, int ascent);
 int x_right_label_x(int x_right_px, int tw, unsigned width);
 int x_left_label_x(int x_left_px, int tw);
 
+// Draws the axes box into drawable of width x height pixels: two horizontal
+// lines in grey and two vertical lines in the foreground, each at a rounded
+// data value near a tenth of the way in from its edge (plot 0's factors at
+// the current zoom level), labelled with that value in image strings of the
+// foreground on the background; then flushes. Draw_plot calls it first when
+// all plots share one scale and -a is not given.
 void draw_axis(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned height);

@@ -12,9 +12,6 @@
 #include "plot.h"
 #include "plot_batch.h"
 #include "scale_plot.h"
-#include "show_function_values.h"
-#include "show_point_values.h"
-#include "show_true_function_values.h"
 #include "view.h"
 
 #include <X11/StringDefs.h>
@@ -47,6 +44,8 @@ bool init = false;
 unsigned refused_w = 0, refused_h = 0;
 // The drawing work done so far.
 PlotStats plot_stats_ = {0, 0, 0, 0};
+// Complete drawings and copies so far.
+unsigned long repaints = 0;
 
 // Whether the default way of drawing lines and points is in force in gc, so
 // that a pixel painted twice in one colour is the same as painted once and a
@@ -69,14 +68,6 @@ void submit(Display *dpy, Drawable d, GC gc, const PlotRequests &r)
     if (r.points.size)
         XDrawPoints(dpy, d, gc, reinterpret_cast<XPoint *>(r.points.items), static_cast<int>(r.points.size),
                     CoordModeOrigin);
-}
-
-// Removes every pending exposure and structure event of the plot window.
-void drop_exposures(Win *win)
-{
-    XEvent dropped;
-    while (XCheckWindowEvent(win->display, win->window, ExposureMask | StructureNotifyMask, &dropped)) {
-    }
 }
 
 // Whether an event check can find anything: events already in Xlib's queue,
@@ -102,13 +93,11 @@ bool event_check(Win *win, Plot *plot, unsigned *width, unsigned *height)
     if (XCheckWindowEvent(win->display, win->window, ButtonPressMask | ExposureMask | StructureNotifyMask, &event)) {
         switch (event.type) {
         case Expose:
-            drop_exposures(win);
-            draw_plot(win, plot);
+            redraw_after_burst(win, plot);
             return false;
         case ConfigureNotify:
             if (get_window_size(win->display, win->window, width, height)) {
-                drop_exposures(win);
-                draw_plot(win, plot);
+                redraw_after_burst(win, plot);
                 return false;
             }
             break;
@@ -201,7 +190,7 @@ bool walk_plot(Win *win, Plot *plot, int i, const Frame &f, int *counter, Output
             int xa, ya, xb, yb;
             if (unzoomed && fits0 && fits1)
                 out.line(static_cast<int>(X0), static_cast<int>(Y0), static_cast<int>(X1), static_cast<int>(Y1));
-            else if (clip_segment(!unzoomed, X0, Y0, X1, Y1, W, H, f.W1, f.H1, &xa, &ya, &xb, &yb) == 1)
+            else if (clip_segment(plot->zoom_level != 0, X0, Y0, X1, Y1, W, H, f.W1, f.H1, &xa, &ya, &xb, &yb) == 1)
                 out.line(xa, ya, xb, yb);
         }
         marker(X0, Y0);
@@ -231,17 +220,17 @@ void drawing_key(const Win *win, const Plot *plot, unsigned width, unsigned heig
     auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
     int L = plot->zoom_level;
     key->size = 0;
-    for (uint64_t v : {uint64_t{width}, uint64_t{height}, static_cast<uint64_t>(L), static_cast<uint64_t>(plot->flags),
-                       bits(plot->z_scale[L][0]), bits(plot->z_scale[L][1]), bits(plot->z_shift[L][0]),
-                       bits(plot->z_shift[L][1]), uint64_t{win->grey}, uint64_t{win->foreground},
-                       uint64_t{win->background}})
+    for (uint64_t v :
+         {uint64_t{width}, uint64_t{height}, static_cast<uint64_t>(L), static_cast<uint64_t>(plot->flags),
+          bits(plot->z_scale[L][0]), bits(plot->z_scale[L][1]), bits(plot->z_shift[L][0]), bits(plot->z_shift[L][1]),
+          uint64_t{win->grey}, uint64_t{win->foreground}, uint64_t{win->background}})
         key->push(v);
     for (int i = 0; i < plot->num_plots; ++i)
-        for (uint64_t v : {static_cast<uint64_t>(plot->plot_opt[i]), uint64_t{plot->line_color[i]},
-                           uint64_t{plot->point_color[i]}, bits(plot->scale[i][0]), bits(plot->scale[i][1]),
-                           bits(plot->shift[i][0]), bits(plot->shift[i][1]),
-                           reinterpret_cast<uint64_t>(plot->start[L][i][0]), reinterpret_cast<uint64_t>(plot->start[L][i][1]),
-                           reinterpret_cast<uint64_t>(plot->end[L][i][0]), reinterpret_cast<uint64_t>(plot->end[L][i][1])})
+        for (uint64_t v :
+             {static_cast<uint64_t>(plot->plot_opt[i]), uint64_t{plot->line_color[i]}, uint64_t{plot->point_color[i]},
+              bits(plot->scale[i][0]), bits(plot->scale[i][1]), bits(plot->shift[i][0]), bits(plot->shift[i][1]),
+              reinterpret_cast<uint64_t>(plot->start[L][i][0]), reinterpret_cast<uint64_t>(plot->start[L][i][1]),
+              reinterpret_cast<uint64_t>(plot->end[L][i][0]), reinterpret_cast<uint64_t>(plot->end[L][i][1])})
             key->push(v);
 }
 
@@ -254,10 +243,10 @@ bool same_key(const Buffer<uint64_t> &a, const Buffer<uint64_t> &b)
 // backing pixmap, drawn right after the window in the same state, gets the
 // same requests without the data being walked again.
 struct Recording {
-    Buffer<uint64_t> key;          // the state the drawing was made in
-    PlotRequests *plots = nullptr; // the requests of each plot
-    int count = 0;                 // number of plots
-    bool complete = false;         // every plot was batched and the drawing finished
+    Buffer<uint64_t> key;           // the state the drawing was made in
+    PlotRequests *plots = nullptr;  // the requests of each plot
+    int count = 0;                  // number of plots
+    bool complete = false;          // every plot was batched and the drawing finished
 
     Recording() = default;
     Recording(const Recording &) = delete;
@@ -285,11 +274,11 @@ struct Recording {
     }
 };
 
-void unset_read_outs()
+// A complete drawing or copy has painted over every XOR figure of the
+// read-outs; they compare this count with the one they saw when they drew.
+void note_repaint()
 {
-    unset_show_pt_vals_undraw();
-    unset_show_fn_vals_undraw();
-    unset_show_true_fn_vals_undraw();
+    ++repaints;
 }
 
 // Sends a recorded drawing again, into another drawable of the same size.
@@ -302,17 +291,16 @@ void replay(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned he
         submit(win->display, drawable, win->gc, rec.plots[i]);
         XFlush(win->display);
     }
-    unset_read_outs();
+    note_repaint();
 }
-
 
 // Draw_plot, keeping the requests of a complete drawing in rec unless it is null.
 int draw_plots(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned height, Recording *rec)
 {
     if (maxint == 0)
         maxint = MAXINT_VALUE;
-    const Frame frame{static_cast<double>(width), static_cast<double>(height), width - 1.0, height - 1.0, &width,
-                      &height};
+    const Frame frame{
+        static_cast<double>(width), static_cast<double>(height), width - 1.0, height - 1.0, &width, &height};
     int counter = 0;
     ++plot_stats_.drawings;
 
@@ -344,7 +332,7 @@ int draw_plots(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned
         }
         XFlush(dpy);
     }
-    unset_read_outs();
+    note_repaint();
     if (rec && all_batched) {
         // A callback run by the event checks may have changed the state.
         Buffer<uint64_t> now;
@@ -396,8 +384,7 @@ void build_backing_pixmap(Win *win, Plot *plot, unsigned W, unsigned H, const Re
     if (W == refused_w && H == refused_h)
         return;
     Display *dpy = win->display;
-    Pixmap pixmap = create_pixmap_checked(dpy, RootWindow(dpy, DefaultScreen(dpy)), W, H,
-                                          static_cast<unsigned>(DefaultDepth(dpy, win->screen)));
+    Pixmap pixmap = create_screen_pixmap(win, W, H);
     if (!pixmap) {
         refused_w = W;
         refused_h = H;
@@ -455,7 +442,7 @@ void draw_plot(Win *win, Plot *plot)
         ++plot_stats_.copies;
         XCopyArea(win->display, win->pixmap, win->window, win->gc, 0, 0, W, H, 0, 0);
         XFlush(win->display);
-        unset_read_outs();
+        note_repaint();
         return;
     }
     build_backing_pixmap(win, plot, W, H, rec);
@@ -464,4 +451,29 @@ void draw_plot(Win *win, Plot *plot)
 PlotStats plot_stats()
 {
     return plot_stats_;
+}
+
+unsigned long repaint_count()
+{
+    return repaints;
+}
+
+Pixmap create_screen_pixmap(Win *win, unsigned width, unsigned height)
+{
+    Display *dpy = win->display;
+    return create_pixmap_checked(dpy, RootWindow(dpy, DefaultScreen(dpy)), width, height,
+                                 static_cast<unsigned>(DefaultDepth(dpy, win->screen)));
+}
+
+void drop_queued(Win *win, long mask)
+{
+    XEvent dropped;
+    while (XCheckWindowEvent(win->display, win->window, mask, &dropped)) {
+    }
+}
+
+void redraw_after_burst(Win *win, Plot *plot)
+{
+    drop_queued(win, ExposureMask | StructureNotifyMask);
+    draw_plot(win, plot);
 }

@@ -28,6 +28,12 @@ int Draw_plot(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned 
 // advice to use -X, and the window keeps its direct drawing.
 void draw_plot(Win *win, Plot *plot);
 
+// The number of complete drawings (into any drawable) and copies of the
+// backing pixmap to the window so far. Each is taken to have painted over
+// the XOR figures of the read-outs, which compare it with the count they saw
+// when they drew a figure: a figure drawn before the last repaint is gone.
+unsigned long repaint_count();
+
 // Counts of the drawing work done so far, for tests and measurements.
 struct PlotStats {
     unsigned long redraws;   // draw_plot calls
@@ -40,3 +46,15 @@ PlotStats plot_stats();
 // XCreatePixmap, with the server's refusal noticed at once: 0 when refused.
 // Any other X error goes to the error handler in force.
 Pixmap create_pixmap_checked(Display *dpy, Drawable root, unsigned width, unsigned height, unsigned depth);
+// A pixmap for a drawing of the plot window, width x height on the root
+// window of the display's default screen at the depth of win->screen, made
+// with create_pixmap_checked: 0 when the server refuses it.
+Pixmap create_screen_pixmap(Win *win, unsigned width, unsigned height);
+
+// Removes every queued event of the plot window that matches mask.
+void drop_queued(Win *win, long mask);
+// The answer to an exposure or resize of the plot window: the rest of the
+// burst (every queued exposure and structure event of the window) is
+// dropped and the plot redrawn once; draw_plot reads the window's size
+// itself, so a resize dropped here is still honoured.
+void redraw_after_burst(Win *win, Plot *plot);

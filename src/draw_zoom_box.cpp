@@ -28,6 +28,20 @@ int get_pointer_postion(Win *win, int *x, int *y)
     return 0;
 }
 
+bool pointer_answered(int failed, const char *prefix, const char *module, int line)
+{
+    if (failed)
+        std::fprintf(stderr, "%scan't get pointer position: file %s line %d\n", prefix, module, line);
+    return !failed;
+}
+
+bool next_gesture_event(Win *win, unsigned button)
+{
+    XEvent event;
+    XWindowEvent(win->display, win->window, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, &event);
+    return (event.type == ButtonPress || event.type == ButtonRelease) && event.xbutton.button == button;
+}
+
 void rubber_box(int x0, int y0, int cx, int cy, int *x, int *y, int *width, int *height)
 {
     if (cx > x0) {
@@ -75,19 +89,10 @@ void draw_rubber_bands(Win *win, int *x, int *y, int *width, int *height)
     Box box{x0, y0, 0, 0};
     draw_box(win, box);
     XFlush(win->display);
-    XEvent event;
-    for (;;) {
-        XWindowEvent(win->display, win->window, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                     &event);
-        if ((event.type == ButtonPress || event.type == ButtonRelease) && event.xbutton.button == Button2)
-            break;
+    while (!next_gesture_event(win, Button2)) {
         int cx, cy;
-        const int query_line = __LINE__ + 1;
-        if (get_pointer_postion(win, &cx, &cy)) {
-            std::fprintf(stderr, "lumigraf ERROR: can't get pointer position: file %s line %d\n", __FILE_NAME__,
-                         query_line);
+        if (!pointer_answered(get_pointer_postion(win, &cx, &cy), "lumigraf ERROR: ", __FILE_NAME__, __LINE__))
             return;
-        }
         if (cx == box.x && cy == box.y)
             continue;
         Box next;
@@ -112,13 +117,13 @@ void grow_zoom_stack(Plot *plot, int n)
     int old = plot->num_zoom;
     plot->num_zoom += 10;
     size_t levels = static_cast<size_t>(plot->num_zoom);
-    LG_CHECK(NULL != (plot->z_scale = (double (*)[2]) realloc(plot->z_scale, levels * sizeof(double[2]))));
-    LG_CHECK(NULL != (plot->z_shift = (double (*)[2]) realloc(plot->z_shift, levels * sizeof(double[2]))));
-    LG_CHECK(NULL != (plot->start = (DataPair **) realloc(plot->start, levels * sizeof(DataPair *))));
-    LG_CHECK(NULL != (plot->end = (DataPair **) realloc(plot->end, levels * sizeof(DataPair *))));
+    plot->z_scale = LG_REALLOC(plot->z_scale, levels);
+    plot->z_shift = LG_REALLOC(plot->z_shift, levels);
+    plot->start = LG_REALLOC(plot->start, levels);
+    plot->end = LG_REALLOC(plot->end, levels);
     for (int level = old; level < plot->num_zoom; ++level) {
-        LG_CHECK(NULL != (plot->start[level] = (DataPair *) malloc(sizeof(DataPair) * plot->num_plots)));
-        LG_CHECK(NULL != (plot->end[level] = (DataPair *) malloc(sizeof(DataPair) * plot->num_plots)));
+        plot->start[level] = LG_ALLOC(DataPair, plot->num_plots);
+        plot->end[level] = LG_ALLOC(DataPair, plot->num_plots);
     }
 }
 

@@ -3,17 +3,42 @@
 // new zoom level that shows its contents across the whole window. A box
 // dragged out across one window edge goes back one level, across a corner
 // back to the unzoomed view; a click without a drag changes nothing.
-// The module also owns band_gc, the XOR graphics context in which every
-// transient figure (the rubber band, the read-out markers) is drawn, and the
-// pointer query of the plot window shared by the read-outs.
+// The module also owns what the rubber band shares with the value read-outs:
+// band_gc, the XOR graphics context in which every transient figure (the
+// rubber band, the read-out markers) is drawn, the pointer query of the plot
+// window and its failure report, and the wait for a gesture's next event.
 #pragma once
 
 #include "records.h"
 
+// The XOR graphics context, made by setup_rubber_bands during start-up: its
+// function is GXxor and its foreground the screen's white pixel, so that a
+// figure drawn twice is gone.
 extern GC band_gc;
 void setup_rubber_bands(Win *win);
+// The pointer's position relative to the plot window (it may lie outside
+// the window); 0 on success, 1 when the pointer is not on the window's screen.
 int get_pointer_postion(Win *win, int *x, int *y);
+// Reports a failed pointer query when failed is non-zero, on standard error
+// as prefix followed by "can't get pointer position: file MODULE line LINE";
+// true when the query succeeded.
+bool pointer_answered(int failed, const char *prefix, const char *module, int line);
+// Waits for the next button press, button release or pointer motion of the
+// plot window, taking it from the queue and leaving every other event
+// queued; true when it is a press or release of button, which ends the
+// gesture that button started.
+bool next_gesture_event(Win *win, unsigned button);
+// Follows the pointer with the rubber band while the middle button is held
+// and stores the last box drawn through the four out-parameters; a drag
+// whose pointer query fails stores the empty box at (0, 0).
+// A failed first query is reported as "lumigraf ERROR: can't get pointer
+// position in file draw_zoom_box.cpp line N", a later one as "... position:
+// file draw_zoom_box.cpp line N".
 void draw_rubber_bands(Win *win, int *x, int *y, int *width, int *height);
+// Turns the box into a zoom change: a box reaching out of the window across
+// one edge goes back one level, across a corner back to level 0; an empty
+// box changes nothing; any other box becomes a new level. Returns 1 when the
+// plot must be redrawn, 0 when nothing changed.
 int zoom_plot(Win *win, Plot *plot, int x, int y, int width, int height);
 
 // The box spanned by the anchor (x0, y0) and the pointer (cx, cy).

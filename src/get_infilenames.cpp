@@ -79,7 +79,7 @@ void get_infilenames(int argc, char **argv, Plot *plot)
 {
     argv_index = 1;
     if (plot->infiles == NULL) {
-        LG_CHECK(plot->infiles = (char **) malloc(sizeof(char *)));
+        plot->infiles = LG_ALLOC(char *, 1);
         plot->infiles[0] = nullptr;
     }
     int num_files = 0;
@@ -87,8 +87,8 @@ void get_infilenames(int argc, char **argv, Plot *plot)
         num_files++;
     while (const char *file = find_filename(argc, argv)) {
         num_files++;
-        LG_CHECK(plot->infiles = (char **) realloc( (void *) plot->infiles, sizeof(char *)*(num_files + 1)));
-        LG_CHECK(plot->infiles[num_files -1] = (char *) malloc( sizeof(char)*(strlen(file)+1)));
+        plot->infiles = LG_REALLOC(plot->infiles, num_files + 1);
+        plot->infiles[num_files - 1] = LG_ALLOC(char, strlen(file) + 1);
         std::strcpy(plot->infiles[num_files - 1], file);
         plot->infiles[num_files] = nullptr;
     }

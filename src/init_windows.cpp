@@ -2,14 +2,15 @@
 // builds the widget tree of the main window and of the values window,
 // realises the main window and prepares the plot area for direct drawing:
 // its event mask, the default GC with the "fixed" font, and the foreground
-// and background pixels. The values window is shown by check_popWig when a
-// read-out first needs it, which also makes its text widgets the first time;
-// the window manager's close button only hides it.
+// and background pixels. The values window is made hidden (values_window.h);
+// closing the main window from the window manager ends the program as Quit
+// does.
 #include "init_windows.h"
 
 #include "draw_plot.h"
 #include "icon.h"
 #include "scale_plot.h"
+#include "values_window.h"
 #include "write_pixmap.h"
 
 #include <X11/Shell.h>
@@ -18,7 +19,6 @@
 #include <X11/Xaw/Command.h>
 #include <X11/Xaw/Form.h>
 #include <X11/Xaw/Simple.h>
-#include <X11/Xaw/Viewport.h>
 #include <X11/cursorfont.h>
 
 #include <cstdio>
@@ -38,9 +38,6 @@ struct {
 constexpr const char *interpolated_label = "  Interpolated  ";
 constexpr const char *non_interpolated_label = "Non-Interpolated ";
 
-// The text a value line starts with; it gives the line its initial width.
-const std::string value_blanks(83, ' ');
-
 // Appends text to s, cut so that s stays within limit characters.
 void append_cut(std::string &s, std::string_view text, size_t limit)
 {
@@ -54,14 +51,18 @@ void append_cut(std::string &s, std::string_view text, size_t limit)
     exit(1);
 }
 
-// The size of the screen named by DISPLAY, read through a connection of its own.
-void screen_size(unsigned *width, unsigned *height)
+// The size of the screen named by DISPLAY, read through a connection of its
+// own, which is returned open: on a server that resets when its last client
+// leaves (a plain Xvfb in a script), closing it now would reset the server
+// just as the toolkit opens its connection, and refuse that one. The caller
+// closes it once the toolkit's connection stands.
+Display *screen_size(unsigned *width, unsigned *height)
 {
     Display *probe = XOpenDisplay(nullptr);
     if (!probe)
         cant_open_display();
     get_window_size(probe, RootWindow(probe, DefaultScreen(probe)), width, height);
-    XCloseDisplay(probe);
+    return probe;
 }
 
 // Gives the Quit cursor green as foreground and white or black, whichever
@@ -82,6 +83,22 @@ void recolor_cursor(Win *win, Cursor cursor)
     XRecolorCursor(dpy, cursor, &green, &other);
 }
 
+// The command buttons of the menu row, from left to right: widget name,
+// label, the Win field that keeps the widget, and the callback registered on
+// it (the mode button's only when the mode can change, see init_windows).
+struct MenuButton {
+    const char *name;
+    const char *label;
+    Widget Win::*widget;
+    XtCallbackProc callback;
+};
+const MenuButton menu_buttons[] = {
+    {"quit", "Quit", &Win::quit_button, quit_callback},
+    {"mode", interpolated_label, &Win::mode_button, mode_callback},
+    {"redraw", "Redraw", &Win::redraw_button, redraw_callback},
+    {"savebutton", " Save XPM ", &Win::save_button, save_callback},
+};
+
 // Creates the button row and the plot area; returns the Quit button's cursor.
 Cursor create_menu(Win *win)
 {
@@ -89,20 +106,15 @@ Cursor create_menu(Win *win)
         XtNleft, XawChainLeft, XtNright, XawChainLeft, XtNtop, XawChainTop, XtNbottom, XawChainTop,
         XtNborderWidth, 0, nullptr);
     Cursor cursor = XCreateFontCursor(win->display, XC_gumby);
-    win->quit_button = XtVaCreateManagedWidget("quit", commandWidgetClass, win->menu,
-        XtNleft, XawChainLeft, XtNright, XawChainLeft,
-        XtNlabel, "Quit", XtNcursor, cursor, nullptr);
-    win->mode_button = XtVaCreateManagedWidget("mode", commandWidgetClass, win->menu,
-        XtNfromHoriz, win->quit_button, XtNleft, XawChainLeft, XtNright, XawChainLeft,
-        XtNlabel, interpolated_label, nullptr);
-    win->redraw_button = XtVaCreateManagedWidget("redraw", commandWidgetClass, win->menu,
-        XtNfromHoriz, win->mode_button, XtNleft, XawChainLeft, XtNright, XawChainLeft,
-        XtNlabel, "Redraw", nullptr);
-    win->save_button = XtVaCreateManagedWidget("savebutton", commandWidgetClass, win->menu,
-        XtNfromHoriz, win->redraw_button, XtNleft, XawChainLeft, XtNright, XawChainLeft,
-        XtNlabel, " Save XPM ", nullptr);
+    // Each button stands right of the one before (the first has no widget on
+    // its left, the default); only Quit has a cursor (None is the default).
+    Widget left = nullptr;
+    for (const MenuButton &b : menu_buttons)
+        left = win->*b.widget = XtVaCreateManagedWidget(b.name, commandWidgetClass, win->menu,
+            XtNfromHoriz, left, XtNleft, XawChainLeft, XtNright, XawChainLeft,
+            XtNlabel, b.label, XtNcursor, left ? None : cursor, nullptr);
     win->save_filename = XtVaCreateManagedWidget("savefilename", asciiTextWidgetClass, win->menu,
-        XtNfromHoriz, win->save_button, XtNleft, XawChainLeft, XtNright, XawChainRight,
+        XtNfromHoriz, left, XtNleft, XawChainLeft, XtNright, XawChainRight,
         XtNstring, "lg0.xpm", XtNresizable, True, XtNresize, XawtextResizeWidth,
         XtNdisplayCaret, True, XtNeditType, XawtextEdit, nullptr);
     win->save_count = 0;
@@ -112,35 +124,17 @@ Cursor create_menu(Win *win)
     return cursor;
 }
 
-// The box of the values window, which holds one text widget per plot.
-Widget value_box = nullptr;
-
-void create_values_window(Win *win, const std::string &title)
+// Registers the menu callbacks, without client data. The mode toggle is
+// offered only when the mode can change anything; otherwise the mode button
+// is greyed out.
+void register_menu_callbacks(Win *win, const Plot *plot)
 {
-    win->values_shell = XtVaAppCreateShell("lumigrafvalues", "LumiGrafValues", applicationShellWidgetClass,
-        win->display, XtNtitle, title.c_str(), XtNiconName, "Values", nullptr);
-    SetIconImage(win->values_shell);
-    Widget viewport = XtVaCreateManagedWidget("valueveiwport", viewportWidgetClass, win->values_shell,
-        XtNallowHoriz, True, XtNallowVert, True, nullptr);
-    value_box = XtVaCreateManagedWidget("valuebox", formWidgetClass, viewport, nullptr);
-}
-
-// The text widgets of the values window, made the first time the window is
-// shown. Each text widget takes graphics contexts of its own, which the
-// toolkit keeps in one list that it searches at every allocation, so making
-// n of them costs time in n squared: made at start-up, the widgets of a run
-// with thousands of plots would hold up its first drawing for many seconds.
-void create_value_widgets(Win *win, Plot *plot)
-{
-    Widget box = value_box;
-    LG_CHECK(NULL != (win->valueWig = (Widget *) malloc(plot->num_plots*sizeof(Widget))));
-    Widget above = nullptr;
-    for (int i = 0; i < plot->num_plots; ++i) {
-        above = win->valueWig[i] = XtVaCreateManagedWidget("value", asciiTextWidgetClass, box,
-            XtNfromVert, above, XtNleft, XawChainLeft, XtNright, XawChainLeft,
-            XtNtop, XawChainTop, XtNbottom, XawChainTop,
-            XtNstring, value_blanks.c_str(), XtNborderWidth, 0, XtNresizable, True,
-            XtNresize, XawtextResizeWidth, XtNdisplayCaret, False, nullptr);
+    for (const MenuButton &b : menu_buttons) {
+        Widget w = win->*b.widget;
+        if (w == win->mode_button && !mode_button_works(plot))
+            XtVaSetValues(w, XtNsensitive, False, nullptr);
+        else
+            XtAddCallback(w, XtNcallback, b.callback, nullptr);
     }
 }
 
@@ -193,7 +187,7 @@ void init_windows(int argc, char **argv, Win *win, Plot *plot)
     Titles titles = make_titles(plot->infiles);
 
     unsigned screen_width = 0, screen_height = 0;
-    screen_size(&screen_width, &screen_height);
+    Display *probe = screen_size(&screen_width, &screen_height);
 
     XtToolkitInitialize();
     win->app_context = XtCreateApplicationContext();
@@ -216,6 +210,7 @@ void init_windows(int argc, char **argv, Win *win, Plot *plot)
     // An empty display string, not a missing one: the connection goes to the
     // display named by DISPLAY even when a -display option was given.
     win->display = XtOpenDisplay(win->app_context, "", "lumigraf", "Lumigraf", nullptr, 0, &argc, argv);
+    XCloseDisplay(probe);
     if (!win->display)
         cant_open_display();
     win->screen = DefaultScreen(win->display);
@@ -228,6 +223,8 @@ void init_windows(int argc, char **argv, Win *win, Plot *plot)
     Cursor quit_cursor = create_menu(win);
 
     XtRealizeWidget(win->toplevel);
+    // Closing the main window from the window manager ends the program as Quit does.
+    take_close_requests(win, win->toplevel);
 
     Pixel background = 0;
     XtVaGetValues(win->plot_widget, XtNbackground, &background, nullptr);
@@ -237,13 +234,7 @@ void init_windows(int argc, char **argv, Win *win, Plot *plot)
     recolor_cursor(win, quit_cursor);
 
     win->mode = MODE_INTERPOLATED;
-    if (mode_button_works(plot))
-        XtAddCallback(win->mode_button, XtNcallback, mode_callback, nullptr);
-    else
-        XtVaSetValues(win->mode_button, XtNsensitive, False, nullptr);
-    XtAddCallback(win->quit_button, XtNcallback, quit_callback, nullptr);
-    XtAddCallback(win->redraw_button, XtNcallback, redraw_callback, nullptr);
-    XtAddCallback(win->save_button, XtNcallback, save_callback, nullptr);
+    register_menu_callbacks(win, plot);
 
     win->window = XtWindow(win->plot_widget);
     XSelectInput(win->display, win->window,
@@ -264,16 +255,13 @@ void init_windows(int argc, char **argv, Win *win, Plot *plot)
 
 int check_popWig(Win *win, Plot *plot)
 {
-    if (XtIsRealized(win->values_shell))
+    if (values_window_shown(win))
         return 0;
-    if (!win->valueWig)
-        create_value_widgets(win, plot);
-    XtRealizeWidget(win->values_shell);
-    for (int i = 0; i < plot->num_plots; ++i)
-        XtVaSetValues(win->valueWig[i], XtNforeground, plot->line_color[i], nullptr);
-    Atom delete_window = XInternAtom(win->display, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(win->display, XtWindow(win->values_shell), &delete_window, 1);
-    XtAddEventHandler(win->values_shell, NoEventMask, True, handle_wm_message, win);
+    if (!win->valueWig) {
+        LG_CHECK(NULL != (win->valueWig = (Widget *) malloc(plot->num_plots*sizeof(Widget))));
+        make_value_lines(win, plot);
+    }
+    show_values_window(win, plot);
     return 1;
 }
 
@@ -302,11 +290,4 @@ void mode_callback(Widget w, XtPointer, XtPointer)
         XtVaSetValues(w, XtNlabel, interpolated_label, nullptr);
         win->mode = MODE_INTERPOLATED;
     }
-}
-
-void handle_wm_message(Widget, XtPointer client_data, XEvent *, Boolean *)
-{
-    Win *win = static_cast<Win *>(client_data);
-    if (XtIsRealized(win->values_shell))
-        XtUnrealizeWidget(win->values_shell);
 }

@@ -5,7 +5,6 @@
 #include "add_plots_list.h"
 #include "check_plots.h"
 #include "do_event_loop.h"
-#include "draw_plot.h"
 #include "draw_zoom_box.h"
 #include "get_infilenames.h"
 #include "get_options.h"
@@ -45,6 +44,6 @@ int main(int argc, char **argv)
     malloc_scale_and_stuff(&plot);
     init_colors(&win, &plot);
     setup_rubber_bands(&win);
-    draw_plot(&win, &plot);
+    draw_first_frame(&win, &plot);
     do_event_loop(&win, &plot);
 }

@@ -43,9 +43,9 @@ void make_labels(Plot *plot)
     char format[32];
     snprintf(format, sizeof format, "%c%d.%ds", '%', DATA_LABEL_SIZE, DATA_LABEL_SIZE);
     const size_t dim = static_cast<size_t>(plot->dim);
-    LG_CHECK(NULL != (plot->label = (char **) malloc(sizeof(char *) * (dim > 0 ? dim : 1))));
+    plot->label = LG_ALLOC(char *, dim > 0 ? dim : 1);
     for (int i = 0; i < plot->dim; ++i) {
-        LG_CHECK(NULL != (plot->label[i] = (char *) malloc(sizeof(char) * (DATA_LABEL_SIZE + 1))));
+        plot->label[i] = LG_ALLOC(char, DATA_LABEL_SIZE + 1);
         char text[32];
         snprintf(text, sizeof text, "field-%d", i);
         set_label(plot->label[i], format, text);

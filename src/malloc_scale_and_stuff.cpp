@@ -21,19 +21,19 @@ Data *last_record(const Plot *plot, int field)
 void malloc_scale_and_stuff(Plot *plot)
 {
     const int n = plot->num_plots;
-    LG_CHECK(NULL != (plot->scale = (double (*)[2]) malloc(n * sizeof(double[2]))));
-    LG_CHECK(NULL != (plot->shift = (double (*)[2]) malloc(n * sizeof(double[2]))));
+    plot->scale = LG_ALLOC(double[2], n);
+    plot->shift = LG_ALLOC(double[2], n);
 
     plot->num_zoom = ZOOM_LEVELS_STEP;
     plot->zoom_level = 0;
-    LG_CHECK(NULL != (plot->z_scale = (double (*)[2]) malloc(plot->num_zoom * sizeof(double[2]))));
-    LG_CHECK(NULL != (plot->z_shift = (double (*)[2]) malloc(plot->num_zoom * sizeof(double[2]))));
-    LG_CHECK(NULL != (plot->start = (DataPair **) malloc(plot->num_zoom * sizeof(DataPair *))));
-    LG_CHECK(NULL != (plot->end = (DataPair **) malloc(plot->num_zoom * sizeof(DataPair *))));
+    plot->z_scale = LG_ALLOC(double[2], plot->num_zoom);
+    plot->z_shift = LG_ALLOC(double[2], plot->num_zoom);
+    plot->start = LG_ALLOC(DataPair *, plot->num_zoom);
+    plot->end = LG_ALLOC(DataPair *, plot->num_zoom);
 
     for (int L = 0; L < plot->num_zoom; L++) {
-        LG_CHECK(NULL != (plot->start[L] = (DataPair *) malloc(n * sizeof(DataPair))));
-        LG_CHECK(NULL != (plot->end[L] = (DataPair *) malloc(n * sizeof(DataPair))));
+        plot->start[L] = LG_ALLOC(DataPair, n);
+        plot->end[L] = LG_ALLOC(DataPair, n);
         for (int i = 0; i < n; i++)
             for (int k = 0; k < 2; k++) {
                 const int field = plot->list[i][k];

@@ -11,4 +11,9 @@
 // Number of zoom levels allocated at first; the zoom grows the stack by as many.
 inline constexpr int ZOOM_LEVELS_STEP = 10;
 
+// Allocates scale, shift and a zoom stack of ZOOM_LEVELS_STEP levels, sets
+// zoom_level to 0 and points every level's start and end of every plot at
+// the first and last record of its x and y fields. Requires num_plots >= 1
+// and list naming loaded fields whose records lie in one block each; the
+// factors are left unset. A failed allocation ends the process.
 void malloc_scale_and_stuff(Plot *plot);

@@ -35,7 +35,6 @@ bool beyond_maxint(double v)
     return !(v <= maxint && v >= -maxint);
 }
 
-
 // The segment's ends truncated, unchanged otherwise.
 int pass_through(double x1, double y1, double x2, double y2, int *xa, int *ya, int *xb, int *yb)
 {
@@ -73,8 +72,7 @@ int line_position(double v, double size)
 
 // Across the window's height the line moves less than one pixel sideways:
 // a vertical line at the column where it crosses the middle height.
-int vertical_line(double x1, double y1, double x2, double y2, double W, double H1, int *xa,
-                  int *ya, int *xb, int *yb)
+int vertical_line(double x1, double y1, double x2, double y2, double W, double H1, int *xa, int *ya, int *xb, int *yb)
 {
     const double xm = x2 + (x2 - x1) / (y2 - y1) * (H1 / 2 - y2);
     if (std::isnan(xm))
@@ -87,8 +85,7 @@ int vertical_line(double x1, double y1, double x2, double y2, double W, double H
 
 // The same for a line that moves less than one pixel up or down across the
 // window's width: a horizontal line at the row where it crosses the middle width.
-int horizontal_line(double x1, double y1, double x2, double y2, double H, double W1, int *xa,
-                    int *ya, int *xb, int *yb)
+int horizontal_line(double x1, double y1, double x2, double y2, double H, double W1, int *xa, int *ya, int *xb, int *yb)
 {
     const double ym = y2 + (y2 - y1) / (x2 - x1) * (W1 / 2 - x2);
     if (std::isnan(ym))
@@ -105,8 +102,8 @@ int horizontal_line(double x1, double y1, double x2, double y2, double H, double
 // one is the one beyond the near end on the far end's side. Truncation can
 // give both crossings the same column; the rows then tell them apart, and
 // tie_first decides between identical points.
-bool keep_first(int xa, int ya, int xb, int yb, double near_x, double near_y, double far_x,
-                double far_y, bool tie_first)
+bool keep_first(int xa, int ya, int xb, int yb, double near_x, double near_y, double far_x, double far_y,
+                bool tie_first)
 {
     if (xa != xb)
         return near_x < far_x ? xa > xb : xa < xb;
@@ -130,8 +127,7 @@ int join_near_end(double x, double y, bool first_kept, int *xa, int *ya, int *xb
 
 int xsection_failed(int line)
 {
-    std::fprintf(stderr, "lumigraf WARNING: get_xsection() failed in %s line %d\n", __FILE_NAME__,
-                 line);
+    std::fprintf(stderr, "lumigraf WARNING: get_xsection() failed in %s line %d\n", __FILE_NAME__, line);
     return 0;
 }
 
@@ -167,14 +163,14 @@ void farthest_pair(const Point *pts, int n, int *p_best, int *q_best)
 
 }  // namespace
 
-int check_range(Plot *plot, double x1, double y1, double x2, double y2, double W, double H,
-                double W1, double H1, int *xa, int *ya, int *xb, int *yb)
+int check_range(Plot *plot, double x1, double y1, double x2, double y2, double W, double H, double W1, double H1,
+                int *xa, int *ya, int *xb, int *yb)
 {
     return clip_segment(plot->zoom_level != 0, x1, y1, x2, y2, W, H, W1, H1, xa, ya, xb, yb);
 }
 
-int clip_segment(bool zoomed, double x1, double y1, double x2, double y2, double W, double H, double W1,
-                 double H1, int *xa, int *ya, int *xb, int *yb)
+int clip_segment(bool zoomed, double x1, double y1, double x2, double y2, double W, double H, double W1, double H1,
+                 int *xa, int *ya, int *xb, int *yb)
 {
     // Data may hold inf and NaN; a segment with such an end is not drawn.
     if (!(finite_pair(x1, y1) && finite_pair(x2, y2)))
@@ -204,15 +200,19 @@ int clip_segment(bool zoomed, double x1, double y1, double x2, double y2, double
         return 0;
     }
 
-    // One end inside: the crossing toward the other end, joined to it. Each
-    // call stands on one line with its __LINE__, so a failure names the call.
+    // One end inside: the crossing toward the other end, joined to it. A
+    // failure names the line of the call.
     if (0 < x1 && x1 < W1 && 0 < y1 && y1 < H1) {
-        if (get_xsection(x1, y1, x2, y2, xa, ya, xb, yb, W1, H1, W, H) != 2) return xsection_failed(__LINE__);
+        const int call = __LINE__ + 1;
+        if (get_xsection(x1, y1, x2, y2, xa, ya, xb, yb, W1, H1, W, H) != 2)
+            return xsection_failed(call);
         const bool first = keep_first(*xa, *ya, *xb, *yb, x1, y1, x2, y2, x1 < x2);
         return join_near_end(x1, y1, first, xa, ya, xb, yb);
     }
     if (0 < x2 && x2 < W1 && 0 < y2 && y2 < H1) {
-        if (get_xsection(x1, y1, x2, y2, xa, ya, xb, yb, W1, H1, W, H) != 2) return xsection_failed(__LINE__);
+        const int call = __LINE__ + 1;
+        if (get_xsection(x1, y1, x2, y2, xa, ya, xb, yb, W1, H1, W, H) != 2)
+            return xsection_failed(call);
         const bool first = keep_first(*xa, *ya, *xb, *yb, x2, y2, x1, y1, !(x2 < x1));
         return join_near_end(x2, y2, first, xa, ya, xb, yb);
     }
@@ -221,8 +221,8 @@ int clip_segment(bool zoomed, double x1, double y1, double x2, double y2, double
     return get_xsection(x1, y1, x2, y2, xa, ya, xb, yb, W1, H1, W, H) == 2 ? 1 : 0;
 }
 
-int get_xsection(double x1, double y1, double x2, double y2, int *xa, int *ya, int *xb, int *yb,
-                 double W1, double H1, double W, double H)
+int get_xsection(double x1, double y1, double x2, double y2, int *xa, int *ya, int *xb, int *yb, double W1, double H1,
+                 double W, double H)
 {
     // The line y = m x + c through both points.
     const double m = (y1 - y2) / (x1 - x2);

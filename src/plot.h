@@ -41,5 +41,5 @@ int clip_segment(bool zoomed, double x1, double y1, double x2, double y2, double
 // written to both; 0 when there is none, or when a value lies beyond
 // +-maxint ("lumigraf WARNING: Zoomed out of range. Values ... are to big to
 // interpolate points" on standard error), the outputs then untouched.
-int get_xsection(double x1, double y1, double x2, double y2, int *xa, int *ya, int *xb, int *yb, double W1,
-                 double H1, double W, double H);
+int get_xsection(double x1, double y1, double x2, double y2, int *xa, int *ya, int *xb, int *yb, double W1, double H1,
+                 double W, double H);

@@ -47,9 +47,8 @@ void PlotBatch::finish(unsigned long pixel, PlotRequests *out)
 // merged runs to out.
 void PlotBatch::merge_columns(Buffer<Segment16> &out)
 {
-    std::sort(columns_.begin(), columns_.end(), [](const Column &a, const Column &b) {
-        return a.x != b.x ? a.x < b.x : a.lo < b.lo;
-    });
+    std::sort(columns_.begin(), columns_.end(),
+              [](const Column &a, const Column &b) { return a.x != b.x ? a.x < b.x : a.lo < b.lo; });
     size_t merged = 0;
     for (size_t i = 0; i < columns_.size; ++i) {
         Column c = columns_.items[i];

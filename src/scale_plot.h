@@ -14,7 +14,14 @@
 // Fraction of the window that level 0 gives to the data; the rest is margin.
 inline constexpr double LEVEL0_FILL = 0.95;
 
+// Stores the size of window (XGetGeometry) through width and height and
+// returns 1 when it differs from the size remembered from the previous call,
+// whatever window that asked about, which it then becomes; 0 otherwise.
 int get_window_size(Display *display, Window window, unsigned *width, unsigned *height);
+// Stores the plot window's size through width and height and, when it
+// differs from the size the factors were last computed for, recomputes the
+// per-plot factors and level 0 and rescales the shifts of levels 1 to
+// zoom_level to the new size. Every redraw calls it first.
 void scale_plot(Win *win, Plot *plot, unsigned *width, unsigned *height);
 
 // The arithmetic of scale_plot, without a display: when W x H differs from

@@ -10,20 +10,23 @@
 
 #include <string>
 
+// Runs the read-out until button 1 is pressed or released; the line then
+// stays on the screen until it is erased. A failed pointer query ends it
+// with "lumigraf ERROR: can't get pointer position: file
+// show_function_values.cpp line N" on standard error.
 void show_function_values(Win *win, Plot *plot);
+// Writes every plot's text for window column x into its value line, moving
+// the cursors.
 void print_function_values(Win *win, Plot *plot, int x);
+// Erases the line if it is on the screen (only where it lies inside the
+// width x height window), then forgets it.
 void show_fn_vals_undraw(Win *win, Plot *plot, unsigned width, unsigned height, unsigned height1);
+// Forgets the line without drawing: a repaint has removed it.
 void unset_show_fn_vals_undraw();
 
-// Moves the cursor pair (*dx in the x field, *dy in the y field, at the same
-// index) to the last record whose x is at most X, or to the first record when
-// X lies below all of them. The x field must increase.
-void walk_cursors(Data **dx, Data **dy, double X);
 // The point shown for X with the cursors on a (x field) and b (y field): an
 // end point outside the data, else X and the y interpolated linearly.
 void interpolate_at(const Data *a, const Data *b, double X, double *x, double *y);
-// "%s X  %s Y is a phase plot. Try the right mouse." with the plot's labels.
-std::string phase_text(const Plot *plot, int p);
 // The function read-out's text of plot p for window column x, walking the
 // plot's cursors *dx and *dy.
 std::string function_value_text(const Plot *plot, int p, int x, Data **dx, Data **dy);

@@ -4,28 +4,30 @@
 
 #include "draw_zoom_box.h"
 #include "init_windows.h"
-#include "scale_plot.h"
-#include "show_function_values.h"
-#include "show_point_values.h"
+#include "readout.h"
+#include "values_window.h"
 #include "view.h"
 
 #include <climits>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 static int show_true_function_values_undraw = 0;  // 1 while the line is on the screen
-static int sf_xi = -2;      // last pointer column handled; after a read-out, the line's column
-static Data **dx = nullptr;  // search cursor in each plot's x field
-static Data **dy = nullptr;  // the y record at the index of dx[p]
+static int sf_xi = -2;                            // last pointer column handled; after a read-out, the line's column
+static Data **dx = nullptr;                       // search cursor in each plot's x field
+static Data **dy = nullptr;                       // the y record at the index of dx[p]
 
 // The column of a read-out that marks nothing (every plot a phase plot).
 static constexpr int NO_COLUMN = -1;
+// During a read-out: the column last chosen, and the column where the line
+// stands (NO_COLUMN while none is drawn: the line is drawn only once the
+// pointer is inside the window).
+static int chosen = NO_COLUMN;
+static int drawn = NO_COLUMN;
 
 void nearest_point(const Data *a, const Data *b, double X, double *x, double *y)
 {
     double x0 = a->value, y0 = b->value;
-    if ((!a->prev && X <= x0) || !a->next) {
+    if (outside_data(a, X)) {
         *x = x0;
         *y = y0;
         return;
@@ -66,73 +68,70 @@ std::string true_value_text(const Plot *plot, int p, int x, Data **dx, Data **dy
 
 void print_true_fn_values(Win *win, Plot *plot, int x, int *column)
 {
-    if (!dx) {
-        LG_CHECK(NULL != (dx = (struct Data **) malloc(sizeof(struct Data *)*plot->num_plots)));
-        LG_CHECK(NULL != (dy = (struct Data **) malloc(sizeof(struct Data *)*plot->num_plots)));
-        for (int p = 0; p < plot->num_plots; ++p) {
-            dx[p] = plot->start[plot->zoom_level][p][0];
-            dy[p] = plot->start[plot->zoom_level][p][1];
-        }
-    }
+    start_cursors(plot, dx, dy);
     for (int p = 0; p < plot->num_plots; ++p)
         set_value_text(win, p, true_value_text(plot, p, x, &dx[p], &dy[p], column));
 }
 
-void show_true_fn_vals_undraw(Win *win, Plot */*plot*/, unsigned width, unsigned height, unsigned /*height1*/)
+namespace {
+
+// This read-out's pointer query; a failure report names this module and line.
+bool query(Win *win, int &x, int &y)
 {
-    if (show_true_function_values_undraw)
-        xor_column(win, sf_xi, width, height);
-    show_true_function_values_undraw = 0;
+    return pointer_answered(get_pointer_postion(win, &x, &y), "lumigraf ERROR: ", __FILE_NAME__, __LINE__);
 }
 
-void unset_show_true_fn_vals_undraw() { show_true_function_values_undraw = 0; }
-
-static void pointer_failed(int line) { report_pointer_failure("lumigraf ERROR: ", __FILE_NAME__, line); }
-
-void show_true_function_values(Win *win, Plot *plot, int button)
+// Only the pointer's column counts, here and in follow.
+void begin(Win *win, Plot *plot, int x, int /*y*/, unsigned w, unsigned h)
 {
-    unsigned w = 0, h = 0;
-    get_window_size(win->display, win->window, &w, &h);
-    int x, y;
-    const int query_line = __LINE__ + 1;
-    if (get_pointer_postion(win, &x, &y))
-        return pointer_failed(query_line);
-
-    show_fn_vals_undraw(win, plot, w, h, h - 1);
-    show_pt_vals_undraw(win, plot, w, h, w - 1, h - 1);
-    show_true_fn_vals_undraw(win, plot, w, h, h - 1);
-
     check_popWig(win, plot);
-    int c = NO_COLUMN;
-    print_true_fn_values(win, plot, x, &c);
-    // The column where the line stands, NO_COLUMN while none is drawn: the
-    // line is drawn only once the pointer is inside the window.
-    int drawn = NO_COLUMN;
+    chosen = NO_COLUMN;
+    print_true_fn_values(win, plot, x, &chosen);
+    drawn = NO_COLUMN;
     if (x >= 0 && static_cast<unsigned>(x) < w) {
-        xor_column(win, c, w, h);
-        drawn = c;
+        xor_column(win, chosen, w, h);
+        drawn = chosen;
     }
     XFlush(win->display);
     sf_xi = x;
+}
 
-    for (;;) {
-        if (next_read_out_event(win, static_cast<unsigned>(button)))
-            break;
-        const int query_line = __LINE__ + 1;
-        if (get_pointer_postion(win, &x, &y))
-            return pointer_failed(query_line);
-        if (x == sf_xi || x < 0 || static_cast<unsigned>(x) >= w)
-            continue;
-        print_true_fn_values(win, plot, x, &c);
-        if (c != drawn) {
-            xor_column(win, drawn, w, h);
-            xor_column(win, c, w, h);
-            drawn = c;
-        }
-        XFlush(win->display);
-        sf_xi = x;
+void follow(Win *win, Plot *plot, int x, int /*y*/, unsigned w, unsigned h, bool /*first*/)
+{
+    if (x == sf_xi || x < 0 || static_cast<unsigned>(x) >= w)
+        return;
+    print_true_fn_values(win, plot, x, &chosen);
+    if (chosen != drawn) {
+        xor_column(win, drawn, w, h);
+        xor_column(win, chosen, w, h);
+        drawn = chosen;
     }
     XFlush(win->display);
+    sf_xi = x;
+}
+
+// The line stays where it was last drawn.
+void end()
+{
     sf_xi = drawn;
-    show_true_function_values_undraw = 1;
+}
+
+const ReadOutKind true_read_out{
+    TRUE_FUNCTION_FIGURE, &show_true_function_values_undraw, &sf_xi, nullptr, query, begin, follow, end};
+
+}  // namespace
+
+void show_true_fn_vals_undraw(Win *win, Plot * /*plot*/, unsigned width, unsigned height, unsigned /*height1*/)
+{
+    erase_figure(win, true_read_out, width, height);
+}
+
+void unset_show_true_fn_vals_undraw()
+{
+    show_true_function_values_undraw = 0;
+}
+
+void show_true_function_values(Win *win, Plot *plot, int button)
+{
+    run_read_out(win, plot, true_read_out, static_cast<unsigned>(button));
 }

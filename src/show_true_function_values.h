@@ -9,9 +9,19 @@
 
 #include <string>
 
+// Runs the read-out until the button that started it (1 or 3) is pressed or
+// released; the line then stays on the screen until it is erased. A failed
+// pointer query ends it with "lumigraf ERROR: can't get pointer position:
+// file show_true_function_values.cpp line N" on standard error.
 void show_true_function_values(Win *win, Plot *plot, int button);
+// Writes every plot's text for window column x into its value line, moving
+// the cursors, and stores in *column the window column of the point chosen
+// for the last function plot (untouched when no plot is a function plot).
 void print_true_fn_values(Win *win, Plot *plot, int x, int *column);
+// Erases the line if it is on the screen (only where it lies inside the
+// width x height window), then forgets it.
 void show_true_fn_vals_undraw(Win *win, Plot *plot, unsigned width, unsigned height, unsigned height1);
+// Forgets the line without drawing: a repaint has removed it.
 void unset_show_true_fn_vals_undraw();
 
 // The data point nearest to X with the cursors on a (x field) and b (y

@@ -5,7 +5,6 @@
 #include "scale_plot.h"
 
 #include <X11/StringDefs.h>
-#include <X11/Xproto.h>
 #include <X11/xpm.h>
 
 #include <cstdio>
@@ -14,11 +13,6 @@ static Pixmap save_pixmap = None;  // the pixmap the plot is saved from
 static unsigned saved_width = 0;   // size of the last complete drawing into it
 static unsigned saved_height = 0;
 static bool saving = false;        // a save is in progress
-
-// The refusal of the save pixmap, which the server reports as an error.
-static unsigned long create_serial = 0;        // request number of the XCreatePixmap
-static bool create_refused = false;            // the server answered it with an error
-static XErrorHandler previous_handler = nullptr;
 
 std::string automatic_pixmap_name(int count)
 {
@@ -34,29 +28,9 @@ std::optional<std::string> field_after_save(const std::string &written, int coun
     return std::nullopt;
 }
 
-static int note_refusal(Display *display, XErrorEvent *error)
-{
-    if (error->serial == create_serial && error->request_code == X_CreatePixmap) {
-        create_refused = true;
-        return 0;
-    }
-    return previous_handler ? previous_handler(display, error) : 0;
-}
-
-// The refusal arrives as an asynchronous error, so the request is fenced by
-// XSync with a handler of our own that is removed again right after.
 Pixmap create_save_pixmap(Win *win, unsigned width, unsigned height)
 {
-    Display *display = win->display;
-    XSync(display, False);
-    previous_handler = XSetErrorHandler(note_refusal);
-    create_refused = false;
-    create_serial = NextRequest(display);
-    Pixmap pixmap = XCreatePixmap(display, RootWindow(display, DefaultScreen(display)), width, height,
-                                  static_cast<unsigned>(DefaultDepth(display, win->screen)));
-    XSync(display, False);
-    XSetErrorHandler(previous_handler);
-    return create_refused ? None : pixmap;
+    return create_screen_pixmap(win, width, height);
 }
 
 static void set_label(Win *win, const char *label)

@@ -11,6 +11,13 @@
 #include <optional>
 #include <string>
 
+// Saves the plot as it is now drawn (size and zoom level of the plot window)
+// to the XPM file named in the field beside the button, or to the automatic
+// "lg%d.xpm" when the field is empty. Returns 0 when the file was written
+// ("lumigraf Info: saved pixmap file: ..." on standard output with
+// --verbose), -1 when the pixmap was refused or the file could not be
+// written (a "lumigraf Warning: ..." on standard error) and when a save is
+// already in progress (a press during a save is ignored).
 int write_pixmap(Win *win, Plot *plot);
 
 // A pixmap of width x height on the root window at the screen's depth, or

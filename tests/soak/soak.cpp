@@ -9,6 +9,9 @@
 // printed; in a sound program they stay flat.
 //
 // Usage: soak [cycles (1000)] [points (1000000)] [report every (100) cycles]
+// The environment variable SOAK_MANAGERS runs the session on a desktop:
+// window managers' command lines, started in order, separated by commas
+// (for example "openbox --sm-disable, xcompmgr").
 #include <X11/Xlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,8 +22,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "desktop.h"
 #include "process_idle.h"
 #include "program_windows.h"
 #include "run_program.h"
@@ -66,13 +72,21 @@ std::map<std::string, std::string> x_resources(const std::string &display, Windo
     return res;
 }
 
-void drag(Display *d, Window w, unsigned button, int x0, int y0, int x1, int y1)
+// The command lines of SOAK_MANAGERS: commas part them, blanks part their words.
+std::vector<std::vector<std::string>> managers_from_environment()
 {
-    move_pointer(d, w, x0, y0);
-    press_button(d, button);
-    move_pointer(d, w, (x0 + x1) / 2, (y0 + y1) / 2);
-    move_pointer(d, w, x1, y1);
-    release_button(d, button);
+    std::vector<std::vector<std::string>> managers;
+    const char *spec = std::getenv("SOAK_MANAGERS");
+    std::istringstream commands(spec ? spec : "");
+    for (std::string command; std::getline(commands, command, ',');) {
+        std::istringstream words(command);
+        std::vector<std::string> argv;
+        for (std::string word; words >> word;)
+            argv.push_back(word);
+        if (!argv.empty())
+            managers.push_back(argv);
+    }
+    return managers;
 }
 
 }  // namespace
@@ -83,7 +97,7 @@ int main(int argc, char **argv)
     const long points = argc > 2 ? std::atol(argv[2]) : 1000000;
     const int report_every = argc > 3 ? std::atoi(argv[3]) : 100;
 
-    XServer server("1280x1024x24");
+    Desktop server(managers_from_environment(), "1280x1024x24");
     const std::string dir = make_temp_dir();
     const std::string data = dir + "/million.dat";
     {

@@ -1,43 +1,14 @@
 // Helpers for in-process tests of the data readers.
 #include "data_input.h"
 
+#include "read_file_utils.h"
+
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
-
-Plot fresh_plot()
-{
-    Plot plot{};
-    plot.label_separator = ' ';
-    return plot;
-}
-
-void release_plot(Plot *plot)
-{
-    for (int i = 0; i < plot->dim; ++i) {
-        if (plot->data)
-            free(plot->data[i]);
-        if (plot->label)
-            free(plot->label[i]);
-    }
-    for (char **f = plot->infiles; f && *f; ++f)
-        free(*f);
-    for (int p = 0; p < plot->num_plots; ++p)
-        free(plot->list[p]);
-    free(plot->data);
-    free(plot->label);
-    free(plot->infiles);
-    free(plot->list);
-    free(plot->plot_opt);
-    free(plot->num_points);
-    free(plot->min);
-    free(plot->max);
-    free(plot->labels);
-    *plot = fresh_plot();
-}
 
 namespace {
 
@@ -125,4 +96,35 @@ std::string binary_input(int fields, const std::vector<double> &values)
     std::string s(reinterpret_cast<const char *>(&fields), sizeof(int32_t));
     s.append(reinterpret_cast<const char *>(values.data()), values.size() * sizeof(double));
     return s;
+}
+
+// Appends a field holding the values, as a reader would leave it.
+void add_field(Plot *plot, const std::vector<double> &values)
+{
+    plot->dim += 1;
+    realloc_plot_data_and_max_min(plot, 1);
+    plot->num_points = static_cast<unsigned long *>(
+        realloc(plot->num_points, sizeof(unsigned long) * static_cast<size_t>(plot->dim)));
+    const int i = plot->dim - 1;
+    Data *block = static_cast<Data *>(malloc(sizeof(Data) * values.size()));
+    for (size_t k = 0; k < values.size(); ++k)
+        block[k].value = values[k];
+    link_records(block, 0, values.size(), values.size());
+    plot->data[i] = block;
+    plot->num_points[i] = values.size();
+    plot->min[i] = plot->max[i] = values[0];
+}
+
+// Appends plots given as (x, y, option word).
+void add_plots(Plot *plot, const std::vector<std::array<int, 3>> &plots)
+{
+    plot->num_plots = static_cast<int>(plots.size());
+    plot->list = static_cast<int **>(malloc(sizeof(int *) * plots.size()));
+    plot->plot_opt = static_cast<int *>(malloc(sizeof(int) * plots.size()));
+    for (size_t p = 0; p < plots.size(); ++p) {
+        plot->list[p] = static_cast<int *>(malloc(sizeof(int) * 2));
+        plot->list[p][0] = plots[p][0];
+        plot->list[p][1] = plots[p][1];
+        plot->plot_opt[p] = plots[p][2];
+    }
 }

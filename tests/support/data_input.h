@@ -1,19 +1,15 @@
 // Helpers for in-process tests of the data readers: a Plot in its start-up
-// state, streams holding given bytes, and capture of standard error.
+// state (plot_records.h), streams holding given bytes, and capture of standard error.
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "plot_records.h"
 #include "records.h"
-
-// A Plot as initialize_Plot_struct leaves it (all zero, separator a space).
-Plot fresh_plot();
-
-// Releases everything a Plot holds: the store, labels, file names, plots.
-void release_plot(Plot *plot);
 
 // A fresh Plot that is released when the box goes away.
 struct PlotBox {
@@ -43,3 +39,9 @@ bool same_bits(double a, double b);
 
 // Little-endian bytes of a binary input: the field count, then the values.
 std::string binary_input(int fields, const std::vector<double> &values);
+
+// Appends a field holding the values (at least one), as a reader would leave
+// it: linked records, its count, and the first value as minimum and maximum.
+void add_field(Plot *plot, const std::vector<double> &values);
+// Sets the plots, given as (x field, y field, option word).
+void add_plots(Plot *plot, const std::vector<std::array<int, 3>> &plots);

@@ -1,5 +1,5 @@
-// A Plot record filled by hand, as the data input and the plot checks would
-// leave it, for tests that build the windows and draw in-process; and the
+// A Plot record as the data input and the plot checks would leave it
+// (plot_records.h), for tests that build the windows and draw in-process; and the
 // start-up steps from the windows to the first drawing.
 #pragma once
 
@@ -14,17 +14,17 @@
 Plot &lasting_plot();
 Win &lasting_win();
 
-struct TestPlot {
+struct WindowPlot {
     Plot &plot = lasting_plot();
 
     // fields: the values of each field; plots: (x field, y field) pairs;
     // options: the option word of each plot (0 for all when empty). With one
     // plot FLAG_SAME_SCALE is set, and FLAG_NO_LINES in flags goes into every
     // plot's option word, as the plot checks do.
-    TestPlot(const std::vector<std::vector<double>> &fields, const std::vector<std::pair<int, int>> &plots,
-             int flags = 0, const std::vector<int> &options = {}, const std::vector<std::string> &files = {});
-    TestPlot(const TestPlot &) = delete;
-    TestPlot &operator=(const TestPlot &) = delete;
+    WindowPlot(const std::vector<std::vector<double>> &fields, const std::vector<std::pair<int, int>> &plots,
+               int flags = 0, const std::vector<int> &options = {}, const std::vector<std::string> &files = {});
+    WindowPlot(const WindowPlot &) = delete;
+    WindowPlot &operator=(const WindowPlot &) = delete;
 };
 
 // Steps 10 to 14 of start-up: the windows, the scale store, the colours, the

@@ -38,7 +38,8 @@ bool process_state(pid_t pid, char *state, long long *ticks)
 
 bool wait_idle(Display *d, pid_t pid, double timeout_seconds)
 {
-    XSync(d, False);
+    if (d)
+        XSync(d, False);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
     int quiet = 0;
     long long last = -1;

@@ -6,7 +6,7 @@
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
-// Flushes the display connection d (XSync), then waits until process pid
+// Flushes the display connection d (XSync) unless d is null, then waits until process pid
 // sleeps with its CPU time unchanged over five looks 10 ms apart, or has
 // ended, or timeout_seconds pass; returns false only on the timeout.
 bool wait_idle(Display *d, pid_t pid, double timeout_seconds = 60);

@@ -1,52 +1,22 @@
+#include <gtest/gtest.h>
+
 #include "readout_plot.h"
+
+#include "plot_records.h"
+#include "view.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <string>
 
 ReadoutPlot::ReadoutPlot(const std::vector<std::vector<double>> &fields, const std::vector<std::array<int, 2>> &plots,
-                   const std::vector<int> &opts, bool zoom_store)
+                         const std::vector<int> &opts, bool zoom_store)
     : own_zoom_store_(zoom_store)
 {
-    static char *no_files[] = {nullptr};
-    plot.infiles = no_files;
-    plot.label_separator = ' ';
-    plot.dim = static_cast<int>(fields.size());
-    plot.num_points = static_cast<unsigned long *>(calloc(fields.size(), sizeof(unsigned long)));
-    plot.min = static_cast<double *>(calloc(fields.size(), sizeof(double)));
-    plot.max = static_cast<double *>(calloc(fields.size(), sizeof(double)));
-    plot.data = static_cast<Data **>(calloc(fields.size(), sizeof(Data *)));
-    plot.label = static_cast<char **>(calloc(fields.size(), sizeof(char *)));
-    for (size_t k = 0; k < fields.size(); ++k) {
-        const auto &f = fields[k];
-        plot.num_points[k] = f.size();
-        plot.min[k] = *std::min_element(f.begin(), f.end());
-        plot.max[k] = *std::max_element(f.begin(), f.end());
-        Data *d = static_cast<Data *>(calloc(f.size(), sizeof(Data)));
-        for (size_t i = 0; i < f.size(); ++i) {
-            d[i].value = f[i];
-            d[i].prev = i ? &d[i - 1] : nullptr;
-            d[i].next = i + 1 < f.size() ? &d[i + 1] : nullptr;
-        }
-        plot.data[k] = d;
-        std::string name = "field-" + std::to_string(k);
-        name.insert(0, DATA_LABEL_SIZE - std::min<size_t>(DATA_LABEL_SIZE, name.size()), ' ');
-        plot.label[k] = static_cast<char *>(calloc(DATA_LABEL_SIZE + 1, 1));
-        std::memcpy(plot.label[k], name.data(), DATA_LABEL_SIZE);
-    }
-    plot.num_plots = static_cast<int>(plots.size());
-    plot.list = static_cast<int **>(calloc(plots.size(), sizeof(int *)));
-    plot.plot_opt = static_cast<int *>(calloc(plots.size(), sizeof(int)));
-    for (size_t i = 0; i < plots.size(); ++i) {
-        plot.list[i] = static_cast<int *>(calloc(2, sizeof(int)));
-        plot.list[i][0] = plots[i][0];
-        plot.list[i][1] = plots[i][1];
-        plot.plot_opt[i] = i < opts.size() ? opts[i] : 0;
-    }
-    if (plots.size() == 1)
-        plot.flags |= FLAG_SAME_SCALE;
+    std::vector<std::pair<int, int>> pairs;
+    for (const auto &xy : plots)
+        pairs.emplace_back(xy[0], xy[1]);
+    fill_plot(&plot, fields, pairs, plots.size() == 1 ? FLAG_SAME_SCALE : 0, opts);
     if (!zoom_store)
         return;
     // Pixels of a true-colour screen, one colour per plot.
@@ -76,37 +46,14 @@ ReadoutPlot::ReadoutPlot(const std::vector<std::vector<double>> &fields, const s
 
 ReadoutPlot::~ReadoutPlot()
 {
-    if (own_zoom_store_)
-        free_zoom_store();
-    for (int i = 0; i < plot.num_plots; ++i)
-        free(plot.list[i]);
-    free(plot.list);
-    free(plot.plot_opt);
-    for (int k = 0; k < plot.dim; ++k) {
-        free(plot.data[k]);
-        free(plot.label[k]);
+    // The program's own scale and zoom store and colours stay allocated.
+    if (!own_zoom_store_) {
+        plot.num_zoom = 0;
+        plot.scale = plot.shift = plot.z_scale = plot.z_shift = nullptr;
+        plot.start = plot.end = nullptr;
+        plot.point_color = plot.line_color = nullptr;
     }
-    free(plot.data);
-    free(plot.label);
-    free(plot.num_points);
-    free(plot.min);
-    free(plot.max);
-}
-
-void ReadoutPlot::free_zoom_store()
-{
-    for (int L = 0; L < plot.num_zoom; ++L) {
-        free(plot.start[L]);
-        free(plot.end[L]);
-    }
-    free(plot.start);
-    free(plot.end);
-    free(plot.z_scale);
-    free(plot.z_shift);
-    free(plot.scale);
-    free(plot.shift);
-    free(plot.point_color);
-    free(plot.line_color);
+    release_plot(&plot);
 }
 
 void ReadoutPlot::scale_for(unsigned W, unsigned H)
@@ -139,6 +86,18 @@ void ReadoutPlot::scale_for(unsigned W, unsigned H)
 
 double ReadoutPlot::to_window(int p, int k, double v) const
 {
-    int L = plot.zoom_level;
-    return plot.z_scale[L][k] * (plot.scale[p][k] * v + plot.shift[p][k]) + plot.z_shift[L][k];
+    return view_of(&plot, p).to_window(k, v);
+}
+
+ValueText parse_value_text(const std::string &text)
+{
+    ValueText v{};
+    char xl[64], yl[64];
+    int n = std::sscanf(text.c_str(), "%lf %lf = ( %63s X, %63s Y )", &v.x, &v.y, xl, yl);
+    EXPECT_EQ(n, 4) << text;
+    if (n == 4) {
+        v.xlabel = xl;
+        v.ylabel = yl;
+    }
+    return v;
 }

@@ -1,12 +1,13 @@
-// A Plot record built by hand for tests of the interaction tools: fields of
-// linked Data records, a plot list, field labels, per-plot factors for a
-// window of a given size, a colour per plot and a zoom stack of ten levels
-// with the full range.
+// A Plot record for tests of the interaction tools (plot_records.h), with
+// per-plot factors for a window of a given size, a colour per plot and a
+// zoom stack of ten levels with the full range.
 #pragma once
 
+#include "plot_records.h"
 #include "records.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 class ReadoutPlot {
@@ -29,9 +30,25 @@ public:
     // Window coordinate of a data value of plot p along axis k.
     double to_window(int p, int k, double v) const;
 
-    Plot plot{};
+    Plot plot = fresh_plot();
 
 private:
-    void free_zoom_store();
     bool own_zoom_store_;
 };
+
+// The window column of data value x at level 0 in a window of the given
+// width, for a plot whose x range is [0, span]: 2.5 % margin, then 95 % of
+// the width for the range, truncated.
+constexpr int column_of(unsigned width, double span, double x)
+{
+    return static_cast<int>(0.025 * width + 0.95 * width * x / span);
+}
+
+// A value text read back: its two numbers and the two labels.
+struct ValueText {
+    double x, y;
+    std::string xlabel, ylabel;
+};
+// Reads "%15.15g %15.15g = (%s X, %s Y )" back; a text of another form
+// fails the test.
+ValueText parse_value_text(const std::string &text);

@@ -31,7 +31,7 @@ XServer::XServer(const std::string &screen)
         dup2(null, 1);
         dup2(null, 2);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-               "-nolisten", "tcp", "-noreset", "+extension", "XTEST", static_cast<char *>(nullptr));
+               "-nolisten", "tcp", "+extension", "XTEST", static_cast<char *>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -91,18 +91,46 @@ static std::string wm_name(Display *dpy, Window w)
     return s;
 }
 
+std::string icon_name(Display *dpy, Window w)
+{
+    char *name = nullptr;
+    std::string s;
+    if (XGetIconName(dpy, w, &name) && name) {
+        s = name;
+        XFree(name);
+    }
+    return s;
+}
+
+// Windows that others destroy while the tree is searched are passed over.
+static int ignore_error(Display *, XErrorEvent *) { return 0; }
+
 Window find_window_by_name(Display *dpy, const std::string &name)
 {
-    Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
-    unsigned n = 0;
+    // Level by level from the root: a window manager puts each top-level
+    // window into a frame of its own, a level further down.
+    XSync(dpy, False);
+    XErrorHandler outer = XSetErrorHandler(ignore_error);
     Window found = 0;
-    if (XQueryTree(dpy, root, &root, &parent, &children, &n)) {
-        for (unsigned i = 0; i < n && !found; ++i)
-            if (wm_name(dpy, children[i]) == name)
-                found = children[i];
-        if (children)
-            XFree(children);
+    std::vector<Window> level{DefaultRootWindow(dpy)};
+    while (!level.empty() && !found) {
+        std::vector<Window> next;
+        for (Window w : level) {
+            Window root, parent, *children = nullptr;
+            unsigned n = 0;
+            if (!XQueryTree(dpy, w, &root, &parent, &children, &n))
+                continue;
+            next.insert(next.end(), children, children + n);
+            if (children)
+                XFree(children);
+        }
+        for (size_t i = 0; i < next.size() && !found; ++i)
+            if (wm_name(dpy, next[i]) == name)
+                found = next[i];
+        level = std::move(next);
     }
+    XSync(dpy, False);
+    XSetErrorHandler(outer);
     return found;
 }
 
@@ -225,4 +253,13 @@ void click_window(Display *dpy, Window w)
     window_size(dpy, w, &width, &height);
     move_pointer(dpy, w, static_cast<int>(width / 2), static_cast<int>(height / 2));
     click_button(dpy, 1);
+}
+
+void drag(Display *dpy, Window w, unsigned button, int x0, int y0, int x1, int y1)
+{
+    move_pointer(dpy, w, x0, y0);
+    press_button(dpy, button);
+    move_pointer(dpy, w, (x0 + x1) / 2, (y0 + y1) / 2);
+    move_pointer(dpy, w, x1, y1);
+    release_button(dpy, button);
 }

@@ -35,7 +35,10 @@ XServer &shared_xserver();
 // Polls cond until it holds or the timeout passes; returns whether it held.
 bool wait_until(const std::function<bool()> &cond, double timeout_seconds = 20);
 
-// The top-level window whose WM_NAME is exactly name (0 when there is none).
+// The icon name of window w (empty when it has none).
+std::string icon_name(Display *dpy, Window w);
+// The top-level window whose WM_NAME is exactly name (0 when there is none),
+// also inside a window manager's frame.
 Window find_window_by_name(Display *dpy, const std::string &name);
 // The first descendant of top whose WM_NAME or class name is name, searched
 // through the widget windows' WM_CLASS instance names (0 when none).
@@ -64,3 +67,6 @@ void release_button(Display *dpy, unsigned button);
 void click_button(Display *dpy, unsigned button);
 // Clicks the middle of window w with button 1.
 void click_window(Display *dpy, Window w);
+// A drag with a button in window w, as a person makes it: press at (x0, y0),
+// a move half way, a move to (x1, y1), release.
+void drag(Display *dpy, Window w, unsigned button, int x0, int y0, int x1, int y1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "draw_zoom_box.h"
+#include "readout.h"
 #include "readout_plot.h"
 #include "pointer_queries.h"
 #include "show_function_values.h"
@@ -49,7 +50,6 @@ Values parse(const std::string &text)
 }
 
 constexpr unsigned W = 400, H = 300;
-constexpr int column_of(double x) { return static_cast<int>(10 + 95 * x); }
 const char *const phase_hint = "       field-1 X         field-2 Y is a phase plot. Try the right mouse.";
 
 // Two function plots on the x field 0 = 0, 1, 2, 4 (at columns 10 + 95 x)
@@ -140,10 +140,10 @@ TEST_F(ReadOut, FunctionTextsLeftOfOnBetweenAndRightOfTheData)
     } cases[] = {
         {399, 4, 0, 8},                            // right of the last point: the last point
         {5, 0, 0, 5},                              // left of the first point: the first point
-        {column_of(0), 0, 0, 5},                   // on the first point
-        {column_of(3), 3, 10, 7.5},                // between two points
-        {column_of(1), 1, 10, 6},                  // on an interior point
-        {column_of(4), 4, 0, 8},                   // on the last point
+        {column_of(W, 4, 0), 0, 0, 5},                   // on the first point
+        {column_of(W, 4, 3), 3, 10, 7.5},                // between two points
+        {column_of(W, 4, 1), 1, 10, 6},                  // on an interior point
+        {column_of(W, 4, 4), 4, 0, 8},                   // on the last point
     };
     for (const Case &c : cases) {
         click(1, c.column, 100);
@@ -285,7 +285,7 @@ TEST_F(ReadOut, PointCrossHairLeavesALineWhereItsCoordinateLeftTheWindow)
 
 TEST_F(TrueReadOut, NearestPointsAndTheLineOnTheChosenColumn)
 {
-    click(1, column_of(1.6), 100);
+    click(1, column_of(W, 4, 1.6), 100);
     show_true_function_values(&f.win, &t.plot, 1);
     Values v0 = parse(f.value_text(0)), v1 = parse(f.value_text(1));
     EXPECT_EQ(v0.x, 2);
@@ -307,7 +307,7 @@ TEST_F(TrueReadOut, NearestPointsAndTheLineOnTheChosenColumn)
 
 TEST_F(TrueReadOut, LineJumpsFromPointToPoint)
 {
-    driver.move(column_of(1.6), 100);
+    driver.move(column_of(W, 4, 1.6), 100);
     driver.press(1);
     f.next_press();
     int base = pointer_queries();
@@ -315,12 +315,12 @@ TEST_F(TrueReadOut, LineJumpsFromPointToPoint)
     driver.run([&] {
         EXPECT_TRUE(driver.wait_queries(base + 1));
         int n = base + 1;
-        for (int x : {column_of(1.8), column_of(2.4)}) {
+        for (int x : {column_of(W, 4, 1.8), column_of(W, 4, 2.4)}) {
             driver.move(x, 100);
             EXPECT_TRUE(driver.wait_queries(++n));
         }
         middle = capture(driver.display, f.win.window, W, H);
-        driver.move(column_of(3.1), 100);
+        driver.move(column_of(W, 4, 3.1), 100);
         EXPECT_TRUE(driver.wait_queries(++n));
         driver.release(1);
     });

@@ -13,7 +13,10 @@
 
 namespace {
 
-uint64_t bits(double v) { return std::bit_cast<uint64_t>(v); }
+uint64_t bits(double v)
+{
+    return std::bit_cast<uint64_t>(v);
+}
 
 }  // namespace
 
@@ -46,7 +49,9 @@ TEST(View, BitwiseTheSameAsTheFormsItReplaced)
     std::uniform_real_distribution<double> factor(-1e6, 1e6), value(-1e9, 1e9);
     std::uniform_int_distribution<int> pixel(-40000, 40000);
     for (int n = 0; n < 100000; ++n) {
-        const View v{{factor(gen), factor(gen)}, {factor(gen), factor(gen)}, {factor(gen), factor(gen)},
+        const View v{{factor(gen), factor(gen)},
+                     {factor(gen), factor(gen)},
+                     {factor(gen), factor(gen)},
                      {factor(gen), factor(gen)}};
         for (int a = 0; a < 2; ++a) {
             const double s = v.scale[a], t = v.shift[a], zs = v.z_scale[a], zt = v.z_shift[a];
@@ -68,8 +73,9 @@ TEST(View, PixelConversionTests)
     struct Case {
         double v;
         bool fits;
-    } cases[] = {{0, true},           {-2147483648.9, true}, {2147483647.9, true}, {-2147483649.0, false},
-                 {2147483648.0, false}, {inf, false},          {-inf, false},        {nan, false}};
+    } cases[] = {
+        {0, true},    {-2147483648.9, true}, {2147483647.9, true}, {-2147483649.0, false}, {2147483648.0, false},
+        {inf, false}, {-inf, false},         {nan, false}};
     for (const Case &c : cases)
         EXPECT_EQ(fits_int(c.v), c.fits) << c.v;
     EXPECT_TRUE(finite_pair(1e300, -1e300));

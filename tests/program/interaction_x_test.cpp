@@ -5,6 +5,7 @@
 // read-out.
 #include <gtest/gtest.h>
 
+#include "program_windows.h"
 #include "run_program.h"
 #include "xserver.h"
 
@@ -20,51 +21,6 @@
 namespace {
 
 int ignore_errors(Display *, XErrorEvent *) { return 0; }
-
-// The children of w, ordered by key of their attributes.
-template <typename Key>
-std::vector<Window> children_by(Display *dpy, Window w, Key key)
-{
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    std::vector<std::pair<long, Window>> found;
-    if (XQueryTree(dpy, w, &root, &parent, &children, &count))
-        for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes a;
-            if (XGetWindowAttributes(dpy, children[i], &a))
-                found.push_back({key(a), children[i]});
-        }
-    if (children)
-        XFree(children);
-    std::stable_sort(found.begin(), found.end(), [](auto &a, auto &b) { return a.first < b.first; });
-    std::vector<Window> out;
-    for (auto &f : found)
-        out.push_back(f.second);
-    return out;
-}
-
-// The widget windows have no names outside the program, so they are found
-// by place: the manager is the shell's only child, the plot area its largest
-// child and the menu row its topmost; the buttons stand in the row from the
-// left: Quit, the mode, Redraw, Save XPM, then the file name field.
-Window manager_of(Display *dpy, Window top)
-{
-    auto c = children_by(dpy, top, [](const XWindowAttributes &) { return 0L; });
-    return c.empty() ? 0 : c[0];
-}
-Window plot_of(Display *dpy, Window top)
-{
-    auto c = children_by(dpy, manager_of(dpy, top), [](const XWindowAttributes &a) { return -1L * a.width * a.height; });
-    return c.empty() ? 0 : c[0];
-}
-Window menu_button(Display *dpy, Window top, size_t n)
-{
-    auto rows = children_by(dpy, manager_of(dpy, top), [](const XWindowAttributes &a) { return long{a.y}; });
-    if (rows.empty())
-        return 0;
-    auto buttons = children_by(dpy, rows[0], [](const XWindowAttributes &a) { return long{a.x}; });
-    return n < buttons.size() ? buttons[n] : 0;
-}
 
 // Three points, at x = 0, 1, 2: on the 600 x 500 plot area of a 1280 x 1024
 // screen they lie at columns 15, 300 and 585.
@@ -95,7 +51,7 @@ protected:
         program = std::make_unique<Program>(options);
         top = wait_for_window(dpy, "LumiGraf file = " + file);
         ASSERT_NE(top, 0u) << program->err();
-        plot = plot_of(dpy, top);
+        plot = program_windows(dpy, top).plot;
         ASSERT_NE(plot, 0u);
         window_size(dpy, plot, &w, &h);
         ASSERT_TRUE(wait_settled());
@@ -260,7 +216,7 @@ TEST_F(RunningProgram, SavedImageEqualsTheWindowsPixels)
 {
     start(three_points, {"-v"});
     Image shown = picture();
-    Window save = menu_button(dpy, top, 3);
+    Window save = program_windows(dpy, top).save;
     ASSERT_NE(save, 0u);
     click_window(dpy, save);
     std::string saved = dir + "/lg0.xpm";
@@ -287,7 +243,7 @@ TEST_F(RunningProgram, NonInterpolatedModeSendsButtonOneToTheTrueReadOut)
     // Interpolated: the line stands at the pointer's column.
     click(1, 200, 100);
     ASSERT_TRUE(wait_until([&] { return inverted_columns(before, picture()) == std::set<int>{200}; }));
-    Window mode = menu_button(dpy, top, 1);
+    Window mode = program_windows(dpy, top).mode;
     ASSERT_NE(mode, 0u);
     click_window(dpy, mode);
     // Non-Interpolated: the line jumps to the nearest point, x = 1 at

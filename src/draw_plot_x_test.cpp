@@ -1,25 +1,18 @@
-// The drawing's own look for events, the backing pixmap and -X, with real
-// events on a private X server.
+// The drawing's own look for events, the markers, the backing pixmap and
+// -X, with real events on a private X server.
 #include <gtest/gtest.h>
 
 #include "draw_plot.h"
 #include "plot_fixture.h"
+#include "shown_windows.h"
 #include "xserver.h"
 
 #include <X11/StringDefs.h>
 
 namespace {
 
-std::vector<double> count(size_t n)
-{
-    std::vector<double> v(n);
-    for (size_t i = 0; i < n; ++i)
-        v[i] = static_cast<double>(i);
-    return v;
-}
-
 struct Started {
-    TestPlot tp;
+    WindowPlot tp;
     Win &win = lasting_win();
     Display *look;
 
@@ -202,7 +195,7 @@ TEST(BackingPixmap, NoneWithMinusX)
 TEST(Markers, TruncatedTowardZeroAndOnlyInsideTheDrawable)
 {
     // Three points, markers only, mapped by hand to X = -0.5, -1 and W, all at Y = 20.
-    TestPlot tp({{0, 1, 2}, {0, 0, 0}}, {{0, 1}}, FLAG_NO_LINES | FLAG_NO_AXES);
+    WindowPlot tp({{0, 1, 2}, {0, 0, 0}}, {{0, 1}}, FLAG_NO_LINES | FLAG_NO_AXES);
     Win &win = lasting_win();
     shared_xserver();
     start_windows(&win, &tp.plot);
@@ -236,4 +229,84 @@ TEST(Markers, TruncatedTowardZeroAndOnlyInsideTheDrawable)
     EXPECT_EQ(img.at(0, 19), 0xff00ffu);
     EXPECT_EQ(img.at(0, 21), 0xff00ffu);
     EXPECT_EQ(img.at(0, 20), 0u);
+}
+
+TEST(Markers, AtTheMappedPositions)
+{
+    WindowPlot tp({{0, 5, 10}, {0, 3, -1}}, {{0, 1}}, FLAG_NO_LINES | FLAG_NO_AXES);
+    Shown s(&tp.plot);
+    Image img = s.picture();
+    const uint32_t magenta = 0xff00ff;
+    // 600 x 500: x from 0 to 10 over columns 15 to 585, y from -1 to 3 over rows 487.5 to 12.5.
+    const int expected[3][2] = {{15, 368}, {300, 12}, {585, 487}};
+    for (const auto &e : expected) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                EXPECT_EQ(img.at(e[0] + dx, e[1] + dy), dx || dy ? magenta : 0u)
+                    << "marker at " << e[0] << "," << e[1] << " pixel " << dx << "," << dy;
+    }
+    EXPECT_EQ(count_pixels(img, magenta), 24u);
+}
+
+TEST(BackingPixmap, GivenTheRequestsJustSentToTheWindow)
+{
+    std::vector<double> y(200000);
+    for (size_t j = 0; j < y.size(); ++j)
+        y[j] = std::sin(j / 3000.0) + 0.1 * std::sin(j * 1.7);
+    WindowPlot tp({count(y.size()), y}, {{0, 1}});
+    PlotStats before = plot_stats();
+    Shown s(&tp.plot);
+    EXPECT_EQ(plot_stats().replays, before.replays + 1);
+    unsigned w, h;
+    window_size(s.look, s.win.window, &w, &h);
+    // The same picture as a drawing of its own into a fresh pixmap.
+    Pixmap fresh = XCreatePixmap(s.win.display, s.win.window, w, h,
+                                 static_cast<unsigned>(DefaultDepth(s.win.display, s.win.screen)));
+    XSetForeground(s.win.display, s.win.gc, s.win.background);
+    XFillRectangle(s.win.display, fresh, s.win.gc, 0, 0, w, h);
+    ASSERT_EQ(Draw_plot(&s.win, &tp.plot, fresh, w, h), 1);
+    XSync(s.win.display, False);
+    Image backing = capture(s.look, s.win.pixmap, static_cast<int>(w), static_cast<int>(h));
+    EXPECT_EQ(backing, capture(s.look, fresh, static_cast<int>(w), static_cast<int>(h)));
+    EXPECT_EQ(backing, s.picture());
+}
+
+TEST(BackingPixmap, RefusedCreationIsNoticed)
+{
+    shared_xserver();
+    Display *dpy = XOpenDisplay(nullptr);
+    // Requests the server refuses: a depth it does not have, no size.
+    EXPECT_EQ(create_pixmap_checked(dpy, DefaultRootWindow(dpy), 10, 10, 7), 0u);
+    EXPECT_EQ(create_pixmap_checked(dpy, DefaultRootWindow(dpy), 0, 10, 24), 0u);
+    Pixmap small = create_pixmap_checked(dpy, DefaultRootWindow(dpy), 10, 10, 24);
+    EXPECT_NE(small, 0u);
+    XFreePixmap(dpy, small);
+    XCloseDisplay(dpy);
+}
+
+namespace {
+int other_errors = 0;
+int count_error(Display *, XErrorEvent *)
+{
+    ++other_errors;
+    return 0;
+}
+}  // namespace
+
+TEST(BackingPixmap, OtherErrorsReachTheHandlerInForce)
+{
+    shared_xserver();
+    Display *dpy = XOpenDisplay(nullptr);
+    XErrorHandler previous = XSetErrorHandler(count_error);
+    // An error of an earlier request, still on its way while the pixmap is checked.
+    XFreePixmap(dpy, 0x1fffffff);
+    Pixmap p = create_pixmap_checked(dpy, DefaultRootWindow(dpy), 10, 10, 24);
+    EXPECT_NE(p, 0u);
+    EXPECT_EQ(other_errors, 1);
+    // The handler in force is back.
+    XFreePixmap(dpy, 0x1ffffffe);
+    XSync(dpy, False);
+    EXPECT_EQ(other_errors, 2);
+    XSetErrorHandler(previous);
+    XCloseDisplay(dpy);
 }

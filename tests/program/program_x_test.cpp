@@ -3,23 +3,16 @@
 // the failures that end it before a window exists.
 #include <gtest/gtest.h>
 
+#include "process_idle.h"
+#include "program_windows.h"
 #include "run_program.h"
 #include "xserver.h"
 
 #include <X11/Xutil.h>
 
-namespace {
+#include <filesystem>
 
-std::string icon_name(Display *dpy, Window w)
-{
-    char *name = nullptr;
-    std::string s;
-    if (XGetIconName(dpy, w, &name) && name) {
-        s = name;
-        XFree(name);
-    }
-    return s;
-}
+namespace {
 
 // A data file of two fields, x from 0 to 10 and y = x squared.
 std::string data_file(const std::string &dir)
@@ -29,45 +22,6 @@ std::string data_file(const std::string &dir)
         text += std::to_string(i / 10.0) + " " + std::to_string(i * i / 100.0) + "\n";
     write_file(dir + "/a.dat", text);
     return dir + "/a.dat";
-}
-
-// The child of w that is first by key (a window's x, y, width and height).
-template <typename Key>
-Window child_by(Display *dpy, Window w, Key key)
-{
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    long best = 0;
-    if (XQueryTree(dpy, w, &root, &parent, &children, &count))
-        for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes a;
-            XGetWindowAttributes(dpy, children[i], &a);
-            long k = key(a);
-            if (!found || k < best)
-                found = children[i], best = k;
-        }
-    if (children)
-        XFree(children);
-    return found;
-}
-
-// The widget windows have no names of their own outside the program; they
-// are found by place: the manager is the shell's child, the menu row the
-// manager's topmost child and the plot area its largest, Quit the menu's
-// leftmost button.
-Window manager_of(Display *dpy, Window top)
-{
-    return child_by(dpy, top, [](const XWindowAttributes &) { return 0L; });
-}
-Window plot_of(Display *dpy, Window top)
-{
-    return child_by(dpy, manager_of(dpy, top), [](const XWindowAttributes &a) { return -1L * a.width * a.height; });
-}
-Window quit_of(Display *dpy, Window top)
-{
-    Window menu = child_by(dpy, manager_of(dpy, top), [](const XWindowAttributes &a) { return long{a.y}; });
-    return child_by(dpy, menu, [](const XWindowAttributes &a) { return long{a.x}; });
 }
 
 RunOptions options(std::vector<std::string> args)
@@ -80,7 +34,7 @@ RunOptions options(std::vector<std::string> args)
 // Clicks the Quit button of the window and waits for the program's end.
 RunResult quit(Display *dpy, Window top, Program &program)
 {
-    Window button = quit_of(dpy, top);
+    Window button = program_windows(dpy, top).quit;
     EXPECT_NE(button, 0u);
     click_window(dpy, button);
     return program.wait();
@@ -99,7 +53,7 @@ TEST(Program, TitleAndIconNameForFilesAndQuitExitsWithZero)
     ASSERT_NE(top, 0u) << program.err();
     EXPECT_EQ(icon_name(dpy, top), file.substr(0, 40));
     // The plot is on the screen: magenta pixels in the plot area.
-    Window plot = plot_of(dpy, top);
+    Window plot = program_windows(dpy, top).plot;
     ASSERT_NE(plot, 0u);
     unsigned w, h;
     window_size(dpy, plot, &w, &h);
@@ -144,6 +98,29 @@ TEST(Program, NoDisplay)
     EXPECT_EQ(r.err, "lumigraf ERROR: Can't open display\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 1);
+}
+
+// A server that resets when its last client leaves, as a plain Xvfb in a
+// script does: the program is its only client, and no start is refused.
+TEST(Program, StartsOnFreshServersThatResetWhenTheLastClientLeaves)
+{
+    std::string dir = make_temp_dir();
+    std::string file = data_file(dir);
+    for (int start = 0; start < 50; ++start) {
+        XServer server;
+        RunOptions o = options({"-N", file});
+        o.env = {{"DISPLAY", server.display_name()}};
+        Program program(o);
+        // No connection of the test's own until the program sleeps: one
+        // would keep the server from resetting.
+        ASSERT_TRUE(wait_idle(nullptr, program.pid()));
+        ASSERT_TRUE(program.running()) << "start " << start << ": " << program.err();
+        Display *dpy = server.open();
+        EXPECT_NE(wait_for_window(dpy, "LumiGraf file = " + file), 0u) << "start " << start;
+        XCloseDisplay(dpy);
+        EXPECT_EQ(program.err(), "");
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Program, DisplayOptionDoesNotChooseTheDisplay)

@@ -10,6 +10,7 @@
 #include "malloc_scale_and_stuff.h"
 #include "plot.h"
 #include "plot_fixture.h"
+#include "view.h"
 #include "xserver.h"
 
 #include <cmath>
@@ -81,8 +82,8 @@ void draw_straightforward(Win *win, Plot *plot, Drawable d)
     if ((plot->flags & FLAG_SAME_SCALE) && !(plot->flags & FLAG_NO_AXES))
         draw_axis(win, plot, d, W, H);
     int L = plot->zoom_level;
-    auto X = [&](int i, double v) { return plot->z_scale[L][0] * (plot->scale[i][0] * v + plot->shift[i][0]) + plot->z_shift[L][0]; };
-    auto Y = [&](int i, double v) { return plot->z_scale[L][1] * (plot->scale[i][1] * v + plot->shift[i][1]) + plot->z_shift[L][1]; };
+    auto X = [&](int i, double v) { return view_of(plot, i).x(v); };
+    auto Y = [&](int i, double v) { return view_of(plot, i).y(v); };
     auto marker = [&](int i, double x, double y) {
         if (!(-1 < x && x < W && -1 < y && y < H))
             return;
@@ -200,7 +201,7 @@ TEST_P(Exactness, SamePixelsAsDrawingEverySegment)
 {
     const Case &c = GetParam();
     shared_xserver();
-    TestPlot tp(c.fields(), c.plots, c.flags, c.options);
+    WindowPlot tp(c.fields(), c.plots, c.flags, c.options);
     Plot *plot = &tp.plot;
     // NaN and inf in the data would spoil the ranges: they come from the finite values.
     for (int k = 0; k < plot->dim; ++k) {

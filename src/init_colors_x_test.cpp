@@ -1,12 +1,13 @@
-// Colour allocation when the colormap runs short, on an 8-bit PseudoColor
-// server whose colormap a second client fills up to a given number of free
-// cells.
+// Colours read back from the drawn pixels, and colour allocation when the
+// colormap runs short, on an 8-bit PseudoColor server whose colormap a
+// second client fills up to a given number of free cells.
 #include <gtest/gtest.h>
 
 #include "init_colors.h"
 #include "init_windows.h"
 #include "malloc_scale_and_stuff.h"
 #include "plot_fixture.h"
+#include "shown_windows.h"
 #include "xserver.h"
 
 #include <cstdlib>
@@ -60,7 +61,7 @@ TEST_P(ShortColormap, PlotsFromTheFirstFailureOnGetTheForeground)
         fields.push_back({0, 1, 2});
         plots.push_back({0, i + 1});
     }
-    TestPlot tp(fields, plots, c.flags);
+    WindowPlot tp(fields, plots, c.flags);
     Win &win = lasting_win();
     static char name[] = "lumigraf";
     char *argv[] = {name, nullptr};
@@ -101,3 +102,59 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShortColormap,
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// Plots of constant values: each one a horizontal line of markers at a height of its own.
+struct ColourCase {
+    const char *name;
+    int plots;
+    int flags;
+};
+
+void PrintTo(const ColourCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PlotColours : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(PlotColours, ReadBackFromThePixels)
+{
+    const ColourCase &c = GetParam();
+    std::vector<std::vector<double>> fields{count(7)};
+    std::vector<std::pair<int, int>> plots;
+    for (int i = 0; i < c.plots; ++i) {
+        fields.push_back(std::vector<double>(7, 1.0));
+        plots.push_back({0, i + 1});
+    }
+    WindowPlot tp(fields, plots, c.flags | FLAG_NO_AXES);
+    Shown s(&tp.plot);
+    Image img = s.picture();
+    for (int i = 0; i < c.plots; ++i) {
+        uint32_t want;
+        if (c.flags & FLAG_BLACK_AND_WHITE)
+            want = 0xffffff;
+        else if (c.plots <= 12)
+            want = rgb(color_table[i].red, color_table[i].green, color_table[i].blue);
+        else {
+            RGBi r = rainbow_color(i, c.plots);
+            want = rgb(r.red, r.green, r.blue);
+        }
+        double X, Y;
+        map_point(&tp.plot, i, 3, 1.0, &X, &Y);
+        int px = static_cast<int>(X), py = static_cast<int>(Y);
+        // The line through the markers, and a marker pixel above it.
+        EXPECT_EQ(img.at(px + 3, py), want) << "plot " << i;
+        EXPECT_EQ(img.at(px, py - 1), want) << "plot " << i;
+    }
+    if (c.plots == 13) {
+        double X, Y;
+        map_point(&tp.plot, 0, 3, 1.0, &X, &Y);
+        EXPECT_EQ(img.at(static_cast<int>(X) + 3, static_cast<int>(Y)), 0xff0000u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plots, PlotColours,
+                         ::testing::Values(ColourCase{"One", 1, 0}, ColourCase{"Twelve", 12, 0},
+                                           ColourCase{"Thirteen", 13, 0},
+                                           ColourCase{"BlackAndWhite", 5, FLAG_BLACK_AND_WHITE}),
+                         [](const auto &info) { return std::string(info.param.name); });

@@ -75,16 +75,6 @@ struct Session {
     Window top = 0;
 };
 
-// A drag with a button in window w, as a person makes it.
-void drag(Display *d, Window w, unsigned button, int x0, int y0, int x1, int y1)
-{
-    move_pointer(d, w, x0, y0);
-    press_button(d, button);
-    move_pointer(d, w, (x0 + x1) / 2, (y0 + y1) / 2);
-    move_pointer(d, w, x1, y1);
-    release_button(d, button);
-}
-
 std::string sine_data(int points)
 {
     std::string text;

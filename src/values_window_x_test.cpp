@@ -83,7 +83,7 @@ protected:
         });
     }
 
-    int column(double x) { return static_cast<int>(0.025 * w + 0.95 * w * x / 2); }
+    int column(double x) { return column_of(w, 2, x); }
 
     Plot *plot = nullptr;
     Win &win = program_win();

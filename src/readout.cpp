@@ -1,0 +1,135 @@
+// The parts the three value read-outs share, and the loop that runs each.
+#include "readout.h"
+
+#include "draw_plot.h"
+#include "draw_zoom_box.h"
+#include "scale_plot.h"
+#include "view.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The read-outs that have run, by slot: a read-out that never ran has no
+// figure on the screen.
+const ReadOutKind *known[FIGURE_SLOTS] = {};
+// The repaint count when each read-out's figure was last drawn.
+unsigned long drawn_at[FIGURE_SLOTS] = {};
+
+// Whether the figure of the read-out in slot, whose flag is *shown, is still
+// on the screen; a repaint since it was drawn clears the flag.
+bool figure_on_screen(FigureSlot slot, int *shown)
+{
+    if (*shown && drawn_at[slot] != repaint_count())
+        *shown = 0;
+    return *shown != 0;
+}
+
+// Erases the figures of all three read-outs, in slot order.
+void erase_figures(Win *win, unsigned width, unsigned height)
+{
+    for (const ReadOutKind *r : known)
+        if (r)
+            erase_figure(win, *r, width, height);
+}
+
+}  // namespace
+
+double window_to_data(const Plot *plot, int p, int k, int pos)
+{
+    return view_of(plot, p).to_data(k, pos);
+}
+
+std::string value_text(const Plot *plot, int p, double x, double y)
+{
+    const char *xlabel = plot->label[plot->list[p][0]];
+    const char *ylabel = plot->label[plot->list[p][1]];
+    // Two numbers of at most 24 characters each and two labels.
+    char text[128];
+    std::snprintf(text, sizeof text, "%15.15g %15.15g = (%s X, %s Y )", x, y, xlabel, ylabel);
+    return text;
+}
+
+std::string phase_text(const Plot *plot, int p)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "%s X  %s Y is a phase plot. Try the right mouse.", plot->label[plot->list[p][0]],
+                  plot->label[plot->list[p][1]]);
+    return text;
+}
+
+void start_cursors(Plot *plot, Data **&dx, Data **&dy)
+{
+    if (dx)
+        return;
+    // clang-format off
+    LG_CHECK(NULL != (dx = (struct Data **) malloc(sizeof(struct Data *)*plot->num_plots)));
+    LG_CHECK(NULL != (dy = (struct Data **) malloc(sizeof(struct Data *)*plot->num_plots)));
+    // clang-format on
+    for (int p = 0; p < plot->num_plots; ++p) {
+        dx[p] = plot->start[plot->zoom_level][p][0];
+        dy[p] = plot->start[plot->zoom_level][p][1];
+    }
+}
+
+void walk_cursors(Data **dx, Data **dy, double X)
+{
+    while (X > (*dx)->value && (*dx)->next) {
+        *dx = (*dx)->next;
+        *dy = (*dy)->next;
+    }
+    while (X < (*dx)->value && (*dx)->prev) {
+        *dx = (*dx)->prev;
+        *dy = (*dy)->prev;
+    }
+}
+
+bool outside_data(const Data *a, double X)
+{
+    return (!a->prev && X <= a->value) || !a->next;
+}
+
+void xor_column(Win *win, int x, unsigned width, unsigned height)
+{
+    if (x >= 0 && static_cast<unsigned>(x) < width)
+        XDrawLine(win->display, win->window, band_gc, x, 0, x, static_cast<int>(height) - 1);
+}
+
+void xor_row(Win *win, int y, unsigned width, unsigned height)
+{
+    if (y >= 0 && static_cast<unsigned>(y) < height)
+        XDrawLine(win->display, win->window, band_gc, 0, y, static_cast<int>(width) - 1, y);
+}
+
+void erase_figure(Win *win, const ReadOutKind &r, unsigned width, unsigned height)
+{
+    if (figure_on_screen(r.slot, r.shown)) {
+        xor_column(win, *r.column, width, height);
+        if (r.row)
+            xor_row(win, *r.row, width, height);
+    }
+    *r.shown = 0;
+}
+
+void run_read_out(Win *win, Plot *plot, const ReadOutKind &r, unsigned button)
+{
+    known[r.slot] = &r;
+    unsigned w = 0, h = 0;
+    get_window_size(win->display, win->window, &w, &h);
+    int x, y;
+    if (!r.query(win, x, y))
+        return;
+    erase_figures(win, w, h);
+    r.begin(win, plot, x, y, w, h);
+    for (bool first = true; !next_gesture_event(win, button); first = false) {
+        if (!r.query(win, x, y))
+            return;
+        r.follow(win, plot, x, y, w, h, first);
+    }
+    XFlush(win->display);
+    if (r.end)
+        r.end();
+    *r.shown = 1;
+    drawn_at[r.slot] = repaint_count();
+}
