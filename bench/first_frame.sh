@@ -8,16 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-/tmp/lumigraf-bench}
 rows=${2:-10000000}
-scripts/deps bench
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIGRAF_BENCH=ON -DLUMIGRAF_TESTS=OFF >/dev/null
-cmake --build build-bench -j 6 --target first_frame make_inputs >/dev/null
+source bench/xvfb.sh
+build_bench first_frame make_inputs
 build-bench/bench/make_inputs "$dir" "$rows" >/dev/null
-
-exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
-xvfb_pid=$!
-read -r number <&3
-export DISPLAY=":$number"
-trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+start_xvfb
 
 for input in "ascii-$rows.txt" "binary-$rows.bin"; do
   flag=""; [[ $input == *.bin ]] && flag="-b"

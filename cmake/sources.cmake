@@ -21,6 +21,7 @@ set(lumigraf_core_sources
   src/malloc_scale_and_stuff.cpp
   src/plot.cpp
   src/plot_batch.cpp
+  src/plot_walk.cpp
   src/read_ascii_file.cpp
   src/read_binary_file.cpp
   src/read_file_utils.cpp
@@ -33,6 +34,8 @@ set(lumigraf_core_sources
   src/show_true_function_values.cpp
   src/usage.cpp
   src/values_window.cpp
+  src/visible_records.cpp
+  src/workers.cpp
   src/write_pixmap.cpp
   src/x_connection_lost.cpp
 )

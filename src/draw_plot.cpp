@@ -1,16 +1,16 @@
-// Plot drawing: the walk over every plot's records at the current zoom
-// level, the event check that keeps long drawings responsive, and draw_plot
-// with its backing pixmap. Segments are cut to the drawable by the clipping
-// (plot.h), and a plot whose lines and markers share one colour is reduced
-// by a PlotBatch (plot_batch.h) to requests that paint each pixel once; the
-// backing pixmap, drawn right after the window in the same state, is given
-// the requests just sent to the window (Recording) instead of a second walk
-// through the data.
+// Plot drawing: every plot's walk at the current zoom level (plot_walk.h),
+// the event check that keeps long drawings responsive, and draw_plot with
+// its backing pixmap. A plot whose lines and markers share one colour is
+// reduced on worker threads to requests that paint each pixel once, while
+// this thread keeps the event checks; the backing pixmap, drawn right after
+// the window in the same state, is given the requests just sent to the
+// window (Recording) instead of a second walk through the data.
 #include "draw_plot.h"
 
 #include "draw_axis.h"
 #include "plot.h"
 #include "plot_batch.h"
+#include "plot_walk.h"
 #include "scale_plot.h"
 #include "view.h"
 
@@ -23,8 +23,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <new>
-#include <type_traits>
 
 // The reduction hands out lines and pixels in the layout of XSegment and XPoint.
 static_assert(sizeof(Segment16) == sizeof(XSegment) && offsetof(Segment16, x1) == offsetof(XSegment, x1) &&
@@ -43,7 +43,7 @@ bool init = false;
 // is not tried again at that size.
 unsigned refused_w = 0, refused_h = 0;
 // The drawing work done so far.
-PlotStats plot_stats_ = {0, 0, 0, 0};
+PlotStats plot_stats_ = {0, 0, 0, 0, 0, 0};
 // Complete drawings and copies so far.
 unsigned long repaints = 0;
 
@@ -59,15 +59,23 @@ bool plain_gc(Display *dpy, GC gc)
            v.cap_style == CapButt && v.fill_style == FillSolid;
 }
 
+// Lines or points per request. Xlib splits a long list into requests of
+// the server's largest size only when the server lacks big requests; with
+// them it sends the whole list as one request, which the server refuses
+// (BadLength) once it is longer than the big-request limit, a few million
+// lines. So the lists go out in parts well below any such limit.
+constexpr size_t REQUEST_ITEMS = size_t{1} << 16;
+
 // Sends one plot's requests.
 void submit(Display *dpy, Drawable d, GC gc, const PlotRequests &r)
 {
     XSetForeground(dpy, gc, r.pixel);
-    if (r.segments.size)
-        XDrawSegments(dpy, d, gc, reinterpret_cast<XSegment *>(r.segments.items), static_cast<int>(r.segments.size));
-    if (r.points.size)
-        XDrawPoints(dpy, d, gc, reinterpret_cast<XPoint *>(r.points.items), static_cast<int>(r.points.size),
-                    CoordModeOrigin);
+    for (size_t i = 0; i < r.segments.size; i += REQUEST_ITEMS)
+        XDrawSegments(dpy, d, gc, reinterpret_cast<XSegment *>(r.segments.items + i),
+                      static_cast<int>(std::min(REQUEST_ITEMS, r.segments.size - i)));
+    for (size_t i = 0; i < r.points.size; i += REQUEST_ITEMS)
+        XDrawPoints(dpy, d, gc, reinterpret_cast<XPoint *>(r.points.items + i),
+                    static_cast<int>(std::min(REQUEST_ITEMS, r.points.size - i)), CoordModeOrigin);
 }
 
 // Whether an event check can find anything: events already in Xlib's queue,
@@ -143,74 +151,6 @@ struct DirectOutput {
         XDrawPoints(dpy, d, gc, ring, 8, CoordModeOrigin);
     }
 };
-
-// The drawable of one drawing: its size in pixels as doubles, and the size
-// an event check may update (get_window_size writes the new size there).
-struct Frame {
-    double W, H, W1, H1;
-    unsigned *width, *height;
-};
-
-// The walk over the records of plot i at the current zoom level, the one
-// place where records become lines and markers: each segment, cut to the
-// drawable, then the marker of its first point; then the marker of the last
-// point. *counter runs over all plots of the drawing; after every 401
-// segments an event check runs, which may stop the drawing (false). A PlotBatch
-// leaves no output buffered between checks, so for it the check is skipped
-// while no input is waiting.
-template <class Output>
-bool walk_plot(Win *win, Plot *plot, int i, const Frame &f, int *counter, Output &out)
-{
-    constexpr bool batched = std::is_same_v<Output, PlotBatch>;
-    const double W = f.W, H = f.H;
-    bool lines = !(plot->plot_opt[i] & FLAG_NO_LINES);
-    // Unzoomed, the clipping passes a segment through truncated; the walk
-    // does that itself for the segments it can convert.
-    bool unzoomed = plot->zoom_level == 0;
-    const View view = view_of(plot, i);
-    Data *px = plot->start[plot->zoom_level][i][0];
-    Data *py = plot->start[plot->zoom_level][i][1];
-    // Each point's position, whether it is finite, and whether it also
-    // truncates to ints, worked out once for the two segments it ends.
-    double X0 = view.x(px->value), Y0 = view.y(py->value);
-    bool finite0 = finite_pair(X0, Y0), fits0 = finite0 && int_pair(X0, Y0);
-    // A marker around (X, Y) when its centre pixel lies in the drawable;
-    // non-finite positions fail the test.
-    auto marker = [&](double X, double Y) {
-        if (-1 < X && X < W && -1 < Y && Y < H)
-            out.marker(static_cast<int>(X), static_cast<int>(Y));
-    };
-    // The zoom level can only change in an event check; the last record is
-    // looked up again after each.
-    const Data *last = plot->end[plot->zoom_level][i][0];
-    while (px != last) {
-        double X1 = view.x(px->next->value), Y1 = view.y(py->next->value);
-        bool finite1 = finite_pair(X1, Y1), fits1 = finite1 && int_pair(X1, Y1);
-        if (lines && finite0 && finite1) {
-            int xa, ya, xb, yb;
-            if (unzoomed && fits0 && fits1)
-                out.line(static_cast<int>(X0), static_cast<int>(Y0), static_cast<int>(X1), static_cast<int>(Y1));
-            else if (clip_segment(plot->zoom_level != 0, X0, Y0, X1, Y1, W, H, f.W1, f.H1, &xa, &ya, &xb, &yb) == 1)
-                out.line(xa, ya, xb, yb);
-        }
-        marker(X0, Y0);
-        px = px->next;
-        py = py->next;
-        X0 = X1;
-        Y0 = Y1;
-        finite0 = finite1;
-        fits0 = fits1;
-        if (*counter > 400) {
-            if ((!batched || input_waiting(win->display)) && !event_check(win, plot, f.width, f.height))
-                return false;
-            last = plot->end[plot->zoom_level][i][0];
-            *counter = 0;
-        }
-        ++*counter;
-    }
-    marker(X0, Y0);
-    return true;
-}
 
 // Everything that decides the picture of a drawing, as bit patterns: the
 // size, the zoom level with its factors, the flags, and per plot its option
@@ -294,13 +234,43 @@ void replay(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned he
     note_repaint();
 }
 
+// What a drawing works in: kept from one drawing to the next, so that its
+// room is not asked for again at every redraw. A drawing run by an event
+// check, while another is in progress, works in one of its own.
+struct Scratch {
+    PlotReducer reducer;
+    WalkPlan plan;
+    PlotRequests requests;
+};
+Scratch *spare_scratch = nullptr;
+
+struct ScratchInUse {
+    Scratch *scratch;
+    ScratchInUse() : scratch(spare_scratch)
+    {
+        spare_scratch = nullptr;
+        if (!scratch) {
+            scratch = new (std::nothrow) Scratch;
+            LG_CHECK(NULL != scratch);
+        }
+    }
+    ~ScratchInUse()
+    {
+        if (spare_scratch)
+            delete scratch;
+        else
+            spare_scratch = scratch;
+    }
+    ScratchInUse(const ScratchInUse &) = delete;
+    ScratchInUse &operator=(const ScratchInUse &) = delete;
+};
+
 // Draw_plot, keeping the requests of a complete drawing in rec unless it is null.
 int draw_plots(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned height, Recording *rec)
 {
     if (maxint == 0)
         maxint = MAXINT_VALUE;
-    const Frame frame{
-        static_cast<double>(width), static_cast<double>(height), width - 1.0, height - 1.0, &width, &height};
+    // The steps since the last event check, over all plots.
     int counter = 0;
     ++plot_stats_.drawings;
 
@@ -308,28 +278,55 @@ int draw_plots(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned
         draw_axis(win, plot, drawable, width, height);
 
     Display *dpy = win->display;
+    // The event check; it may store a new window size in width and height.
+    auto check = [&] { return event_check(win, plot, &width, &height); };
+    // A batched drawing leaves no output buffered between checks, so the
+    // check's requests are skipped while no input is waiting.
+    auto check_if_waiting = [&] { return !input_waiting(dpy) || check(); };
+    // Checks due one after the other, with nothing drawn between them, find
+    // nothing once one has found nothing and no input has come since.
+    auto checks_batched = [&](size_t due) {
+        for (; due && input_waiting(dpy); --due)
+            if (!check())
+                return false;
+        return true;
+    };
+    auto checks_in_order = [&](size_t due) {
+        if (!check())
+            return false;
+        return checks_batched(due - 1);
+    };
+    const unsigned W = width, H = height;
     bool plain = plain_gc(dpy, win->gc);
-    PlotBatch batch(width, height);
-    PlotRequests requests;
+    ScratchInUse in_use;
+    PlotReducer &reducer = in_use.scratch->reducer;
+    WalkPlan &plan = in_use.scratch->plan;
+    PlotRequests &requests = in_use.scratch->requests;
     bool all_batched = true;
     if (rec)
-        rec->start(win, plot, width, height);
+        rec->start(win, plot, W, H);
     for (int i = 0; i < plot->num_plots; ++i) {
         bool batched = plain && plot->line_color[i] == plot->point_color[i];
         all_batched = all_batched && batched;
         if (!plot->start[plot->zoom_level][i][0] || !plot->start[plot->zoom_level][i][1])
             continue;
+        if (!plan_walk(plot, i, W, H, &plan, check_if_waiting))
+            return 0;
+        plot_stats_.steps += plan.records.steps;
+        for (const StepSpan &s : plan.spans)
+            plot_stats_.walked += s.b - s.a;
+        ChecksOwed owed(counter);
         if (batched) {
-            if (!walk_plot(win, plot, i, frame, &counter, batch))
-                return 0;
             PlotRequests *kept = rec ? &rec->plots[i] : &requests;
-            batch.finish(plot->line_color[i], kept);
+            if (!reducer.reduce(plan, plot->line_color[i], kept, owed, checks_batched))
+                return 0;
             submit(dpy, drawable, win->gc, *kept);
         } else {
             DirectOutput out{dpy, drawable, win->gc, plot->line_color[i], plot->point_color[i]};
-            if (!walk_plot(win, plot, i, frame, &counter, out))
+            if (!walk_in_order(plan, owed, out, checks_in_order))
                 return 0;
         }
+        counter = owed.counter(plan.records.steps);
         XFlush(dpy);
     }
     note_repaint();

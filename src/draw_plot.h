@@ -40,6 +40,8 @@ struct PlotStats {
     unsigned long drawings;  // Draw_plot calls
     unsigned long copies;    // redraws answered by copying the backing pixmap
     unsigned long replays;   // backing pixmaps given the requests just sent to the window
+    unsigned long steps;     // steps in the zoom levels' ranges of the plots drawn
+    unsigned long walked;    // of those, the steps walked
 };
 PlotStats plot_stats();
 

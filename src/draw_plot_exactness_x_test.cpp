@@ -1,16 +1,23 @@
 // The drawing sends each distinct line and marker pixel once instead of every
-// line and marker of the data. That must not change a single pixel: each
-// case here is drawn into one pixmap the straightforward way (every segment,
-// then the marker of its first point, each with its colour set anew) and
-// into another by Draw_plot, and the two pictures are compared pixel by pixel.
+// line and marker of the data, walks only the records that can change a
+// pixel when zoomed, and reduces a plot on worker threads. None of that may
+// change a single pixel or a single message: each case here is drawn into
+// one pixmap the straightforward way (every segment of the zoom level's
+// range, then the marker of its first point, each with its colour set anew)
+// and into another by Draw_plot, with one, two and many worker threads, and
+// the pictures are compared pixel by pixel, the warnings on standard error
+// line by line.
 #include <gtest/gtest.h>
 
+#include "data_input.h"
 #include "draw_axis.h"
 #include "draw_plot.h"
 #include "malloc_scale_and_stuff.h"
 #include "plot.h"
 #include "plot_fixture.h"
 #include "view.h"
+#include "visible_records.h"
+#include "workers.h"
 #include "xserver.h"
 
 #include <cmath>
@@ -60,14 +67,15 @@ void set_factors(Plot *p)
     p->z_shift[0][1] = H * (1 - 0.95) / 2;
 }
 
-// A zoom level magnifying by m around the window position (cx, cy) of level 0.
-void zoom_into(Plot *p, double m, double cx, double cy)
+// A zoom level magnifying x by mx and y by my around the window position
+// (cx, cy) of level 0, which it puts in the middle of the window.
+void zoom_into(Plot *p, double mx, double my, double cx, double cy)
 {
     p->zoom_level = 1;
-    for (int k = 0; k < 2; ++k)
-        p->z_scale[1][k] = p->z_scale[0][k] * m;
-    p->z_shift[1][0] = m * (p->z_shift[0][0] - cx) + W / 2.0;
-    p->z_shift[1][1] = m * (p->z_shift[0][1] - cy) + H / 2.0;
+    p->z_scale[1][0] = p->z_scale[0][0] * mx;
+    p->z_scale[1][1] = p->z_scale[0][1] * my;
+    p->z_shift[1][0] = mx * (p->z_shift[0][0] - cx) + W / 2.0;
+    p->z_shift[1][1] = my * (p->z_shift[0][1] - cy) + H / 2.0;
     for (int i = 0; i < p->num_plots; ++i)
         for (int k = 0; k < 2; ++k) {
             p->start[1][i][k] = p->start[0][i][k];
@@ -157,6 +165,8 @@ std::vector<double> steps(size_t n, size_t width)
     return v;
 }
 
+// The cases are a table, one case a line or two.
+// clang-format off
 const Case cases[] = {
     {"DenseNoise", [] { return std::vector{count(300000), noise(300000, 1)}; }, {{0, 1}}, 0, {}, 0, 0, 0},
     {"SmoothCurve", [] { return std::vector{count(300000), sine(300000, 3)}; }, {{0, 1}}, 0, {}, 0, 0, 0},
@@ -188,6 +198,7 @@ const Case cases[] = {
          auto x = count(50000);
          return std::vector{x, y}; }, {{0, 1}}, 0, {}, 0, 0, 0},
 };
+// clang-format on
 
 // Cases are shown by name.
 void PrintTo(const Case &c, std::ostream *os)
@@ -195,15 +206,9 @@ void PrintTo(const Case &c, std::ostream *os)
     *os << c.name;
 }
 
-class Exactness : public ::testing::TestWithParam<Case> {};
-
-TEST_P(Exactness, SamePixelsAsDrawingEverySegment)
+// NaN and inf in the data would spoil the ranges: they come from the finite values.
+void finite_ranges(Plot *plot)
 {
-    const Case &c = GetParam();
-    shared_xserver();
-    WindowPlot tp(c.fields(), c.plots, c.flags, c.options);
-    Plot *plot = &tp.plot;
-    // NaN and inf in the data would spoil the ranges: they come from the finite values.
     for (int k = 0; k < plot->dim; ++k) {
         double lo = INFINITY, hi = -INFINITY;
         for (unsigned long j = 0; j < plot->num_points[k]; ++j)
@@ -211,44 +216,279 @@ TEST_P(Exactness, SamePixelsAsDrawingEverySegment)
                 lo = std::min(lo, plot->data[k][j].value), hi = std::max(hi, plot->data[k][j].value);
         plot->min[k] = lo, plot->max[k] = hi;
     }
-    Win &win = lasting_win();
-    start_windows(&win, plot);
-    pump_events(&win, plot);
-    set_factors(plot);
-    if (c.zoom)
-        zoom_into(plot, c.zoom, c.zoom_x, c.zoom_y);
+}
 
-    Display *dpy = win.display;
-    unsigned depth = static_cast<unsigned>(DefaultDepth(dpy, win.screen));
-    Pixmap reference = XCreatePixmap(dpy, win.window, W, H, depth);
-    Pixmap product = XCreatePixmap(dpy, win.window, W, H, depth);
-    for (Pixmap p : {reference, product}) {
-        XSetForeground(dpy, win.gc, win.background);
-        XFillRectangle(dpy, p, win.gc, 0, 0, W, H);
-    }
-    draw_straightforward(&win, plot, reference);
-    ASSERT_EQ(Draw_plot(&win, plot, product, W, H), 1);
-    XSync(dpy, False);
+// The worker counts every drawing is made with: one, two and many.
+constexpr unsigned worker_counts[] = {1, 2, 7};
 
-    Image want = capture(dpy, reference, W, H);
-    Image got = capture(dpy, product, W, H);
-    size_t differing = 0, first = 0, painted = 0;
-    for (size_t i = 0; i < want.px.size(); ++i) {
-        if (want.px[i] != got.px[i] && differing++ == 0)
-            first = i;
-        painted += want.px[i] != want.px[0];
+// Two pixmaps of W x H for one plot, drawn and compared.
+class Comparison {
+public:
+    Comparison(Win *win, Plot *plot) : win_(win), plot_(plot), dpy_(win->display)
+    {
+        unsigned depth = static_cast<unsigned>(DefaultDepth(dpy_, win->screen));
+        reference_ = XCreatePixmap(dpy_, win->window, W, H, depth);
+        product_ = XCreatePixmap(dpy_, win->window, W, H, depth);
     }
-    EXPECT_GT(painted, 20u) << "the case draws next to nothing";
-    if (differing) {
-        std::string base = std::string("/tmp/lumigraf-exactness-") + c.name;
-        save_image(want, base + "-reference");
+    ~Comparison()
+    {
+        XFreePixmap(dpy_, reference_);
+        XFreePixmap(dpy_, product_);
+        set_worker_count(0);
+    }
+    Comparison(const Comparison &) = delete;
+    Comparison &operator=(const Comparison &) = delete;
+
+    // Draws the current view the straightforward way, keeping its picture
+    // and its messages; returns the number of pixels it painted.
+    size_t draw_reference()
+    {
+        clear(reference_);
+        reference_messages_ = capture_stderr([&] { draw_straightforward(win_, plot_, reference_); });
+        want_ = capture(dpy_, reference_, W, H);
+        size_t painted = 0;
+        for (uint32_t px : want_.px)
+            painted += px != background();
+        return painted;
+    }
+    // Draws the current view with each worker count, making the data's
+    // summaries afresh for the first and the last, and compares.
+    void check_product(const std::string &what)
+    {
+        for (unsigned workers : worker_counts) {
+            set_worker_count(workers);
+            if (workers != worker_counts[1])
+                forget_record_summaries();
+            clear(product_);
+            int result = 0;
+            std::string messages = capture_stderr([&] { result = Draw_plot(win_, plot_, product_, W, H); });
+            XSync(dpy_, False);
+            std::string name = what + ", " + std::to_string(workers) + " worker(s)";
+            ASSERT_EQ(result, 1) << name;
+            EXPECT_EQ(messages, reference_messages_) << name;
+            compare(capture(dpy_, product_, W, H), name);
+        }
+        set_worker_count(0);
+    }
+
+private:
+    uint32_t background() const { return want_.px.empty() ? 0 : want_.px[0]; }
+    void clear(Pixmap p)
+    {
+        XSetForeground(dpy_, win_->gc, win_->background);
+        XFillRectangle(dpy_, p, win_->gc, 0, 0, W, H);
+    }
+    void compare(const Image &got, const std::string &name)
+    {
+        size_t differing = 0, first = 0;
+        for (size_t i = 0; i < want_.px.size(); ++i)
+            if (want_.px[i] != got.px[i] && differing++ == 0)
+                first = i;
+        if (!differing)
+            return;
+        std::string base = "/tmp/lumigraf-exactness-" + std::to_string(++saved_);
+        save_image(want_, base + "-reference");
         save_image(got, base + "-product");
-        ADD_FAILURE() << differing << " pixels differ, the first at (" << first % W << ", " << first / W
+        ADD_FAILURE() << name << ": " << differing << " pixels differ, the first at (" << first % W << ", " << first / W
                       << "); pictures in " << base << "-*.png";
     }
+
+    Win *win_;
+    Plot *plot_;
+    Display *dpy_;
+    Pixmap reference_, product_;
+    Image want_;
+    std::string reference_messages_;
+    static inline int saved_ = 0;
+};
+
+// A plot in its windows, with the unzoomed factors of a W x H drawable.
+struct Shown {
+    WindowPlot tp;
+    Plot *plot = &tp.plot;
+    Win &win = lasting_win();
+
+    Shown(const std::vector<std::vector<double>> &fields, const std::vector<std::pair<int, int>> &plots, int flags,
+          const std::vector<int> &options)
+        : tp(fields, plots, flags, options)
+    {
+        shared_xserver();
+        finite_ranges(plot);
+        start_windows(&win, plot);
+        pump_events(&win, plot);
+        set_factors(plot);
+    }
+};
+
+class Exactness : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Exactness, SamePixelsAsDrawingEverySegment)
+{
+    const Case &c = GetParam();
+    Shown shown(c.fields(), c.plots, c.flags, c.options);
+    Plot *plot = shown.plot;
+    if (c.zoom)
+        zoom_into(plot, c.zoom, c.zoom, c.zoom_x, c.zoom_y);
+
+    Comparison cmp(&shown.win, plot);
+    EXPECT_GT(cmp.draw_reference(), 20u) << "the case draws next to nothing";
+    cmp.check_product(c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawing, Exactness, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+// Large plots seen through random zoom boxes, from half the view down to
+// magnifications of 1e13, centred on a record or anywhere (also wholly
+// outside the data), each axis magnified on its own, as zoom boxes do.
+struct ZoomCase {
+    const char *name;
+    std::function<std::vector<std::vector<double>>()> fields;
+    std::vector<std::pair<int, int>> plots;
+    int flags;
+    std::vector<int> options;
+    bool skips;  // deep views walk few records (not so for a scatter of noise)
+};
+
+// x increasing by random gaps.
+std::vector<double> rising(size_t n, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::exponential_distribution<double> gap(1.0);
+    std::vector<double> v(n);
+    double x = -1000;
+    for (auto &e : v)
+        e = x += gap(gen);
+    return v;
+}
+
+// NaN at every k-th value from `from`, inf and -inf at others.
+std::vector<double> holes(std::vector<double> v, size_t from, size_t k)
+{
+    for (size_t i = from; i < v.size(); i += k)
+        v[i] = std::numeric_limits<double>::quiet_NaN();
+    for (size_t i = from + k / 3; i < v.size(); i += 5 * k)
+        v[i] = std::numeric_limits<double>::infinity();
+    for (size_t i = from + 2 * k / 3; i < v.size(); i += 7 * k)
+        v[i] = -std::numeric_limits<double>::infinity();
+    return v;
+}
+
+// A spiral through the middle of the plot, turning n / 1000 times.
+std::vector<std::vector<double>> spiral(size_t n)
+{
+    std::vector<double> x(n), y(n);
+    for (size_t i = 0; i < n; ++i) {
+        double t = static_cast<double>(i) / static_cast<double>(n), a = t * 2 * M_PI * static_cast<double>(n) / 1000;
+        x[i] = (1.05 - t) * std::cos(a);
+        y[i] = (1.05 - t) * std::sin(a);
+    }
+    return {x, y};
+}
+
+// clang-format off
+const ZoomCase zoom_cases[] = {
+    {"FunctionNoise", [] { return std::vector{count(250000), noise(250000, 11)}; }, {{0, 1}}, 0, {}, true},
+    {"FunctionRisingGaps", [] { return std::vector{rising(250000, 12), sine(250000, 40)}; }, {{0, 1}}, 0, {}, true},
+    {"FunctionNonFiniteY", [] { return std::vector{count(200000), holes(sine(200000, 9), 5, 1001)}; }, {{0, 1}}, 0, {},
+     true},
+    // The plot checks let a NaN through in x, after which x may start lower:
+    // the x values only rise between NaNs.
+    {"FunctionNaNInX", [] {
+         std::vector<double> x(200000);
+         for (size_t i = 0; i < x.size(); ++i)
+             x[i] = i % 50021 == 50020 ? std::numeric_limits<double>::quiet_NaN()
+                                      : static_cast<double>(i % 50021) * (i / 50021 % 2 ? 0.1 : 2.0);
+         return std::vector{x, noise(200000, 13)}; }, {{0, 1}}, 0, {}, true},
+    {"FunctionInfinityAtTheEnds", [] {
+         auto x = count(150000);
+         x.front() = -std::numeric_limits<double>::infinity();
+         x.back() = std::numeric_limits<double>::infinity();
+         return std::vector{x, steps(150000, 7000)}; }, {{0, 1}}, 0, {}, true},
+    {"FunctionNoLines", [] { return std::vector{count(250000), sine(250000, 17)}; }, {{0, 1}}, FLAG_NO_LINES, {}, true},
+    {"PhaseSpiral", [] { return spiral(250000); }, {{0, 1}}, 0, {PLOT_PHASE}, true},
+    {"PhaseNoiseNonFinite", [] { return std::vector{holes(noise(150000, 14), 3, 997), holes(noise(150000, 15), 11, 1409)}; },
+     {{0, 1}}, 0, {PLOT_PHASE}, false},
+    {"PhaseSpiralNoLines", [] { return spiral(200000); }, {{0, 1}}, FLAG_NO_LINES, {PLOT_PHASE}, true},
+    {"SeveralPlots", [] {
+         auto s = spiral(150000);
+         return std::vector{count(150000), noise(150000, 16), sine(150000, 30), s[0], s[1]}; },
+     {{0, 1}, {0, 2}, {3, 4}}, FLAG_SAME_SCALE, {0, 0, PLOT_PHASE}, true},
+};
+// clang-format on
+
+void PrintTo(const ZoomCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ZoomedExactness : public ::testing::TestWithParam<ZoomCase> {};
+
+TEST_P(ZoomedExactness, SamePixelsAndMessagesAsDrawingEverySegment)
+{
+    const ZoomCase &c = GetParam();
+    Shown shown(c.fields(), c.plots, c.flags, c.options);
+    Plot *plot = shown.plot;
+    Comparison cmp(&shown.win, plot);
+
+    std::mt19937 gen(std::hash<std::string>{}(c.name));
+    std::uniform_real_distribution<double> unit(0, 1);
+    // Depths: a factor between 1.5 and 10, 10 and 1000, 1000 and 1e6, and
+    // 1e6 and 1e13, log-uniform in each; every pair of depths of x and y but
+    // four; and twice depths of 1e9 to 1e13 that differ little between x and
+    // y, where segments reach the window from beyond maxint at slopes that
+    // make the clipping print its warnings.
+    const double depths[][2] = {{1.5, 10}, {10, 1e3}, {1e3, 1e6}, {1e6, 1e13}, {1e9, 1e13}};
+    const int view_depths[][2] = {{0, 0}, {1, 0}, {2, 1}, {3, 3}, {0, 2}, {1, 1}, {2, 2},
+                                  {3, 0}, {0, 3}, {1, 2}, {2, 3}, {3, 1}, {4, 4}, {4, 4}};
+    auto magnification = [&](int depth) {
+        double lo = std::log(depths[depth][0]), hi = std::log(depths[depth][1]);
+        return std::exp(lo + (hi - lo) * unit(gen));
+    };
+    size_t painted = 0;
+    unsigned long deep_steps = 0, deep_walked = 0;
+    for (int view = 0; view < 14; ++view) {
+        const int *depth = view_depths[view];
+        double mx = magnification(depth[0]), my = magnification(depth[1]);
+        if (depth[0] == 4)
+            my = mx * std::exp(std::uniform_real_distribution<double>(-0.7, 0.7)(gen));
+        // Centred on a record of a plot, or anywhere from half a window
+        // before the data to half a window after it.
+        int i = std::uniform_int_distribution<int>(0, plot->num_plots - 1)(gen);
+        plot->zoom_level = 0;
+        double cx = std::uniform_real_distribution<double>(-0.5 * W, 1.5 * W)(gen);
+        double cy = std::uniform_real_distribution<double>(-0.5 * H, 1.5 * H)(gen);
+        if (view % 6 != 5 || depth[0] == 4) {
+            size_t n = plot->num_points[plot->list[i][0]];
+            size_t j = std::uniform_int_distribution<size_t>(0, n - 1)(gen);
+            const View level0 = view_of(plot, i, 0);
+            double X = level0.x(plot->data[plot->list[i][0]][j].value),
+                   Y = level0.y(plot->data[plot->list[i][1]][j].value);
+            if (std::isfinite(X) && std::isfinite(Y))
+                cx = X + (unit(gen) - 0.5) / mx, cy = Y + (unit(gen) - 0.5) / my;
+        }
+        zoom_into(plot, mx, my, cx, cy);
+        std::string what = std::string(c.name) + " view " + std::to_string(view) + " (x" + std::to_string(mx) + ", y" +
+                           std::to_string(my) + " at " + std::to_string(cx) + ", " + std::to_string(cy) + ")";
+        painted += cmp.draw_reference();
+        PlotStats before = plot_stats();
+        cmp.check_product(what);
+        if (HasFatalFailure())
+            return;
+        if (depth[0] >= 2 && depth[1] >= 2) {
+            deep_steps += plot_stats().steps - before.steps;
+            deep_walked += plot_stats().walked - before.walked;
+        }
+    }
+    EXPECT_GT(painted, 1000u) << "the views draw next to nothing";
+    // Deep in a zoom only a small part of the records is walked; each of
+    // the three drawings of a view walks as much.
+    if (c.skips) {
+        EXPECT_LT(deep_walked * 20, deep_steps);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LargePlots, ZoomedExactness, ::testing::ValuesIn(zoom_cases),
+                         [](const ::testing::TestParamInfo<ZoomCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

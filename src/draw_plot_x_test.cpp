@@ -5,6 +5,7 @@
 #include "draw_plot.h"
 #include "plot_fixture.h"
 #include "shown_windows.h"
+#include "workers.h"
 #include "xserver.h"
 
 #include <X11/StringDefs.h>
@@ -25,6 +26,13 @@ struct Started {
     }
     ~Started() { XCloseDisplay(look); }
 
+    // An exposure of the plot window, queued for the program.
+    void queue_exposure()
+    {
+        XClearArea(look, win.window, 0, 0, 10, 10, True);
+        XSync(look, False);
+        XSync(win.display, False);
+    }
     // A press of the middle button in the plot window, queued for the program.
     void queue_middle_press()
     {
@@ -125,9 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Segments, SecondLook, ::testing::Values(CheckCase{803, 
 TEST(EventCheck, ExposureTakenByTheDrawingRedrawsAtOnce)
 {
     Started s(2000);
-    XClearArea(s.look, s.win.window, 0, 0, 10, 10, True);
-    XSync(s.look, False);
-    XSync(s.win.display, False);
+    s.queue_exposure();
     PlotStats before = plot_stats();
     EXPECT_EQ(Draw_plot(&s.win, &s.tp.plot, s.win.window, s.width(), s.height()), 0);
     EXPECT_EQ(plot_stats().redraws, before.redraws + 1);
@@ -143,6 +149,80 @@ TEST(EventCheck, OtherButtonsTakenByTheDrawingAreLost)
     XEvent e;
     EXPECT_FALSE(XCheckWindowEvent(s.win.display, s.win.window, ButtonPressMask, &e));
 }
+
+// A long drawing on worker threads, unzoomed or deep in a zoom where nearly
+// every step is left out, still looks for events on this thread and stops
+// for them as a drawing in order does.
+struct LongCase {
+    unsigned workers;
+    double zoom;  // magnification about the middle, or 0 unzoomed
+};
+
+void PrintTo(const LongCase &c, std::ostream *os)
+{
+    *os << c.workers << " workers, zoom " << c.zoom;
+}
+
+class LongDrawing : public ::testing::TestWithParam<LongCase> {
+protected:
+    void SetUp() override { set_worker_count(GetParam().workers); }
+    void TearDown() override { set_worker_count(0); }
+    void zoom(Started &s)
+    {
+        double m = GetParam().zoom;
+        if (!m)
+            return;
+        Plot &p = s.tp.plot;
+        p.zoom_level = 1;
+        for (int k = 0; k < 2; ++k) {
+            p.z_scale[1][k] = p.z_scale[0][k] * m;
+            p.start[1][0][k] = p.start[0][0][k];
+            p.end[1][0][k] = p.end[0][0][k];
+        }
+        p.z_shift[1][0] = m * (p.z_shift[0][0] - s.width() / 2.0) + s.width() / 2.0;
+        p.z_shift[1][1] = m * (p.z_shift[0][1] - s.height() / 2.0) + s.height() / 2.0;
+    }
+};
+
+TEST_P(LongDrawing, AMiddlePressStopsItAndIsPutBack)
+{
+    Started s(400000);
+    zoom(s);
+    s.queue_middle_press();
+    EXPECT_EQ(Draw_plot(&s.win, &s.tp.plot, s.win.window, s.width(), s.height()), 0);
+    XEvent next;
+    ASSERT_TRUE(XCheckWindowEvent(s.win.display, s.win.window, ButtonPressMask, &next));
+    EXPECT_EQ(next.xbutton.button, 2u);
+}
+
+TEST_P(LongDrawing, AnExposureRedrawsAtOnce)
+{
+    Started s(400000);
+    zoom(s);
+    s.queue_exposure();
+    PlotStats before = plot_stats();
+    EXPECT_EQ(Draw_plot(&s.win, &s.tp.plot, s.win.window, s.width(), s.height()), 0);
+    EXPECT_EQ(plot_stats().redraws, before.redraws + 1);
+}
+
+TEST_P(LongDrawing, WithoutEventsItIsDrawnToTheEnd)
+{
+    Started s(400000);
+    zoom(s);
+    PlotStats before = plot_stats();
+    EXPECT_EQ(Draw_plot(&s.win, &s.tp.plot, s.win.window, s.width(), s.height()), 1);
+    if (GetParam().zoom) {
+        EXPECT_LT((plot_stats().walked - before.walked) * 100, plot_stats().steps - before.steps);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, LongDrawing,
+                         ::testing::Values(LongCase{1, 0}, LongCase{2, 0}, LongCase{7, 0}, LongCase{1, 1000},
+                                           LongCase{7, 1000}),
+                         [](const auto &info) {
+                             return std::to_string(info.param.workers) + "Workers" +
+                                    (info.param.zoom ? "Zoomed" : "Unzoomed");
+                         });
 
 TEST(BackingPixmap, ExposureAtTheSameSizeIsOneCopy)
 {
@@ -309,4 +389,37 @@ TEST(BackingPixmap, OtherErrorsReachTheHandlerInForce)
     EXPECT_EQ(other_errors, 2);
     XSetErrorHandler(previous);
     XCloseDisplay(dpy);
+}
+
+// A phase plot of millions of distinct short lines needs more than the
+// largest request the server takes; the drawing sends it in parts.
+TEST(ManyLines, MoreThanTheLargestRequestAreDrawnWithoutAnError)
+{
+    const size_t n = 2500000;
+    std::vector<double> x(n), y(n);
+    uint64_t state = 1;
+    auto next = [&] {
+        return static_cast<double>((state = state * 6364136223846793005u + 1442695040888963407u) >> 40) / (1u << 24);
+    };
+    double px = 0.5, py = 0.5;
+    for (size_t i = 0; i < n; ++i) {
+        px = std::min(1.0, std::max(0.0, px + (next() - 0.5) * 0.04));
+        py = std::min(1.0, std::max(0.0, py + (next() - 0.5) * 0.04));
+        x[i] = px;
+        y[i] = py;
+    }
+    shared_xserver();
+    WindowPlot tp({x, y}, {{0, 1}}, 0, {PLOT_PHASE});
+    Win &win = lasting_win();
+    start_windows(&win, &tp.plot);
+    pump_events(&win, &tp.plot);
+    ASSERT_LT(XExtendedMaxRequestSize(win.display) / 2, static_cast<long>(n)) << "the plot fits one request";
+    XErrorHandler previous = XSetErrorHandler(count_error);
+    other_errors = 0;
+    unsigned width, height;
+    window_size(win.display, win.window, &width, &height);
+    EXPECT_EQ(Draw_plot(&win, &tp.plot, win.window, width, height), 1);
+    XSync(win.display, False);
+    XSetErrorHandler(previous);
+    EXPECT_EQ(other_errors, 0);
 }

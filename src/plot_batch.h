@@ -4,60 +4,30 @@
 // markers and hands out requests that paint each pixel's worth of them once,
 // which keeps plots of millions of points fast without changing the picture:
 // - a chain of vertical lines in one column covers exactly the pixels from
-//   its lowest to its highest row, and such runs in one column merge into
-//   disjoint runs;
-// - every other line is sent once, however often it recurs;
-// - markers are sent as their distinct pixels inside the drawable.
-// Coordinates are taken as the 16-bit values that reach the X server.
+//   its lowest to its highest row, and the pixels of a marker are known, so
+//   the pixels of both are gathered in a bitmap and sent as the vertical
+//   runs of one column that the bitmap holds (a run of one pixel as a point);
+// - every other line is sent once, however often it recurs in a batch
+//   (drop_repeats), and only when it may paint a pixel that is not painted
+//   otherwise; which pixels a thin line paints is the server's to decide, but
+//   they lie between its ends.
+// Coordinates are taken as the 16-bit values that reach the X server, and
+// pixels outside the drawable, which nothing can paint, are left out.
 //
-// The interface is what the drawing needs and nothing more: line and
-// marker in the order of the walk over the records, then finish, which
-// hands over the requests of one colour. Another reduction (a faster one, or
-// one that gathers parts of a plot in parallel and merges them) can stand in
-// for it as long as the requests paint the same pixels.
+// The interface is what the drawing needs and nothing more: a Writer takes
+// the lines and markers of a stretch of the walk over the records in its
+// order, and finish hands over the requests of one colour. Since the order
+// of a plot's lines and markers does not change its pixels, parts of a plot
+// may be gathered in batches of their own, on worker threads, and absorbed
+// into one batch before it finishes: the requests paint the same pixels.
 #pragma once
 
-#include "check.h"
+#include "buffer.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
-
-// A growable array whose allocations are checked like every other.
-template <typename T>
-struct Buffer {
-    T *items = nullptr;
-    size_t size = 0, capacity = 0;
-
-    Buffer() = default;
-    Buffer(const Buffer &) = delete;
-    Buffer &operator=(const Buffer &) = delete;
-    ~Buffer() { std::free(items); }
-
-    void push(const T &item)
-    {
-        if (size == capacity)
-            grow();
-        items[size++] = item;
-    }
-    void grow()
-    {
-        size_t wanted = capacity ? 2 * capacity : 1024;
-        items = LG_REALLOC(items, wanted);
-        capacity = wanted;
-    }
-    T *begin() { return items; }
-    T *end() { return items + size; }
-    const T *begin() const { return items; }
-    const T *end() const { return items + size; }
-    void swap(Buffer &other)
-    {
-        std::swap(items, other.items);
-        std::swap(size, other.size);
-        std::swap(capacity, other.capacity);
-    }
-};
 
 // A line and a pixel as the X protocol carries them (the layout of XSegment
 // and XPoint).
@@ -83,6 +53,76 @@ public:
     PlotBatch &operator=(const PlotBatch &) = delete;
     ~PlotBatch();
 
+    // Gathers the lines and markers of one stretch of a walk, in its order.
+    class Writer;
+
+    // Sorts the lines other than vertical chains and drops their repeats; a
+    // batch of its own does it for its part of a plot on its own thread.
+    void drop_repeats();
+    // Takes over everything that other has gathered, for a drawable of the
+    // same size, and leaves other empty. A line in both stays twice, which
+    // paints no other pixel.
+    void absorb(PlotBatch &other);
+
+    // Hands over everything gathered, as requests of one colour, and starts afresh.
+    void finish(unsigned long pixel, PlotRequests *out);
+    // Forgets everything gathered.
+    void clear();
+
+private:
+    // A chain of vertical lines in one column, from row lo to row hi inclusive.
+    struct Column {
+        short x, lo, hi;
+    };
+
+    static uint64_t pack(short xa, short ya, short xb, short yb)
+    {
+        return static_cast<uint64_t>(static_cast<uint16_t>(xa)) << 48 |
+               static_cast<uint64_t>(static_cast<uint16_t>(ya)) << 32 |
+               static_cast<uint64_t>(static_cast<uint16_t>(xb)) << 16 | static_cast<uint16_t>(yb);
+    }
+    void push_segment(short xa, short ya, short xb, short yb)
+    {
+        uint64_t s = pack(xa, ya, xb, yb);
+        if (segments_.size && segments_.items[segments_.size - 1] == s)
+            return;
+        segments_.push(s);
+    }
+    // A chain of vertical lines from row lo to row hi of column x. A run of
+    // one pixel is kept as the zero-length line it came from, so that the
+    // server decides what such a line paints.
+    void add_run(short x, short lo, short hi)
+    {
+        if (lo < hi)
+            columns_.push(Column{x, lo, hi});
+        else
+            push_segment(x, lo, x, lo);
+    }
+    void paint_markers();
+    void paint_runs();
+    bool covered(const Segment16 &seg) const;
+    void send_painted(Buffer<Segment16> &segments, Buffer<Point16> &points);
+
+    unsigned width_, height_;
+    size_t words_;                 // bitmap words per column
+    uint64_t *centres_ = nullptr;  // marker centres, one bit a pixel, words_ a column
+    uint64_t *painted_ = nullptr;  // while finishing: the pixels of markers and runs
+    Buffer<uint64_t> segments_;    // lines other than vertical runs, packed
+    Buffer<Column> columns_;       // finished chains of vertical lines
+};
+
+// The writer keeps the open chain of vertical lines to itself, where the
+// compiler can hold it in registers, and hands it to the batch when the
+// chain ends, and at the latest when the writer goes. The chains of two
+// stretches are not joined; their runs in one column merge when the batch
+// finishes.
+class PlotBatch::Writer {
+public:
+    explicit Writer(PlotBatch &batch) : batch_(batch), centres_(batch.centres_), words_(batch.words_) {}
+    Writer(const Writer &) = delete;
+    Writer &operator=(const Writer &) = delete;
+    ~Writer() { end_run(); }
+
     // A line between two pixel positions.
     [[gnu::always_inline]] void line(int xa, int ya, int xb, int yb)
     {
@@ -104,73 +144,27 @@ public:
             return;
         }
         end_run();
-        push_segment(sxa, sya, sxb, syb);
+        batch_.push_segment(sxa, sya, sxb, syb);
     }
 
-    // A marker around pixel (px, py), which lies inside the drawable.
+    // A marker around pixel (px, py), which lies inside the drawable: its
+    // centre is set in a bitmap of one bit a pixel, column by column.
     [[gnu::always_inline]] void marker(int px, int py)
     {
-        if (px == last_px_ && py == last_py_)
-            return;
-        last_px_ = px;
-        last_py_ = py;
-        // Column by column, as function plots are walked; a centre is listed
-        // only the first time, without a branch that could be mispredicted.
-        size_t c = static_cast<size_t>(px) * height_ + static_cast<size_t>(py);
-        if (centres_.size == centres_.capacity)
-            centres_.grow();
-        centres_.items[centres_.size] = static_cast<unsigned>(c);
-        centres_.size += centre_[c] ^ 1;
-        centre_[c] = 1;
+        centres_[static_cast<size_t>(px) * words_ + (static_cast<unsigned>(py) >> 6)] |= uint64_t{1} << (py & 63);
     }
-
-    // Hands over everything gathered, as requests of one colour, and starts afresh.
-    void finish(unsigned long pixel, PlotRequests *out);
 
 private:
-    // A run of vertical pixels in one column, from lo to hi inclusive.
-    struct Column {
-        short x, lo, hi;
-    };
-
-    static uint64_t pack(short xa, short ya, short xb, short yb)
-    {
-        return static_cast<uint64_t>(static_cast<uint16_t>(xa)) << 48 |
-               static_cast<uint64_t>(static_cast<uint16_t>(ya)) << 32 |
-               static_cast<uint64_t>(static_cast<uint16_t>(xb)) << 16 | static_cast<uint16_t>(yb);
-    }
-    void push_segment(short xa, short ya, short xb, short yb)
-    {
-        uint64_t s = pack(xa, ya, xb, yb);
-        if (segments_.size && segments_.items[segments_.size - 1] == s)
-            return;
-        segments_.push(s);
-    }
-    // A run of one pixel is kept as the zero-length line it came from, so
-    // that the server decides what such a line paints.
     void end_run()
     {
-        if (!run_)
-            return;
+        if (run_)
+            batch_.add_run(run_x_, run_lo_, run_hi_);
         run_ = false;
-        if (run_lo_ < run_hi_)
-            columns_.push(Column{run_x_, run_lo_, run_hi_});
-        else
-            push_segment(run_x_, run_lo_, run_x_, run_lo_);
     }
-    void merge_columns(Buffer<Segment16> &out);
-    bool in_column(short x, short y) const;
-    void marker_pixels();
-    void reset(const Buffer<Point16> &sent);
 
-    unsigned width_, height_;
-    unsigned char *centre_ = nullptr;   // marker centres seen, one byte a pixel
-    unsigned char *painted_ = nullptr;  // marker pixels gathered, one byte a pixel
-    Buffer<unsigned> centres_;          // the centres set, for clearing
-    Buffer<Point16> points_;            // the marker pixels to send
-    Buffer<uint64_t> segments_;         // lines other than vertical runs, packed
-    Buffer<Column> columns_;            // finished vertical runs
-    bool run_ = false;                  // a vertical run is open
-    int last_px_ = -1, last_py_ = -1;   // the last marker centre
+    PlotBatch &batch_;
+    uint64_t *const centres_;
+    const size_t words_;
+    bool run_ = false;  // a chain of vertical lines is open
     short run_x_ = 0, run_lo_ = 0, run_hi_ = 0, run_last_ = 0;
 };

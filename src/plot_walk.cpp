@@ -1,0 +1,184 @@
+// The plan of one plot's walk and its reduction on worker threads.
+#include "plot_walk.h"
+
+#include "workers.h"
+
+#include <algorithm>
+#include <atomic>
+#include <new>
+
+namespace {
+
+// Steps per piece: enough work to outweigh taking a piece, little enough
+// that the calling thread gets to its check often and a busy thread does
+// not hold up the others for long.
+constexpr size_t PIECE_STEPS = size_t{1} << 14;
+// Fewer steps than this per thread are not worth a thread.
+constexpr size_t THREAD_STEPS = size_t{1} << 16;
+
+}  // namespace
+
+bool plan_walk(const Plot *plot, int i, unsigned width, unsigned height, WalkPlan *plan,
+               const std::function<bool()> &check)
+{
+    // Only the event loop zooms, so the level and its range of records stay
+    // as they are while a drawing lasts. The records of a field lie in one
+    // array in the order of their links, so the walk goes by index, from the
+    // start record to the end record.
+    const int L = plot->zoom_level;
+    WalkRecords &w = plan->records;
+    w.x = plot->start[L][i][0];
+    w.y = plot->start[L][i][1];
+    w.steps = static_cast<size_t>(plot->end[L][i][0] - w.x);
+    const int fx = plot->list[i][0], fy = plot->list[i][1];
+    w.x_field = plot->data[fx];
+    w.y_field = plot->data[fy];
+    w.x_count = plot->num_points[fx];
+    w.y_count = plot->num_points[fy];
+    w.function_plot = !(plot->plot_opt[i] & PLOT_PHASE);
+    w.lines = !(plot->plot_opt[i] & FLAG_NO_LINES);
+    w.view = view_of(plot, i);
+    w.W = width;
+    w.H = height;
+    plan->zoomed = L != 0;
+    plan->W1 = width - 1.0;
+    plan->H1 = height - 1.0;
+    if (plan->zoomed)
+        return visible_steps(w, &plan->spans, &plan->quiet, check);
+    // Unzoomed, every step is walked, and the clipping passes every segment
+    // through without a word.
+    plan->spans.size = 0;
+    plan->spans.push(StepSpan{0, w.steps});
+    plan->quiet = true;
+    return true;
+}
+
+PlotReducer::~PlotReducer()
+{
+    for (unsigned t = 0; t < slots_; ++t)
+        delete batches_[t];
+    std::free(batches_);
+    std::free(used_);
+}
+
+// Batches for a drawable of width x height, with room for `threads` of them.
+void PlotReducer::prepare(unsigned width, unsigned height, unsigned threads)
+{
+    if (width != width_ || height != height_) {
+        for (unsigned t = 0; t < slots_; ++t) {
+            delete batches_[t];
+            batches_[t] = nullptr;
+        }
+        width_ = width;
+        height_ = height;
+    }
+    if (threads > slots_) {
+        batches_ = LG_REALLOC(batches_, threads);
+        used_ = LG_REALLOC(used_, threads);
+        for (unsigned t = slots_; t < threads; ++t) {
+            batches_[t] = nullptr;
+            used_[t] = 0;
+        }
+        slots_ = threads;
+    }
+}
+
+PlotBatch &PlotReducer::batch(unsigned thread)
+{
+    used_[thread] = 1;
+    if (!batches_[thread]) {
+        batches_[thread] = new (std::nothrow) PlotBatch(width_, height_);
+        LG_CHECK(NULL != batches_[thread]);
+    }
+    return *batches_[thread];
+}
+
+bool PlotReducer::reduce(const WalkPlan &plan, unsigned long pixel, PlotRequests *out, ChecksOwed &owed,
+                         const std::function<bool(size_t)> &check)
+{
+    prepare(static_cast<unsigned>(plan.records.W), static_cast<unsigned>(plan.records.H), worker_count());
+    PlotBatch &first = batch(0);
+    if (!plan.quiet) {
+        // Steps that may print: in order, the checks where they fall.
+        bool completed;
+        {
+            PlotBatch::Writer in_order(first);
+            completed = walk_in_order(plan, owed, in_order, check);
+        }
+        if (!completed) {
+            first.clear();
+            return false;
+        }
+        first.drop_repeats();
+    } else if (!reduce_in_pieces(plan, owed, check)) {
+        return false;
+    }
+    first.finish(pixel, out);
+    return true;
+}
+
+bool PlotReducer::reduce_in_pieces(const WalkPlan &plan, ChecksOwed &owed, const std::function<bool(size_t)> &check)
+{
+    // The spans cut into pieces of at most PIECE_STEPS steps. A piece counts
+    // the steps left out before it as done with it.
+    parts_.size = pieces_.size = done_at_.size = 0;
+    pieces_.push(0);
+    size_t in_piece = 0, walked = 0;
+    auto end_piece = [&](size_t at) {
+        pieces_.push(parts_.size);
+        done_at_.push(at);
+        in_piece = 0;
+    };
+    for (const StepSpan &s : plan.spans) {
+        for (size_t a = s.a; a < s.b;) {
+            size_t take = std::min(s.b - a, PIECE_STEPS - in_piece);
+            parts_.push(StepSpan{a, a + take});
+            a += take;
+            in_piece += take;
+            walked += take;
+            if (in_piece == PIECE_STEPS)
+                end_piece(a);
+        }
+    }
+    if (in_piece)
+        end_piece(parts_[parts_.size - 1].b);
+    size_t pieces = pieces_.size - 1;
+    unsigned threads = std::min(slots_, threads_for(walked / THREAD_STEPS));
+
+    std::atomic<size_t> done{0};
+    auto work = [&](size_t piece, unsigned thread) {
+        PlotBatch &b = batch(thread);
+        for (size_t p = pieces_[piece]; p < pieces_[piece + 1]; ++p) {
+            PlotBatch::Writer out(b);
+            walk_steps(plan, parts_[p].a, parts_[p].b, out);
+        }
+        size_t before = piece ? done_at_[piece - 1] : 0;
+        done.fetch_add(done_at_[piece] - before, std::memory_order_relaxed);
+    };
+    bool completed =
+        run_pieces(pieces, threads, work, [&] { return owed.pay(done.load(std::memory_order_relaxed), check); });
+    completed = completed && owed.pay(plan.records.steps, check);
+    PlotBatch &first = batch(0);
+    // The batches used, first among them; each drops its repeated lines on
+    // a thread, then the first takes over the others.
+    used_[0] = 1;
+    used_batches_.size = 0;
+    for (unsigned t = 0; t < slots_; ++t)
+        if (used_[t]) {
+            used_[t] = 0;
+            used_batches_.push(batches_[t]);
+        }
+    if (!completed) {
+        for (PlotBatch *b : used_batches_)
+            b->clear();
+        return false;
+    }
+    run_pieces(
+        used_batches_.size, threads, [&](size_t i, unsigned) { used_batches_[i]->drop_repeats(); },
+        [] { return true; });
+    for (size_t i = 1; i < used_batches_.size; ++i)
+        first.absorb(*used_batches_[i]);
+    PlotBatch::Writer last(first);
+    walk_last_marker(plan, last);
+    return true;
+}

@@ -1,0 +1,187 @@
+// The steps a zoomed walk leaves out draw nothing and print nothing: for
+// random data (NaN and inf among it, x rising or not), random views down to
+// magnifications of 1e13 and random window sizes, walking only the steps
+// listed gives the very lines, markers and warnings of walking every step,
+// and a walk said to be quiet prints nothing.
+#include <gtest/gtest.h>
+
+#include "data_input.h"
+#include "plot.h"
+#include "plot_walk.h"
+#include "visible_records.h"
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+// Every line and marker of a walk, in order.
+struct Recorder {
+    std::vector<int> *out;
+    void line(int xa, int ya, int xb, int yb) { out->insert(out->end(), {1, xa, ya, xb, yb}); }
+    void marker(int px, int py) { out->insert(out->end(), {2, px, py}); }
+};
+
+std::vector<Data> records(const std::vector<double> &v)
+{
+    std::vector<Data> r(v.size());
+    for (size_t i = 0; i < v.size(); ++i)
+        r[i] = {i ? &r[i - 1] : nullptr, v[i], i + 1 < v.size() ? &r[i + 1] : nullptr};
+    return r;
+}
+
+// Data of one of several kinds, with NaN and inf sprinkled in at random.
+struct Fields {
+    std::vector<double> x, y;
+    bool function_plot;
+};
+
+Fields make_fields(std::mt19937 &gen)
+{
+    size_t n = std::uniform_int_distribution<size_t>(70000, 200000)(gen);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::normal_distribution<double> normal(0, 1);
+    Fields f;
+    f.x.resize(n);
+    f.y.resize(n);
+    int kind = std::uniform_int_distribution<int>(0, 4)(gen);
+    f.function_plot = kind <= 2;
+    double x = 0, walk = 0;
+    for (size_t i = 0; i < n; ++i) {
+        double t = static_cast<double>(i) / static_cast<double>(n);
+        switch (kind) {
+        case 0:  // a function plot of noise
+            f.x[i] = static_cast<double>(i);
+            f.y[i] = normal(gen);
+            break;
+        case 1:  // rising by random gaps, a smooth curve
+            f.x[i] = x += unit(gen);
+            f.y[i] = std::sin(40 * t);
+            break;
+        case 2:  // x restarting lower after each NaN, a random walk
+            f.x[i] = i % 30011 == 30010 ? NaN : static_cast<double>(i % 30011) * (i / 30011 % 2 ? 0.3 : 1.7);
+            f.y[i] = walk += normal(gen);
+            break;
+        case 3:  // a spiral
+            f.x[i] = (1.05 - t) * std::cos(t * 600);
+            f.y[i] = (1.05 - t) * std::sin(t * 600);
+            break;
+        default:  // clusters
+            f.x[i] = static_cast<double>(i / 5000 % 7) + 0.01 * normal(gen);
+            f.y[i] = static_cast<double>(i / 3000 % 5) + 0.01 * normal(gen);
+            break;
+        }
+    }
+    size_t holes = std::uniform_int_distribution<size_t>(0, 40)(gen);
+    for (size_t h = 0; h < holes; ++h) {
+        size_t i = std::uniform_int_distribution<size_t>(0, n - 1)(gen);
+        double v = h % 3 == 0 ? NaN : h % 3 == 1 ? inf : -inf;
+        // The x of a function plot takes only NaN, which the plot checks let through.
+        if (h % 2 && !f.function_plot)
+            f.x[i] = v;
+        else if (h % 2)
+            f.x[i] = NaN;
+        else
+            f.y[i] = v;
+    }
+    return f;
+}
+
+// The factors of the unzoomed view of [lo, hi] of each axis in a W x H
+// window, magnified by m about the window position c.
+View random_view(const Fields &f, double W, double H, std::mt19937 &gen)
+{
+    auto range = [](const std::vector<double> &v, double *lo, double *hi) {
+        *lo = INFINITY, *hi = -INFINITY;
+        for (double e : v)
+            if (std::isfinite(e))
+                *lo = std::min(*lo, e), *hi = std::max(*hi, e);
+        if (*lo == *hi)
+            *hi += 1;
+    };
+    double xl, xh, yl, yh;
+    range(f.x, &xl, &xh);
+    range(f.y, &yl, &yh);
+    View v;
+    v.scale[0] = W / (xh - xl), v.shift[0] = -v.scale[0] * xl;
+    v.scale[1] = H / (yl - yh), v.shift[1] = -v.scale[1] * yh;
+    std::uniform_real_distribution<double> unit(0, 1);
+    auto magnification = [&] { return std::exp(unit(gen) * std::log(1e13)); };
+    double mx = magnification(), my = unit(gen) < 0.3 ? mx * (0.5 + unit(gen)) : magnification();
+    // About a record's position, or anywhere from half a window before to half after.
+    double cx = (unit(gen) * 2 - 0.5) * W, cy = (unit(gen) * 2 - 0.5) * H;
+    size_t j = std::uniform_int_distribution<size_t>(0, f.x.size() - 1)(gen);
+    double X = 0.95 * (v.scale[0] * f.x[j] + v.shift[0]) + W * 0.025;
+    double Y = 0.95 * (v.scale[1] * f.y[j] + v.shift[1]) + H * 0.025;
+    if (unit(gen) < 0.8 && std::isfinite(X) && std::isfinite(Y))
+        cx = X + (unit(gen) - 0.5) / mx, cy = Y + (unit(gen) - 0.5) / my;
+    v.z_scale[0] = 0.95 * mx, v.z_scale[1] = 0.95 * my;
+    v.z_shift[0] = mx * (W * 0.025 - cx) + W / 2;
+    v.z_shift[1] = my * (H * 0.025 - cy) + H / 2;
+    return v;
+}
+
+}  // namespace
+
+TEST(VisibleSteps, LeftOutStepsDrawAndPrintNothing)
+{
+    maxint = MAXINT_VALUE;
+    std::mt19937 gen(2024);
+    for (int round = 0; round < 60; ++round) {
+        Fields f = make_fields(gen);
+        std::vector<Data> xs = records(f.x), ys = records(f.y);
+        forget_record_summaries();
+        for (int view = 0; view < 6; ++view) {
+            WalkPlan plan;
+            WalkRecords &w = plan.records;
+            w.W = std::uniform_int_distribution<int>(2, 1500)(gen);
+            w.H = std::uniform_int_distribution<int>(2, 1200)(gen);
+            w.x = w.x_field = xs.data();
+            w.y = w.y_field = ys.data();
+            w.x_count = w.y_count = xs.size();
+            w.steps = xs.size() - 1;
+            w.function_plot = f.function_plot;
+            w.lines = view % 4 != 3;
+            w.view = random_view(f, w.W, w.H, gen);
+            plan.zoomed = true;
+            plan.W1 = w.W - 1;
+            plan.H1 = w.H - 1;
+
+            std::vector<int> all, listed;
+            Recorder every{&all}, some{&listed};
+            plan.spans.size = 0;
+            plan.spans.push(StepSpan{0, w.steps});
+            std::string all_messages = capture_stderr([&] {
+                walk_steps(plan, 0, w.steps, every);
+                walk_last_marker(plan, every);
+            });
+            ASSERT_TRUE(visible_steps(w, &plan.spans, &plan.quiet, [] { return true; }));
+            size_t walked = 0, last = 0;
+            for (const StepSpan &s : plan.spans) {
+                ASSERT_LE(last, s.a);
+                ASSERT_LT(s.a, s.b);
+                ASSERT_LE(s.b, w.steps);
+                last = s.b;
+                walked += s.b - s.a;
+            }
+            std::string listed_messages = capture_stderr([&] {
+                for (const StepSpan &s : plan.spans)
+                    walk_steps(plan, s.a, s.b, some);
+                walk_last_marker(plan, some);
+            });
+            std::string what = "round " + std::to_string(round) + " view " + std::to_string(view) + ", " +
+                               std::to_string(walked) + " of " + std::to_string(w.steps) + " steps walked";
+            ASSERT_EQ(listed, all) << what;
+            ASSERT_EQ(listed_messages, all_messages) << what;
+            if (plan.quiet) {
+                ASSERT_EQ(all_messages, "") << what;
+            }
+        }
+    }
+}
