@@ -56,6 +56,22 @@ std::string ascii_input(const std::string &dir, long rows)
     return path;
 }
 
+std::string ascii4_input(const std::string &dir, long rows)
+{
+    const std::string path = dir + "/ascii4-" + std::to_string(rows) + ".txt";
+    if (exists(path))
+        return path;
+    FILE *f = open_for_writing(dir, path);
+    std::mt19937_64 rng(rows + 4);
+    std::uniform_real_distribution<double> y(-1000, 1000);
+    for (long i = 0; i < rows; ++i) {
+        const double a = y(rng), b = y(rng), c = y(rng);
+        fprintf(f, "%.6f %.6f %.6f %.6f\n", static_cast<double>(i) * 0.001, a, b, c);
+    }
+    finish(f, path);
+    return path;
+}
+
 std::string binary_input(const std::string &dir, long rows)
 {
     const std::string path = dir + "/binary-" + std::to_string(rows) + ".bin";

@@ -8,6 +8,11 @@
 // random) in dir, written when it does not exist yet.
 std::string ascii_input(const std::string &dir, long rows);
 
+// Path of an ASCII input of `rows` lines "%.6f %.6f %.6f %.6f" (x
+// increasing, three random fields) in dir, written when it does not exist
+// yet: the file of a plot of two fields among four.
+std::string ascii4_input(const std::string &dir, long rows);
+
 // Path of a binary input of `rows` records of two doubles in dir, written
 // when it does not exist yet.
 std::string binary_input(const std::string &dir, long rows);

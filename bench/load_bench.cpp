@@ -1,7 +1,9 @@
 // Loading speed: the ASCII reader and the bare parsing loop on the same
 // inputs of 100 thousand, 1 million and 10 million rows, in one run, and the
 // binary reader on 10 million records. Counters: rows per second and
-// nanoseconds per row.
+// nanoseconds per row. The readers run on as many threads as the process
+// may use (workers 0) and on one (workers 1); the 4-field input is read for
+// one plot of two of its fields, so that two fields are stored.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -12,9 +14,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "add_plots_list.h"
 #include "inputs.h"
 #include "read_ascii_file.h"
 #include "read_binary_file.h"
+#include "read_workers.h"
 #include "records.h"
 
 namespace {
@@ -29,6 +33,10 @@ void release(Plot *plot)
     free(plot->num_points);
     free(plot->min);
     free(plot->max);
+    for (int p = 0; p < plot->num_plots; ++p)
+        free(plot->list[p]);
+    free(plot->list);
+    free(plot->plot_opt);
     *plot = Plot{};
 }
 
@@ -52,13 +60,17 @@ void BM_AsciiFloor(benchmark::State &state)
     set_counters(state, rows);
 }
 
-void BM_AsciiLoad(benchmark::State &state)
+// Loads of an ASCII input on state.range(1) threads (0: all), each into a
+// fresh store, with the plot list `plots` when it is given.
+void ascii_loads(benchmark::State &state, const std::string &path, const char *plots)
 {
     const long rows = state.range(0);
-    const std::string path = ascii_input(input_dir(), rows);
+    set_read_workers(static_cast<int>(state.range(1)));
     for (auto _ : state) {
         Plot plot{};
         plot.label_separator = ' ';
+        if (plots)
+            add_plots_list(&plot, plots, 0);
         FILE *f = fopen(path.c_str(), "r");
         if (read_ascii_file(f, "bench", &plot) != 0 || plot.num_points[0] != static_cast<unsigned long>(rows))
             state.SkipWithError("load failed");
@@ -67,7 +79,20 @@ void BM_AsciiLoad(benchmark::State &state)
         release(&plot);
         state.ResumeTiming();
     }
+    set_read_workers(0);
     set_counters(state, rows);
+}
+
+void BM_AsciiLoad(benchmark::State &state)
+{
+    ascii_loads(state, ascii_input(input_dir(), state.range(0)), nullptr);
+}
+
+// The 4-field input for the plot of field 1 against field 0 (-f "1 0"):
+// all four are read and checked, two are stored.
+void BM_Ascii4OnePlot(benchmark::State &state)
+{
+    ascii_loads(state, ascii4_input(input_dir(), state.range(0)), "1 0");
 }
 
 // One load of the ASCII input into a fresh store, released afterwards.
@@ -90,11 +115,13 @@ double seconds_since(std::chrono::steady_clock::time_point t)
 // The floor loop and the reader in turns on the same input: each iteration
 // times one of each, so that both meet the same load of a shared machine.
 // Counters: the fastest of each (noise only ever adds time) and their ratio,
-// and the median ratio of the pairs.
+// and the median ratio of the pairs. The reader runs on one thread here.
 void BM_AsciiPaired(benchmark::State &state)
 {
     const long rows = state.range(0);
     const std::string path = ascii_input(input_dir(), rows);
+    // One reading thread, as the floor loop has.
+    set_read_workers(1);
     std::vector<double> floor_times, load_times, ratios;
     for (auto _ : state) {
         auto t = std::chrono::steady_clock::now();
@@ -115,11 +142,13 @@ void BM_AsciiPaired(benchmark::State &state)
     state.counters["load_rows/s"] = static_cast<double>(rows) / load_min;
     state.counters["ratio_of_mins"] = load_min / floor_min;
     state.counters["median_ratio"] = ratios[ratios.size() / 2];
+    set_read_workers(0);
 }
 
 void BM_BinaryLoad(benchmark::State &state)
 {
     const long rows = state.range(0);
+    set_read_workers(static_cast<int>(state.range(1)));
     const std::string path = binary_input(input_dir(), rows);
     for (auto _ : state) {
         Plot plot{};
@@ -132,6 +161,7 @@ void BM_BinaryLoad(benchmark::State &state)
         release(&plot);
         state.ResumeTiming();
     }
+    set_read_workers(0);
     set_counters(state, rows);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(4 + rows * 2 * sizeof(double)));
 }
@@ -139,11 +169,24 @@ void BM_BinaryLoad(benchmark::State &state)
 }  // namespace
 
 BENCHMARK(BM_AsciiFloor)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AsciiLoad)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AsciiLoad)
+    ->ArgsProduct({{100000, 1000000, 10000000}, {0, 1}})
+    ->ArgNames({"rows", "workers"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Ascii4OnePlot)
+    ->ArgsProduct({{10000000}, {0, 1}})
+    ->ArgNames({"rows", "workers"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_AsciiPaired)->Arg(100000)->Iterations(41)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AsciiPaired)->Arg(1000000)->Iterations(21)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AsciiPaired)->Arg(10000000)->Iterations(9)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BinaryLoad)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BinaryLoad)
+    ->ArgsProduct({{100000, 1000000, 10000000}, {0, 1}})
+    ->ArgNames({"rows", "workers"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 int main(int argc, char **argv)
 {

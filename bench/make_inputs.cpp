@@ -12,6 +12,7 @@ int main(int argc, char **argv)
     }
     for (int i = 2; i < argc; ++i) {
         const long rows = atol(argv[i]);
-        printf("%s\n%s\n", ascii_input(argv[1], rows).c_str(), binary_input(argv[1], rows).c_str());
+        printf("%s\n%s\n%s\n", ascii_input(argv[1], rows).c_str(), binary_input(argv[1], rows).c_str(),
+               ascii4_input(argv[1], rows).c_str());
     }
 }

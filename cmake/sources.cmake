@@ -22,10 +22,14 @@ set(lumigraf_core_sources
   src/plot.cpp
   src/plot_batch.cpp
   src/plot_walk.cpp
+  src/read_ascii_chunks.cpp
   src/read_ascii_file.cpp
   src/read_binary_file.cpp
+  src/read_chunks.cpp
   src/read_file_utils.cpp
   src/read_in_data.cpp
+  src/read_store.cpp
+  src/read_workers.cpp
   src/readout.cpp
   src/scale_plot.cpp
   src/set_options.cpp

@@ -1,8 +1,13 @@
 // Shared helpers of the fuzz harnesses.
 #include "fuzz_support.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
+
+#include "read_workers.h"
 
 uint8_t FuzzBytes::byte() { return pos_ < size_ ? data_[pos_++] : 0; }
 
@@ -37,6 +42,23 @@ FILE *memory_stream(std::string_view bytes)
     if (!f)
         std::abort();
     return f;
+}
+
+FILE *file_stream(std::string_view bytes)
+{
+    const int fd = memfd_create("fuzz input", 0);
+    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        std::abort();
+    FILE *f = fdopen(fd, "r");
+    if (!f || fseek(f, 0, SEEK_SET) != 0)
+        std::abort();
+    return f;
+}
+
+void read_in_parallel(bool parallel, size_t block_bytes)
+{
+    set_read_workers(parallel ? 3 : 0);
+    set_read_block_bytes(parallel ? block_bytes : 0);
 }
 
 namespace {

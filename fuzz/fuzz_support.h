@@ -35,6 +35,14 @@ private:
 // fclose.
 FILE *memory_stream(std::string_view bytes);
 
+// A regular file in memory holding a copy of the bytes, open for reading at
+// its start, which the readers read by position; close it with fclose.
+FILE *file_stream(std::string_view bytes);
+
+// Selects how the readers take the next inputs: with `parallel`, several
+// threads in blocks of `block_bytes` bytes; else the defaults.
+void read_in_parallel(bool parallel, size_t block_bytes);
+
 
 // Stops the run with a report when cond is false: the fuzzer records the
 // input that broke a property of the code under test.

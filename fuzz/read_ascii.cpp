@@ -3,7 +3,9 @@
 // bytes choose the options:
 //   byte 0: bit 0 FLAG_READ_LABELS, bit 1 FLAG_VERBOSE, bit 2 labels given
 //           on the command line (FLAG_LABELS_GIVEN), bit 3 a comma as the
-//           label separator, bit 4 two inputs instead of one;
+//           label separator, bit 4 two inputs instead of one, bit 5 three
+//           reading threads in blocks of 2 bytes (with bit 7 of 7 bytes),
+//           bit 6 inputs from a regular file rather than a stream;
 //   byte 1: skip_lines;
 //   bytes 2-3 (two inputs only): where the first input ends.
 // The rest is the input text. After every successful read the new fields
@@ -33,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (options & 8)
         plot.label_separator = ',';
     const bool two_inputs = options & 16;
+    read_in_parallel(options & 32, (options & 128) ? 7 : 2);
+    const bool from_file = options & 64;
     size_t split = two_inputs ? in.u16() : 0;
     const std::string_view text = in.rest();
     std::vector<std::string_view> inputs{text};
@@ -43,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     for (std::string_view input : inputs) {
         const int before = plot.dim;
-        FILE *stream = memory_stream(input);
+        FILE *stream = from_file ? file_stream(input) : memory_stream(input);
         const int result = read_ascii_file(stream, "fuzz input", &plot);
         std::fclose(stream);
         FUZZ_REQUIRE(result == 0 || result == 1);
@@ -55,5 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_REQUIRE(std::strcmp(plot.labels, "time speed") == 0);
     }
     release_plot(&plot);
+    read_in_parallel(false, 0);
     return 0;
 }

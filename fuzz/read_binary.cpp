@@ -1,8 +1,9 @@
 // Fuzzes the binary reader with any bytes as one or two inputs in a row.
 // The first bytes choose the options:
 //   byte 0: bit 0 FLAG_VERBOSE, bit 1 FLAG_READ_LABELS (which this reader
-//           must ignore), bit 2 two inputs instead of one, bits 4-7
-//           skip_lines (0 to 15);
+//           must ignore), bit 2 two inputs instead of one, bit 3 three
+//           reading threads in chunks of about 20 bytes, read from a regular
+//           file, bits 4-7 skip_lines (0 to 15);
 //   bytes 1-2 (two inputs only): where the first input ends.
 // The rest is the input: a field count and records of doubles. After every
 // successful read the new fields must satisfy the store invariants and hold
@@ -47,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         plot.flags |= FLAG_READ_LABELS;
     plot.skip_lines = options >> 4;
     const bool two_inputs = options & 4;
+    const bool parallel = options & 8;
+    read_in_parallel(parallel, 20);
     size_t split = two_inputs ? in.u16() : 0;
     const std::string_view bytes = in.rest();
     std::vector<std::string_view> inputs{bytes};
@@ -57,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     for (std::string_view input : inputs) {
         const int before = plot.dim;
-        FILE *stream = memory_stream(input);
+        FILE *stream = parallel ? file_stream(input) : memory_stream(input);
         const int result = read_binary_file(stream, "fuzz input", &plot);
         std::fclose(stream);
         FUZZ_REQUIRE(result == 0 || result == 1);
@@ -68,5 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_REQUIRE(plot.labels == nullptr);
     }
     release_plot(&plot);
+    read_in_parallel(false, 0);
     return 0;
 }

@@ -1,40 +1,59 @@
 // Reader of the ASCII data format.
 //
-// The input is taken in large blocks and split into lines in place; each line
-// is a C string (a NUL byte inside it ends it, as a line read character by
-// character into a string would). A token is converted the way sscanf "%lf"
-// converts the remaining text of the line: leading white space is skipped and
-// the longest leading part that forms a number is taken. The common token, a
-// plain decimal number that runs up to a separator or white space, is
-// converted with std::from_chars, which rounds exactly as strtod (and so
-// sscanf) does, and one of at most 15 digits without exponent by a single
-// exact division, which rounds the same way. Every other token (a leading '+', hexadecimal, inf or nan,
-// a number with trailing text, a value out of range) is converted with sscanf
-// itself, so each value and verdict is that of sscanf.
+// The skipped lines, the label line and the first data line are read one by
+// one; they fix the number of fields. The data lines after them are cut
+// into chunks of whole lines (read_ascii_chunks) that several threads parse
+// at once, each writing its rows in place in the store (read_store), and the
+// chunks' results are taken in input order (read_chunks): the first bad line
+// of the input is the one reported, bounds merge as one pass over the values
+// would find them, and line numbers count from the input's start. A regular file
+// is read by position, every thread reading its own chunks: chunk i holds
+// the lines that begin in the i-th block of bytes of the data, and its first
+// row is the count of the lines before it. Any other stream (a pipe, a
+// terminal) is read in turn by this thread, which counts each chunk's lines
+// and hands the chunk on, so that it is parsed while the stream is read;
+// typed input is taken and parsed a line at a time.
+//
+// Within a chunk every line is a C string (a NUL byte inside it ends it, as
+// a line read character by character into a string would). A token is
+// converted the way sscanf "%lf" converts the remaining text of the line:
+// leading white space is skipped and the longest leading part that forms a
+// number is taken. The common token, a plain decimal number that runs up to
+// a separator or white space, is converted with std::from_chars, which
+// rounds exactly as strtod (and so sscanf) does, and one of at most 15
+// digits without exponent by a single exact division, which rounds the same
+// way. Every other token (a leading '+', hexadecimal, inf or nan, a number
+// with trailing text, a value out of range) is converted with sscanf itself,
+// so each value and verdict is that of sscanf.
 //
 // A data line whose tokens are all of the common kind and that ends in a
-// line feed already in the buffer is converted straight from the buffer;
-// every other line is split off as a C string first.
+// line feed is converted straight from the buffer; every other line is
+// split off as a C string first.
 //
 // After each conversion the reader moves past the separators, the token and
 // the separators that follow it; sscanf, on the other hand, skips every kind
 // of white space. The two differ on a token made only of carriage returns,
 // vertical tabs or form feeds: sscanf reads through it into the next token,
 // while the reader moves past that token alone, and both effects are kept.
+//
+// The file is read with pread rather than mapped, so that a file cut short
+// while it is read ends the data instead of the program.
 #include "read_ascii_file.h"
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <charconv>
 #include <cstring>
 #include <memory>
 
+#include "read_ascii_chunks.h"
+#include "read_chunks.h"
 #include "read_file_utils.h"
+#include "read_store.h"
+#include "read_workers.h"
 
 namespace {
-
-constexpr size_t BLOCK_BYTES = 1 << 20;  // bytes read from the stream at a time
 
 // Character classes of the line scanner.
 enum : unsigned char {
@@ -56,10 +75,6 @@ constexpr std::array<unsigned char, 256> char_class = [] {
 inline unsigned char cls(char c) { return char_class[static_cast<unsigned char>(c)]; }
 
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-struct FreeDeleter {
-    void operator()(void *p) const { free(p); }
-};
 
 // Powers of ten that a double holds exactly.
 constexpr std::array<double, 16> exact_power_of_ten = [] {
@@ -138,148 +153,272 @@ bool read_number(char *s, const char *end, double *value, bool *whole, char **af
     return ok;
 }
 
-// The input split into lines in place, from blocks read from the stream.
-struct LineSource {
-    FILE *stream;
-    std::unique_ptr<char, FreeDeleter> buffer;
-    size_t capacity = 0;    // usable bytes; one more is allocated for a NUL
-    size_t begin = 0;       // start of the next line
-    size_t filled = 0;      // bytes in the buffer
-    size_t searched = 0;    // bytes from begin on known to hold no line feed
-    size_t complete = 0;    // end of the last line feed in the buffer, plus one
-    bool exhausted = false; // the stream delivered less than asked
-    bool typed;             // a terminal: read a line at a time, as it is typed
-
-    explicit LineSource(FILE *s) : stream(s)
-    {
-        const int fd = fileno(s);
-        typed = fd >= 0 && isatty(fd);
-        grow(BLOCK_BYTES);
-    }
-
-    void grow(size_t bytes)
-    {
-        char *p;
-        LG_CHECK(NULL != (p = (char *) realloc(buffer.get(), bytes + 1)));
-        buffer.release();
-        buffer.reset(p);
-        capacity = bytes;
-    }
-
-    // The next line, NUL-terminated in place without its line feed; at its
-    // end, empty lines. *at_end tells that the line was ended by the end of
-    // the input (and the stream reports its end) rather than by a line feed.
-    char *next(size_t *length, bool *at_end)
-    {
-        char *b = buffer.get();
-        for (;;) {
-            if (char *nl = static_cast<char *>(memchr(b + begin + searched, '\n',
-                                                      filled - begin - searched))) {
-                char *line = b + begin;
-                *nl = '\0';
-                *length = static_cast<size_t>(nl - line);
-                begin += *length + 1;
-                searched = 0;
-                *at_end = false;
-                return line;
-            }
-            searched = filled - begin;
-            if (exhausted) {
-                char *line = b + begin;
-                *length = filled - begin;
-                line[*length] = '\0';
-                begin = filled;
-                searched = 0;
-                *at_end = feof(stream) != 0;
-                return line;
-            }
-            refill();
-            b = buffer.get();
+// The line feed that ends a line starting at p whose first `fields` tokens
+// are plain numbers that from_chars takes whole, each followed by a
+// separator or the line feed, or null for any other line. The line ends
+// before region_end. For such a line every step of convert_data_line gives
+// the same values.
+const char *plain_line(const char *p, const char *region_end, double *values, int fields)
+{
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    for (int k = 0; k < fields; ++k) {
+        const char lead = *p == '-' ? p[1] : *p;
+        if (!is_digit(lead) && lead != '.')
+            return nullptr;
+        const char *q;
+        if (!read_short_decimal(p, &values[k], &q)) {
+            const auto [end, ec] = std::from_chars(p, region_end, values[k]);
+            if (ec != std::errc())
+                return nullptr;
+            q = end;
         }
-    }
-
-    // Moves the unfinished line to the front, grows the buffer when that line
-    // fills it, and reads more.
-    void refill()
-    {
-        char *b = buffer.get();
-        if (begin > 0) {
-            memmove(b, b + begin, filled - begin);
-            filled -= begin;
-            begin = 0;
-        }
-        if (filled == capacity)
-            grow(capacity * 2);
-        if (typed) {
-            // A bad line is reported as soon as it is typed, not at the end.
-            int c = 0;
-            while (filled < capacity && (c = getc(stream)) != EOF) {
-                buffer.get()[filled++] = static_cast<char>(c);
-                if (c == '\n')
-                    break;
-            }
-            if (c == EOF)
-                exhausted = true;
-        } else {
-            const size_t want = capacity - filled;
-            const size_t got = fread(buffer.get() + filled, 1, want, stream);
-            filled += got;
-            if (got < want)
-                exhausted = true;
-        }
-        const void *nl = memrchr(buffer.get() + begin, '\n', filled - begin);
-        complete = nl ? static_cast<size_t>(static_cast<const char *>(nl) - buffer.get()) + 1 : 0;
-    }
-
-    // Converts the next line as convert_data_line does, taking the common
-    // line (plain numbers between blanks and commas, ended by a line feed)
-    // straight from the buffer.
-    int next_converted(double *values, int fields)
-    {
-        if (begin < complete) {
-            char *b = buffer.get();
-            if (const char *nl = plain_line(b + begin, b + complete, values, fields)) {
-                begin = static_cast<size_t>(nl - b) + 1;
-                searched = 0;
-                return fields;
-            }
-        }
-        size_t length;
-        bool at_end;
-        char *line = next(&length, &at_end);
-        return convert_data_line(line, line + length, at_end, values, fields);
-    }
-
-    // The line feed that ends a line starting at p whose first `fields`
-    // tokens are plain numbers that from_chars takes whole, each followed by
-    // a separator or the line feed, or null for any other line. For such a
-    // line every step of convert_data_line gives the same values.
-    static const char *plain_line(const char *p, const char *region_end, double *values, int fields)
-    {
-        while (*p == ' ' || *p == '\t')
+        if (!((cls(*q) & SEP) || *q == '\n'))
+            return nullptr;
+        p = q;
+        while (cls(*p) & SEP)
             ++p;
-        for (int k = 0; k < fields; ++k) {
-            const char lead = *p == '-' ? p[1] : *p;
-            if (!is_digit(lead) && lead != '.')
-                return nullptr;
-            const char *q;
-            if (!read_short_decimal(p, &values[k], &q)) {
-                const auto [end, ec] = std::from_chars(p, region_end, values[k]);
-                if (ec != std::errc())
-                    return nullptr;
-                q = end;
+        if (*p == '\n' && k + 1 < fields)
+            return nullptr;
+    }
+    return *p == '\n' ? p : static_cast<const char *>(memchr(p, '\n', static_cast<size_t>(region_end - p)));
+}
+
+// Converts the lines of a chunk into the rows from `row` on, as the lines
+// would be converted one by one, writes them to the store and moves the
+// bounds; stops at the first line that does not give `fields` values, or
+// after `limit` rows. The common line is taken straight from the buffer,
+// every other one as a C string of its own.
+ChunkResult parse_chunk(const ChunkText &c, unsigned long row, unsigned long limit, int fields,
+                        double *values, const FieldStore::Writer &writer, double *min, double *max)
+{
+    ChunkResult r;
+    r.first_row = row;
+    char *p = c.text;
+    char *const end = c.text + c.length;
+    char *lines_end = end;  // behind the last line feed
+    if (c.final) {
+        char *nl = static_cast<char *>(memrchr(c.text, '\n', c.length));
+        lines_end = nl ? nl + 1 : c.text;
+    }
+    while (r.rows < limit) {
+        int result;
+        char *next = nullptr;
+        if (p < lines_end) {
+            if (const char *nl = plain_line(p, lines_end, values, fields)) {
+                result = fields;
+                next = const_cast<char *>(nl) + 1;
+            } else {
+                char *lf = static_cast<char *>(memchr(p, '\n', static_cast<size_t>(lines_end - p)));
+                *lf = '\0';
+                result = convert_data_line(p, lf, false, values, fields);
+                next = lf + 1;
             }
-            if (!((cls(*q) & SEP) || *q == '\n'))
-                return nullptr;
-            p = q;
-            while (cls(*p) & SEP)
-                ++p;
-            if (*p == '\n' && k + 1 < fields)
-                return nullptr;
+        } else if (c.final) {
+            *end = '\0';
+            result = convert_data_line(p, end, c.at_end, values, fields);
+        } else {
+            break;
         }
-        return *p == '\n' ? p : static_cast<const char *>(memchr(p, '\n', static_cast<size_t>(region_end - p)));
+        if (result != fields) {
+            r.end = result == -1 ? ChunkEnd::END : ChunkEnd::BAD_LINE;
+            break;
+        }
+        writer.write_row(row + r.rows, values);
+        for (int k = 0; k < fields; ++k) {
+            const double v = values[k];
+            if (v > max[k])
+                max[k] = v;
+            if (v < min[k])
+                min[k] = v;
+        }
+        ++r.rows;
+        if (!next) {
+            r.end = ChunkEnd::END;
+            break;
+        }
+        p = next;
+    }
+    return r;
+}
+
+// A value buffer of `fields` doubles in cache lines of its own: a thread
+// writes its buffer at every line, and a line shared with what other
+// threads read would move between the cores as often.
+std::unique_ptr<double, FreeDeleter> value_buffer(int fields)
+{
+    const size_t bytes = (sizeof(double) * static_cast<size_t>(fields) + 63) / 64 * 64;
+    double *values;
+    LG_CHECK(NULL != (values = static_cast<double *>(aligned_alloc(64, bytes))));
+    return std::unique_ptr<double, FreeDeleter>(values);
+}
+
+// What a thread that parses keeps for itself: the values of its line and
+// its copy of the store's blocks.
+struct Thread {
+    std::unique_ptr<double, FreeDeleter> own_values;
+    double *values;
+    FieldStore::Writer writer;
+
+    Thread(int fields, const FieldStore &store)
+        : own_values(value_buffer(fields)), values(own_values.get()), writer(store)
+    {
     }
 };
+
+// What the threads of one input share.
+struct RowReading {
+    int fields;
+    ChunkOrder &order;
+    FieldStore &store;
+
+    // Rows that the good lines of a chunk can make at most, however many
+    // lines it holds: a line that gives the values has at least one
+    // character and a separator or line feed for each.
+    unsigned long most_rows(const ChunkText &c) const
+    {
+        return (c.length + 1) / (2 * static_cast<unsigned long>(fields));
+    }
+
+    // Parses chunk i into its rows from *next_row on, on a thread alone,
+    // and moves *next_row past them.
+    void parse_alone(long i, const ChunkText &c, Thread &thread, unsigned long *next_row)
+    {
+        const unsigned long row = *next_row;
+        *next_row += order.run(store, thread.writer, i, row, most_rows(c), false, [&](double *min, double *max) {
+            return parse_chunk(c, row, ULONG_MAX, fields, thread.values, thread.writer, min, max);
+        });
+    }
+
+    // Parses chunk i of `lines` lines into its rows from `row` on, while
+    // other threads parse other chunks. A chunk that gives fewer good rows
+    // than its count without a bad line (the input changed under the
+    // reader) ends the data, so that no row stays unwritten.
+    void parse_among_others(long i, const ChunkText &c, unsigned long lines, unsigned long row, Thread &thread)
+    {
+        order.run(store, thread.writer, i, row, std::min(lines, most_rows(c)), true, [&](double *min, double *max) {
+            ChunkResult r = parse_chunk(c, row, lines, fields, thread.values, thread.writer, min, max);
+            if (r.end == ChunkEnd::NONE && r.rows < lines)
+                r.end = ChunkEnd::END;
+            return r;
+        });
+    }
+};
+
+// Lines of a chunk, the last line of the input among them.
+unsigned long lines_of(const ChunkText &c)
+{
+    return count_line_feeds(c.text, c.length) + (c.final ? 1 : 0);
+}
+
+// Rows from the data of a regular file, on up to `threads` threads.
+void read_file_rows(const FileChunks &chunks, int threads, RowReading &reading)
+{
+    auto work = [&](bool alone) {
+        Thread thread(reading.fields, reading.store);
+        TextBuffer buf, scratch;
+        unsigned long next_row = 1;
+        long i;
+        while (reading.order.claim(&i)) {
+            ChunkText c;
+            bool last;
+            chunks.read(i, buf, &c, &last);
+            if (last)
+                reading.order.stop_after(i);
+            if (alone) {
+                reading.parse_alone(i, c, thread, &next_row);
+                continue;
+            }
+            unsigned long lines = lines_of(c), row;
+            const auto count_of = [&](long j) {
+                ChunkText other;
+                bool ignored;
+                chunks.read(j, scratch, &other, &ignored);
+                return lines_of(other);
+            };
+            if (!reading.order.first_row(i, &lines, &row, count_of))
+                break;
+            reading.parse_among_others(i, c, lines, row, thread);
+        }
+    };
+    WorkerThreads workers;
+    const int started = threads > 1 ? workers.start(threads - 1, [&] { work(false); }) : 0;
+    work(started == 0);
+}
+
+// A chunk of a stream on its way to the thread that parses it.
+struct StreamChunk {
+    long index;
+    ChunkText text;
+    unsigned long lines, row;  // its lines, and the row of the first
+    TextBuffer buffer;
+};
+
+// Rows from a stream (a pipe, a terminal, anything that is not a regular
+// file), parsed while it is read: this thread reads the chunks in turn,
+// counts their lines to give each its first row, and up to `threads` - 1
+// others parse them. Typed input and an input of one chunk are parsed by
+// this thread alone, a line or a chunk at a time.
+void read_stream_rows(LineSource &source, int threads, RowReading &reading)
+{
+    unsigned long next_row = 1;
+    ChunkText c;
+    TextBuffer first;
+    const bool parallel = threads > 1 && !source.typed;
+    source.next_chunk(parallel ? &first : nullptr, &c);
+    ChunkQueue<StreamChunk> queue;
+    const auto parse = [&](Thread &thread) {
+        return [&reading, &thread](StreamChunk &chunk) {
+            reading.parse_among_others(chunk.index, chunk.text, chunk.lines, chunk.row, thread);
+        };
+    };
+    Thread own(reading.fields, reading.store);
+    WorkerThreads workers;
+    const auto work = [&] {
+        Thread thread(reading.fields, reading.store);
+        queue.work(parse(thread));
+    };
+    if (c.final || !parallel || workers.start(threads - 1, work) == 0) {
+        for (long i = 0;; ++i) {
+            reading.parse_alone(i, c, own, &next_row);
+            if (c.final || reading.order.past_end(i + 1))
+                return;
+            source.next_chunk(nullptr, &c);
+        }
+    }
+    unsigned long lines = lines_of(c);
+    queue.put({0, c, lines, next_row, std::move(first)});
+    next_row += lines;
+    for (long i = 1; !c.final && !reading.order.past_end(i); ++i) {
+        TextBuffer spare = queue.spare(threads + 1, parse(own));
+        source.next_chunk(&spare, &c);
+        lines = lines_of(c);
+        queue.put({i, c, lines, next_row, std::move(spare)});
+        next_row += lines;
+    }
+    queue.close();
+    queue.work(parse(own));
+}
+
+// Rows of the data to reserve at first: for a file, the lines that its size
+// holds at the average length of the lines read so far, with a margin; for
+// a stream, room for twice those lines. A very wide input gets no margin.
+unsigned long first_room(const LineSource &source, int fields, long long remaining, size_t first_line)
+{
+    const char *b = source.buffer.data.get();
+    const void *last_lf = memrchr(b + source.begin, '\n', source.filled - source.begin);
+    const size_t sampled = last_lf ? static_cast<size_t>(static_cast<const char *>(last_lf) - b) + 1 - source.begin : 0;
+    const size_t lines = count_line_feeds(b + source.begin, sampled);
+    const unsigned long margin = 65536ul / static_cast<unsigned long>(fields);
+    if (remaining < 0)
+        return 1 + 2 * lines + margin;
+    const double length = lines ? static_cast<double>(sampled) / static_cast<double>(lines)
+                                : static_cast<double>(first_line + 1);
+    const double guess = 1.25 * static_cast<double>(remaining) / length;
+    // No more rows than the bytes can hold, at two bytes a value.
+    const unsigned long most = 1 + (static_cast<unsigned long>(remaining) + 1) / (2 * static_cast<unsigned long>(fields));
+    return std::min(most, 1 + static_cast<unsigned long>(guess) + margin);
+}
 
 // Appends a label line to the label text, after the separator when there is
 // text already.
@@ -287,12 +426,12 @@ void append_labels(Plot *plot, const char *line)
 {
     const size_t add = strlen(line);
     if (plot->labels == nullptr) {
-        LG_CHECK(NULL != (plot->labels = (char *) malloc(add + 1)));
+        plot->labels = LG_ALLOC(char, add + 1);
         memcpy(plot->labels, line, add + 1);
         return;
     }
     const size_t have = strlen(plot->labels);
-    LG_CHECK(NULL != (plot->labels = (char *) realloc(plot->labels, have + 1 + add + 1)));
+    plot->labels = LG_REALLOC(plot->labels, have + 1 + add + 1);
     plot->labels[have] = plot->label_separator;
     memcpy(plot->labels + have + 1, line, add + 1);
 }
@@ -353,6 +492,9 @@ int readin_data_line(FILE *stream, char *line, double *values, int fields)
 
 int read_ascii_file(FILE *stream, const char *name, Plot *plot)
 {
+    // A regular file is read by position once its first data line is known.
+    off_t start;
+    const long long file_size = regular_file_size(stream, &start);
     LineSource source(stream);
     size_t length;
     bool at_end;
@@ -381,12 +523,9 @@ int read_ascii_file(FILE *stream, const char *name, Plot *plot)
                 static_cast<int>(lines_before + 1), name, line);
         return 1;
     }
-    double *values;
-    LG_CHECK(NULL != (values = (double *) malloc(sizeof(double) * static_cast<size_t>(fields))));
-    std::unique_ptr<double, FreeDeleter> values_owner(values);
+    auto values = value_buffer(fields);
     // The first line is converted before any storage for its fields exists.
-    int result = convert_data_line(line, line + length, at_end, values, fields);
-    if (result != fields) {
+    if (convert_data_line(line, line + length, at_end, values.get(), fields) != fields) {
         fprintf(stderr, "lumigraf ERROR: can't read any data from line number %d from file: %s\n"
                         "Is it binary data?\n",
                 static_cast<int>(lines_before + 1), name);
@@ -395,44 +534,38 @@ int read_ascii_file(FILE *stream, const char *name, Plot *plot)
 
     plot->dim += fields;
     realloc_plot_data_and_max_min(plot, fields);
-    Data **cursors;
-    LG_CHECK(NULL != (cursors = (Data **) malloc(sizeof(Data *) * static_cast<size_t>(fields))));
-    std::unique_ptr<Data *, FreeDeleter> cursors_owner(cursors);
-    unsigned long capacity = 0;
-    add_data_size(plot, cursors, fields, &capacity);
     double *max = plot->max + (plot->dim - fields);
     double *min = plot->min + (plot->dim - fields);
     for (int k = 0; k < fields; ++k)
-        max[k] = min[k] = values[k];
+        max[k] = min[k] = values.get()[k];
 
-    unsigned long stored = 0;
-    while (result == fields) {
-        if (cursors[0] == nullptr)
-            add_data_size(plot, cursors, fields, &capacity);
-        for (int k = 0; k < fields; ++k) {
-            const double v = values[k];
-            cursors[k]->value = v;
-            if (v > max[k])
-                max[k] = v;
-            if (v < min[k])
-                min[k] = v;
-            cursors[k] = cursors[k]->next;
-        }
-        ++stored;
-        result = source.next_converted(values, fields);
+    // The data after the first line: by position from a regular file (when
+    // the first line ended in a line feed), else from the stream.
+    const bool by_position = file_size >= 0 && source.line_feed && !source.typed;
+    const off_t data_start = start + static_cast<off_t>(source.consumed());
+    const long long remaining = by_position ? file_size - data_start : -1;
+    FieldStore store(plot, fields, first_room(source, fields, remaining, length));
+    FieldStore::Writer writer(store);
+    store.acquire(1);
+    writer.refresh();
+    writer.write_row(0, values.get());
+    store.release();
+    ChunkOrder order(fields, min, max, 1);
+    RowReading reading{fields, order, store};
+    const size_t block = read_block_bytes();
+    if (by_position) {
+        const long long blocks = std::max(0ll, remaining) / static_cast<long long>(block) + 1;
+        read_file_rows({fileno(stream), data_start, block}, static_cast<int>(std::min<long long>(read_workers_for(fields), blocks)),
+                       reading);
+    } else {
+        read_stream_rows(source, read_workers_for(fields), reading);
     }
-    if (result == -2) {
+
+    const unsigned long stored = order.stored();
+    if (order.end() == ChunkEnd::BAD_LINE) {
         fprintf(stderr, "lumigraf ERROR: Error reading data in line number %ld in file: %s\n",
                 lines_before + static_cast<long>(stored) + 1, name);
         return 1;
     }
-
-    if (check_data_size(plot, fields, stored))
-        return 1;
-    LG_CHECK(NULL != (plot->num_points = (unsigned long *) realloc(
-                          plot->num_points, sizeof(unsigned long) * static_cast<size_t>(plot->dim))));
-    for (int k = plot->dim - fields; k < plot->dim; ++k)
-        plot->num_points[k] = stored;
-    verbose_read_report(plot, stored, fields, name);
-    return 0;
+    return finish_input(plot, fields, stored, name);
 }

@@ -200,7 +200,7 @@ std::string printable(const std::string &s)
 // Runs both readers on the input and reports the first difference.
 int successes = 0;  // random inputs that both readers accepted
 
-testing::AssertionResult same_reading(const std::string &input, const Options &o)
+testing::AssertionResult same_reading(const std::string &input, const Options &o, bool from_file = false)
 {
     FILE *a = stream_of(input);
     const RefResult ref = ref_read_ascii(a, "in", o.flags, o.skip, o.labels, o.sep);
@@ -213,7 +213,7 @@ testing::AssertionResult same_reading(const std::string &input, const Options &o
     plot.label_separator = o.sep;
     if (o.labels)
         plot.labels = strdup(o.labels);
-    FILE *b = stream_of(input);
+    FILE *b = from_file ? file_of(input) : stream_of(input);
     int status = -1;
     const std::string err = capture_stderr([&] { status = read_ascii_file(b, "in", &plot); });
     fclose(b);
@@ -412,20 +412,26 @@ std::string random_input(std::mt19937_64 &rng)
     return s;
 }
 
+// Options now and then: -R, -v, -S of up to 2 lines.
+Options random_options(std::mt19937_64 &rng)
+{
+    Options o;
+    const unsigned r = static_cast<unsigned>(rng());
+    if (r % 7 == 0)
+        o.flags |= FLAG_READ_LABELS;
+    if (r % 11 == 0)
+        o.flags |= FLAG_VERBOSE;
+    if (r % 13 == 0)
+        o.skip = static_cast<int>(r / 13 % 3);
+    return o;
+}
+
 TEST(AsciiDifferential, RandomInputs)
 {
     std::mt19937_64 rng(20261222);
     for (int i = 0; i < 20000; ++i) {
         const std::string input = random_input(rng);
-        Options o;
-        const unsigned r = static_cast<unsigned>(rng());
-        if (r % 7 == 0)
-            o.flags |= FLAG_READ_LABELS;
-        if (r % 11 == 0)
-            o.flags |= FLAG_VERBOSE;
-        if (r % 13 == 0)
-            o.skip = static_cast<int>(r / 13 % 3);
-        ASSERT_TRUE(same_reading(input, o)) << "random case " << i;
+        ASSERT_TRUE(same_reading(input, random_options(rng))) << "random case " << i;
     }
     // Both accepted and refused inputs must be common for the test to mean much.
     printf("accepted %d of 20000\n", successes);
@@ -457,6 +463,53 @@ TEST(AsciiDifferential, RandomLinesThroughReadinDataLine)
     }
     fclose(open_stream);
     fclose(ended);
+}
+
+// ---- The parallel reader -------------------------------------------------
+
+// Settings that cut small inputs into many chunks, so that lines, tokens,
+// bad lines, skipped lines and label lines fall across chunks at every
+// place: several threads at once, from a file (read by position) and from a
+// stream (read in turn and parsed by the others), and one thread alone.
+struct Parallel {
+    int workers;
+    size_t block;
+    bool from_file;
+};
+
+const Parallel parallel_settings[] = {
+    {1, 1, true}, {1, 7, false}, {2, 3, true}, {3, 2, false}, {4, 5, true},
+    {4, 16, false}, {7, 11, true}, {7, 64, true}, {5, 64, false}, {15, 4096, true},
+};
+
+std::string describe(const Parallel &p)
+{
+    return fmt("%d workers, %zu-byte blocks, from a %s", p.workers, p.block, p.from_file ? "file" : "stream");
+}
+
+TEST(AsciiDifferential, HardInputsInParallel)
+{
+    for (const Parallel &p : parallel_settings) {
+        ReadSetting setting(p.workers, p.block);
+        for (const auto &[input, options] : hard_inputs()) {
+            // Megabyte inputs in blocks of a few bytes would take minutes.
+            if (input.size() > 65536 && p.block < 64)
+                continue;
+            EXPECT_TRUE(same_reading(input, options, p.from_file)) << describe(p);
+        }
+    }
+}
+
+TEST(AsciiDifferential, RandomInputsInParallel)
+{
+    std::mt19937_64 rng(20261223);
+    for (const Parallel &p : parallel_settings) {
+        ReadSetting setting(p.workers, p.block);
+        for (int i = 0; i < 1000; ++i) {
+            const std::string input = random_input(rng);
+            ASSERT_TRUE(same_reading(input, random_options(rng), p.from_file)) << "random case " << i << ", " << describe(p);
+        }
+    }
 }
 
 }  // namespace

@@ -119,16 +119,17 @@ void PrintTo(const AsciiCase &c, std::ostream *os) { *os << c.what; }
 
 class AsciiTable : public testing::TestWithParam<AsciiCase> {};
 
-TEST_P(AsciiTable, FieldsPointsBoundsLabelsMessages)
+// Reads the case's input, from a file (read by position) or a stream, and
+// checks everything the table gives.
+void check_reading(const AsciiCase &c, bool from_file)
 {
-    const AsciiCase &c = GetParam();
     PlotBox plot_box;
     Plot &plot = plot_box.plot;
     plot.flags = c.flags;
     plot.skip_lines = c.skip;
     if (c.flags & FLAG_LABELS_GIVEN)
         plot.labels = strdup("given");
-    FILE *in = stream_of(c.input);
+    FILE *in = from_file ? file_of(c.input) : stream_of(c.input);
     int status = -1;
     const std::string err = capture_stderr([&] { status = read_ascii_file(in, "in.dat", &plot); });
     fclose(in);
@@ -153,6 +154,28 @@ TEST_P(AsciiTable, FieldsPointsBoundsLabelsMessages)
         EXPECT_TRUE(same_bits(plot.max[i], f.max)) << "max of field " << i << ": " << plot.max[i];
         EXPECT_TRUE(field_links_ok(plot, i)) << "field " << i;
     }
+}
+
+TEST_P(AsciiTable, FieldsPointsBoundsLabelsMessages)
+{
+    check_reading(GetParam(), false);
+}
+
+// The same from a file and from a stream, with lines, tokens and the
+// table's bad lines cut across blocks of a few bytes that several threads
+// read at once.
+TEST_P(AsciiTable, SameFromAFileAndAStreamInSmallBlocksOnSeveralThreads)
+{
+    for (const auto &[workers, block] : {std::pair{1, 3}, {4, 1}, {4, 6}, {3, 64}})
+        for (const bool from_file : {true, false}) {
+            // Megabyte inputs in blocks of a few bytes would take long.
+            if (GetParam().input.size() > 65536 && block < 64)
+                continue;
+            ReadSetting setting(workers, block);
+            SCOPED_TRACE(std::to_string(workers) + " workers, blocks of " + std::to_string(block) +
+                         (from_file ? ", from a file" : ", from a stream"));
+            check_reading(GetParam(), from_file);
+        }
 }
 
 std::string case_name(const testing::TestParamInfo<AsciiCase> &info)

@@ -1,27 +1,29 @@
 // Reader of the binary data format.
 //
-// The input is read in large chunks of whole records rather than one record
-// at a time, so that loading runs at memory speed; a record split between two
-// chunks is completed from the next one. Since the counts in the messages are
-// counts of whole records, reading in chunks gives the same verdicts and
-// messages as reading record by record. The first data record is read before
-// any per-field storage exists, so an input that claims many fields but holds
-// no whole record costs neither a store nor a buffer of the claimed size.
+// The records after the first data record are cut into chunks of whole
+// records that several threads convert at once, each writing its rows in
+// place in the store; the chunks' results are taken in input order, so
+// every bound, count and message is that of reading record by record. A
+// regular file is read by position, each thread reading its own chunks; any
+// other stream is read in turn by this thread and converted by the others.
+// Since the counts in the messages are counts of whole records, reading in
+// chunks gives the same verdicts and messages as reading record by record.
+// The first data record is read before any per-field storage exists, so an
+// input that claims many fields but holds no whole record costs neither a
+// store nor a buffer of the claimed size.
 #include "read_binary_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 
+#include "read_chunks.h"
 #include "read_file_utils.h"
+#include "read_store.h"
+#include "read_workers.h"
 
 namespace {
-
-constexpr size_t CHUNK_BYTES = 1 << 20;  // bytes read from the stream at a time
-
-struct FreeDeleter {
-    void operator()(void *p) const { free(p); }
-};
 
 // Whole records taken from the stream through a buffer of several records.
 // A record longer than a chunk is gathered in a buffer that grows with the
@@ -37,17 +39,16 @@ struct RecordReader {
     size_t used = 0;     // bytes of the buffer already handed out
     bool ended = false;  // the stream delivered less than asked
 
-    RecordReader(FILE *s, size_t bytes) : stream(s), record_bytes(bytes)
+    RecordReader(FILE *s, size_t bytes, size_t chunk_bytes) : stream(s), record_bytes(bytes)
     {
-        buffer_bytes = (CHUNK_BYTES / bytes > 0 ? CHUNK_BYTES / bytes : 1) * bytes;
+        buffer_bytes = (chunk_bytes / bytes > 0 ? chunk_bytes / bytes : 1) * bytes;
         allocated = 0;
-        grow(buffer_bytes < CHUNK_BYTES ? buffer_bytes : CHUNK_BYTES);
+        grow(buffer_bytes < chunk_bytes ? buffer_bytes : chunk_bytes);
     }
 
     void grow(size_t bytes)
     {
-        unsigned char *p;
-        LG_CHECK(NULL != (p = (unsigned char *) realloc(buffer.get(), bytes)));
+        unsigned char *p = LG_REALLOC(buffer.get(), bytes);
         buffer.release();
         buffer.reset(p);
         allocated = bytes;
@@ -91,39 +92,173 @@ struct RecordReader {
                 ended = true;
         }
     }
+
+    // Fills the buffer with whole records, as many as it holds, unless the
+    // stream ends first; false when it holds none.
+    bool fill_chunk()
+    {
+        if (allocated < buffer_bytes)
+            grow(buffer_bytes);
+        const size_t rest = filled - used;
+        memmove(buffer.get(), buffer.get() + used, rest);
+        filled = rest;
+        used = 0;
+        if (!ended && filled < buffer_bytes) {
+            const size_t want = buffer_bytes - filled;
+            const size_t got = fread(buffer.get() + filled, 1, want, stream);
+            filled += got;
+            if (got < want)
+                ended = true;
+        }
+        return filled >= record_bytes;
+    }
 };
 
-// Stores records [0, n) of a chunk into the newest fields from their cursors
-// on, keeping min and max with plain comparisons (a NaN never replaces one).
-void store_records(Plot *plot, Data **cursors, int fields, const double *records, size_t n,
-                   bool fills_blocks)
+// Converts n records into the rows from `row` on: each kept field's records
+// are written with their links, and every field's bounds move with plain
+// comparisons (a NaN never replaces one).
+void convert_records(const FieldStore::Writer &writer, int fields, unsigned long row, const double *records,
+                     size_t n, double *min, double *max)
 {
-    const int first = plot->dim - fields;
+    writer.write_records(row, records, n);
     for (int k = 0; k < fields; ++k) {
-        Data *c = cursors[k];
-        double mx = plot->max[first + k], mn = plot->min[first + k];
+        double mx = max[k], mn = min[k];
         const double *v = records + k;
         for (size_t r = 0; r < n; ++r, v += fields) {
-            c[r].value = *v;
             mx = *v > mx ? *v : mx;
             mn = *v < mn ? *v : mn;
         }
-        plot->max[first + k] = mx;
-        plot->min[first + k] = mn;
-        // The records are linked in array order, so this is the cursor moved n
-        // times along next; it is null once the block is full.
-        cursors[k] = fills_blocks ? nullptr : c + n;
+        max[k] = mx;
+        min[k] = mn;
     }
+}
+
+// What the threads of one input share.
+struct RecordReading {
+    int fields;
+    ChunkOrder &order;
+    FieldStore &store;
+
+    // Converts the n records of chunk i into the rows from `row` on through
+    // the thread's writer (see ChunkOrder::run); `last` tells that the data
+    // ends in the chunk.
+    void convert(long i, const double *records, size_t n, bool last, unsigned long row, bool own_bounds,
+                 FieldStore::Writer &writer)
+    {
+        order.run(store, writer, i, row, n, own_bounds, [&](double *min, double *max) {
+            convert_records(writer, fields, row, records, n, min, max);
+            ChunkResult r;
+            r.rows = n;
+            r.end = last ? ChunkEnd::END : ChunkEnd::NONE;
+            return r;
+        });
+    }
+};
+
+// Records from a regular file by position, on up to `threads` threads:
+// chunk i holds `per_chunk` records from byte start + i * per_chunk *
+// record_bytes on, which are rows 1 + i * per_chunk on. A chunk that comes
+// out short ends the data; a file that shrinks or grows while it is read
+// gives the records of some state of it, never a crash.
+void read_file_records(int fd, off_t start, size_t record_bytes, size_t per_chunk, int threads,
+                       RecordReading &reading)
+{
+    const size_t chunk_bytes = per_chunk * record_bytes;
+    auto work = [&](bool own_bounds) {
+        FieldStore::Writer writer(reading.store);
+        unsigned char *buffer = LG_ALLOC(unsigned char, chunk_bytes);
+        std::unique_ptr<unsigned char, FreeDeleter> owner(buffer);
+        long i;
+        while (reading.order.claim(&i)) {
+            const size_t got = read_at(fd, buffer, chunk_bytes, start + static_cast<off_t>(i) * static_cast<off_t>(chunk_bytes));
+            const bool last = got < chunk_bytes;
+            if (last)
+                reading.order.stop_after(i);
+            reading.convert(i, reinterpret_cast<const double *>(buffer), got / record_bytes, last,
+                            1 + static_cast<unsigned long>(i) * per_chunk, own_bounds, writer);
+        }
+    };
+    WorkerThreads workers;
+    const int started = threads > 1 ? workers.start(threads - 1, [&] { work(true); }) : 0;
+    work(started > 0);
+}
+
+// A chunk of records of a stream on its way to the thread that converts it.
+struct StreamChunk {
+    long index;
+    size_t records;
+    bool last;          // the data ends in it
+    unsigned long row;  // of the first record
+    std::unique_ptr<unsigned char, FreeDeleter> buffer;
+};
+
+// Records from a stream: this thread reads chunks in turn and up to
+// `threads` - 1 others convert them. An input of one chunk is converted by
+// this thread alone.
+void read_stream_records(RecordReader &reader, int threads, RecordReading &reading)
+{
+    unsigned long next_row = 1;
+    bool more = reader.fill_chunk();
+    ChunkQueue<StreamChunk> queue;
+    const auto convert = [&](FieldStore::Writer &writer) {
+        return [&reading, &writer](StreamChunk &c) {
+            reading.convert(c.index, reinterpret_cast<const double *>(c.buffer.get()), c.records, c.last, c.row,
+                            true, writer);
+        };
+    };
+    FieldStore::Writer own(reading.store);
+    WorkerThreads workers;
+    const auto work = [&] {
+        FieldStore::Writer writer(reading.store);
+        queue.work(convert(writer));
+    };
+    if (threads <= 1 || reader.ended || workers.start(threads - 1, work) == 0) {
+        for (long i = 0; more; ++i) {
+            const size_t n = (reader.filled - reader.used) / reader.record_bytes;
+            const bool last = reader.ended;
+            reading.convert(i, reinterpret_cast<const double *>(reader.buffer.get()), n, last, next_row, false, own);
+            next_row += n;
+            if (last)
+                return;
+            reader.used += n * reader.record_bytes;
+            more = reader.fill_chunk();
+        }
+        return;
+    }
+    for (long i = 0; more && !reading.order.past_end(i); ++i) {
+        // The chunk goes with the reader's buffer; the reader goes on in a
+        // spare one, with the partial record that follows the chunk.
+        const size_t n = (reader.filled - reader.used) / reader.record_bytes;
+        const bool last = reader.ended;
+        auto spare = queue.spare(threads + 1, convert(own));
+        unsigned char *next = spare ? spare.release() : LG_ALLOC(unsigned char, reader.buffer_bytes);
+        const size_t rest = reader.filled - n * reader.record_bytes;
+        memcpy(next, reader.buffer.get() + n * reader.record_bytes, rest);
+        queue.put({i, n, last, next_row, std::move(reader.buffer)});
+        next_row += n;
+        reader.buffer.reset(next);
+        reader.allocated = reader.buffer_bytes;
+        reader.filled = rest;
+        reader.used = 0;
+        if (last)
+            break;
+        more = reader.fill_chunk();
+    }
+    queue.close();
+    queue.work(convert(own));
 }
 
 }  // namespace
 
 int read_binary_file(FILE *stream, const char *name, Plot *plot)
 {
+    off_t start;
+    const long long file_size = regular_file_size(stream, &start);
     int32_t fields;
     if (fread(&fields, sizeof fields, 1, stream) != 1 || fields < 1)
         return 1;
-    RecordReader reader(stream, sizeof(double) * static_cast<size_t>(fields));
+    const size_t record_bytes = sizeof(double) * static_cast<size_t>(fields);
+    RecordReader reader(stream, record_bytes, read_block_bytes());
 
     if ((plot->flags & FLAG_VERBOSE) && plot->skip_lines != 0)
         fprintf(stderr, "lumigraf Info: Skipping the first %d lines in file: %s\n",
@@ -150,31 +285,34 @@ int read_binary_file(FILE *stream, const char *name, Plot *plot)
 
     plot->dim += fields;
     realloc_plot_data_and_max_min(plot, fields);
-    const int first = plot->dim - fields;
+    double *max = plot->max + (plot->dim - fields);
+    double *min = plot->min + (plot->dim - fields);
     for (int k = 0; k < fields; ++k)
-        plot->max[first + k] = plot->min[first + k] = first_record[k];
+        max[k] = min[k] = first_record[k];
 
-    Data **cursors;
-    LG_CHECK(NULL != (cursors = (Data **) malloc(sizeof(Data *) * static_cast<size_t>(fields))));
-    std::unique_ptr<Data *, FreeDeleter> cursors_owner(cursors);
-    unsigned long capacity = 0, stored = 0;
-    add_data_size(plot, cursors, fields, &capacity);
-    for (;;) {
-        if (cursors[0] == nullptr)
-            add_data_size(plot, cursors, fields, &capacity);
-        const size_t n = reader.next(capacity - stored, &records);
-        if (n == 0)
-            break;
-        stored += n;
-        store_records(plot, cursors, fields, records, n, stored == capacity);
+    // The records after the first: by position from a regular file, else
+    // from the stream, each as a row of its own.
+    const off_t data_start = start + static_cast<off_t>(sizeof fields) +
+                             static_cast<off_t>(plot->skip_lines + 1) * static_cast<off_t>(record_bytes);
+    const long long remaining = file_size >= 0 ? file_size - data_start : -1;
+    const size_t per_chunk = std::max<size_t>(1, read_block_bytes() / record_bytes);
+    const unsigned long rows = remaining >= 0 ? 1 + static_cast<unsigned long>(remaining) / record_bytes
+                                              : 1 + reader.buffer_bytes / record_bytes;
+    FieldStore store(plot, fields, rows);
+    ChunkOrder order(fields, min, max, 1);
+    RecordReading reading{fields, order, store};
+    FieldStore::Writer writer(store);
+    store.acquire(1);
+    writer.refresh();
+    convert_records(writer, fields, 0, first_record, 1, min, max);
+    store.release();
+    reader.used += record_bytes;
+    if (file_size >= 0) {
+        const long long chunks = std::max(0ll, remaining) / static_cast<long long>(per_chunk * record_bytes) + 1;
+        read_file_records(fileno(stream), data_start, record_bytes, per_chunk,
+                          static_cast<int>(std::min<long long>(read_workers_for(fields), chunks)), reading);
+    } else {
+        read_stream_records(reader, read_workers_for(fields), reading);
     }
-
-    if (check_data_size(plot, fields, stored))
-        return 1;
-    LG_CHECK(NULL != (plot->num_points = (unsigned long *) realloc(
-                          plot->num_points, sizeof(unsigned long) * static_cast<size_t>(plot->dim))));
-    for (int k = first; k < plot->dim; ++k)
-        plot->num_points[k] = stored;
-    verbose_read_report(plot, stored, fields, name);
-    return 0;
+    return finish_input(plot, fields, order.stored(), name);
 }

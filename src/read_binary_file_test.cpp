@@ -71,14 +71,15 @@ void PrintTo(const BinaryCase &c, std::ostream *os) { *os << c.what; }
 
 class BinaryTable : public testing::TestWithParam<BinaryCase> {};
 
-TEST_P(BinaryTable, FieldsPointsBoundsMessages)
+// Reads the case's input, from a file (read by position) or a stream, and
+// checks everything the table gives.
+void check_reading(const BinaryCase &c, bool from_file)
 {
-    const BinaryCase &c = GetParam();
     PlotBox plot_box;
     Plot &plot = plot_box.plot;
     plot.flags = c.flags | FLAG_BINARY;
     plot.skip_lines = c.skip;
-    FILE *in = stream_of(c.input);
+    FILE *in = from_file ? file_of(c.input) : stream_of(c.input);
     int status = -1;
     const std::string err = capture_stderr([&] { status = read_binary_file(in, "in.bin", &plot); });
     fclose(in);
@@ -97,6 +98,24 @@ TEST_P(BinaryTable, FieldsPointsBoundsMessages)
         EXPECT_TRUE(same_bits(plot.max[i], f.max)) << "max of field " << i;
         EXPECT_TRUE(field_links_ok(plot, i));
     }
+}
+
+TEST_P(BinaryTable, FieldsPointsBoundsMessages)
+{
+    check_reading(GetParam(), false);
+}
+
+// The same from a file and from a stream, with records cut across chunks
+// of a few bytes that several threads read at once.
+TEST_P(BinaryTable, SameFromAFileAndAStreamInSmallChunksOnSeveralThreads)
+{
+    for (const auto &[workers, block] : {std::pair{1, 3}, {4, 1}, {4, 20}, {3, 64}})
+        for (const bool from_file : {true, false}) {
+            ReadSetting setting(workers, block);
+            SCOPED_TRACE(std::to_string(workers) + " workers, chunks of " + std::to_string(block) +
+                         (from_file ? ", from a file" : ", from a stream"));
+            check_reading(GetParam(), from_file);
+        }
 }
 
 std::string case_name(const testing::TestParamInfo<BinaryCase> &info)
@@ -140,6 +159,50 @@ TEST(BinaryReader, LongInputAfterAnotherInput)
         for (size_t r = 0; r < records; ++r)
             ASSERT_EQ(got[r], v[r * fields + static_cast<size_t>(k)]) << "record " << r;
     }
+}
+
+// Binary records of three fields across chunks of every size around a
+// record, behind skipped records and before a partial record.
+TEST(ParallelBinary, RecordsAcrossChunksOfEverySize)
+{
+    const int fields = 3;
+    std::vector<double> values;
+    for (int r = 0; r < 500; ++r)
+        for (int k = 0; k < fields; ++k)
+            values.push_back(k == 1 && r == 77 ? NAN : r * (k + 1.5) - 100);
+    const std::string input = binary_input(fields, values) + "12345";
+    for (const bool from_file : {true, false})
+        for (const int workers : {1, 3, 8})
+            for (const size_t block : {1ul, 23ul, 24ul, 25ul, 71ul, 1000ul}) {
+                ReadSetting setting(workers, block);
+                PlotBox box;
+                box.plot.flags = FLAG_BINARY | FLAG_VERBOSE;
+                box.plot.skip_lines = 3;
+                const Reading r = read_with(read_binary_file, &box.plot, input, from_file);
+                const std::string what = std::to_string(workers) + " workers, chunks of " + std::to_string(block);
+                ASSERT_EQ(r.status, 0) << what;
+                EXPECT_EQ(r.err, "lumigraf Info: Skipping the first 3 lines in file: in\n"
+                                 "lumigraf Info: read in (497 lines) x (3 values/line) = (1491 values) from file: in\n")
+                    << what;
+                ASSERT_EQ(box.plot.dim, fields);
+                for (int k = 0; k < fields; ++k) {
+                    ASSERT_EQ(box.plot.num_points[k], 497u) << what;
+                    EXPECT_TRUE(field_links_ok(box.plot, k)) << what;
+                    for (int row = 0; row < 497; ++row)
+                        ASSERT_TRUE(same_bits(box.plot.data[k][row].value, values[static_cast<size_t>((row + 3) * fields + k)]))
+                            << what << ", field " << k << ", row " << row;
+                    EXPECT_EQ(box.plot.min[k], 3 * (k + 1.5) - 100) << what;
+                    EXPECT_EQ(box.plot.max[k], 499 * (k + 1.5) - 100) << what;
+                }
+            }
+}
+
+TEST(ParallelBinary, FileCutShortWhileItIsRead)
+{
+    std::vector<double> values(2 * 300000);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<double>(i);
+    cut_while_reading(binary_input(2, values), FLAG_BINARY, read_binary_file);
 }
 
 }  // namespace

@@ -1,23 +1,28 @@
 // The per-field store shared by the data readers and the counting field.
 //
-// A growth step adds a constant number of records to every new field, so an
-// input of R rows takes about R / step steps. Reallocating and relinking a
-// whole block at every step would cost O(R^2) in all. Instead the capacity
-// follows the steps while the memory behind each block grows geometrically:
-// a block is reallocated only when a step passes its room, to four times the
-// room, so it moves O(log R) times, and only a move relinks the older
-// records. Each step links just its fresh records. In all every record is
-// linked about 1 + 1/3 times, loading stays linear in the number of rows,
-// every record is linked at all times as before, and the final cut leaves
-// the very blocks and links that relinking at every step would give. Pages
-// of the spare room that are never touched are never made resident, and
-// the final cut gives the room back.
+// The readers write their rows in place in blocks that grow ahead of them
+// (read_store); the growth steps below are the store's own way to grow a
+// field record by record. A growth step adds a constant number of records to
+// every new field, so an input of R rows takes about R / step steps.
+// Reallocating and relinking a whole block at every step would cost O(R^2)
+// in all. Instead the capacity follows the steps while the memory behind
+// each block grows geometrically: a block is reallocated only when a step
+// passes its room, to four times the room, so it moves O(log R) times, and
+// only a move relinks the older records. Each step links just its fresh
+// records. In all every record is linked about 1 + 1/3 times, loading stays
+// linear in the number of rows, every record is linked at all times as
+// before, and the final cut leaves the very blocks and links that relinking
+// at every step would give. Pages of the spare room that are never touched
+// are never made resident, and the final cut gives the room back.
 #include "read_file_utils.h"
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <vector>
 
@@ -47,20 +52,12 @@ std::vector<unsigned long> room;
 
 // Grows a block of `used` linked records to room for at least n records,
 // relinking the records when the block moves. Asks for four times the old
-// room first and for n records alone when that much memory cannot be had.
+// room first.
 Data *grow_block(Data *block, unsigned long used, unsigned long n, unsigned long *block_room)
 {
     if (n <= *block_room)
         return block;
-    unsigned long want = 4 * *block_room > n ? 4 * *block_room : n;
-    Data *grown = (Data *) realloc(block, sizeof(Data) * want);
-    if (grown == nullptr && want > n) {
-        want = n;
-        grown = (Data *) realloc(block, sizeof(Data) * want);
-    }
-    LG_CHECK(NULL != grown);
-    *block_room = want;
-    advise_huge_pages(grown);
+    Data *grown = resize_block(block, 4 * *block_room > n ? 4 * *block_room : n, n, block_room);
     if (grown != block)
         link_records(grown, 0, used, used + 1);
     return grown;
@@ -81,6 +78,61 @@ unsigned long growth_step(unsigned long new_fields)
 
 }  // namespace
 
+Data *resize_block(Data *block, unsigned long want, unsigned long need, unsigned long *room)
+{
+    want = std::max(want, need);
+    Data *grown = static_cast<Data *>(realloc(block, sizeof(Data) * want));
+    if (grown == nullptr && want > need) {
+        want = need;
+        grown = static_cast<Data *>(realloc(block, sizeof(Data) * want));
+    }
+    LG_CHECK(NULL != grown);
+    *room = want;
+    advise_huge_pages(grown);
+    return grown;
+}
+
+long long regular_file_size(FILE *stream, off_t *start)
+{
+    const int fd = fileno(stream);
+    struct stat st;
+    *start = ftello(stream);
+    if (fd < 0 || *start < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return static_cast<long long>(st.st_size);
+}
+
+size_t read_at(int fd, void *p, size_t n, off_t at, bool *eof)
+{
+    char *to = static_cast<char *>(p);
+    size_t got = 0;
+    if (eof)
+        *eof = false;
+    while (got < n) {
+        const ssize_t r = pread(fd, to + got, n - got, at + static_cast<off_t>(got));
+        if (r > 0) {
+            got += static_cast<size_t>(r);
+        } else if (r == 0) {
+            if (eof)
+                *eof = true;
+            break;
+        } else if (errno != EINTR) {
+            break;
+        }
+    }
+    return got;
+}
+
+bool field_is_plotted(const Plot *plot, int field)
+{
+    if (plot->num_plots <= 0)
+        return true;
+    for (int p = 0; p < plot->num_plots; ++p)
+        if (plot->list[p][0] == field || plot->list[p][1] == field)
+            return true;
+    return false;
+}
+
 void link_records(Data *block, unsigned long from, unsigned long to, unsigned long n)
 {
     for (unsigned long i = from; i < to; ++i) {
@@ -92,11 +144,11 @@ void link_records(Data *block, unsigned long from, unsigned long to, unsigned lo
 void realloc_plot_data_and_max_min(Plot *plot, int new_fields)
 {
     const size_t dim = static_cast<size_t>(plot->dim);
-    LG_CHECK(NULL != (plot->data = (Data **) realloc(plot->data, sizeof(Data *) * dim)));
+    plot->data = LG_REALLOC(plot->data, dim);
     for (size_t i = dim - static_cast<size_t>(new_fields); i < dim; ++i)
         plot->data[i] = nullptr;
-    LG_CHECK(NULL != (plot->max = (double *) realloc(plot->max, sizeof(double) * dim)));
-    LG_CHECK(NULL != (plot->min = (double *) realloc(plot->min, sizeof(double) * dim)));
+    plot->max = LG_REALLOC(plot->max, dim);
+    plot->min = LG_REALLOC(plot->min, dim);
 }
 
 void add_data_size(Plot *plot, Data **cursors, int new_fields, unsigned long *capacity)
@@ -125,8 +177,9 @@ int check_data_size(Plot *plot, int new_fields, unsigned long points)
     }
     const int first = plot->dim - new_fields;
     for (int k = 0; k < new_fields; ++k) {
-        Data *block;
-        LG_CHECK(NULL != (block = (Data *) realloc(plot->data[first + k], sizeof(Data) * points)));
+        if (plot->data[first + k] == nullptr)
+            continue;
+        Data *block = LG_REALLOC(plot->data[first + k], points);
         if (block != plot->data[first + k])
             link_records(block, 0, points, points);
         plot->data[first + k] = block;
@@ -144,4 +197,15 @@ void verbose_read_report(Plot *plot, unsigned long lines, int values_per_line, c
                 "lumigraf Info: read in (%ld lines) x (%d values/line) = (%ld values) from file: %s\n",
                 static_cast<long>(lines), values_per_line,
                 static_cast<long>(lines) * values_per_line, name);
+}
+
+int finish_input(Plot *plot, int new_fields, unsigned long points, const char *name)
+{
+    if (check_data_size(plot, new_fields, points))
+        return 1;
+    plot->num_points = LG_REALLOC(plot->num_points, static_cast<size_t>(plot->dim));
+    for (int k = plot->dim - new_fields; k < plot->dim; ++k)
+        plot->num_points[k] = points;
+    verbose_read_report(plot, points, new_fields, name);
+    return 0;
 }

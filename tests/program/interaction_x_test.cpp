@@ -5,6 +5,7 @@
 // read-out.
 #include <gtest/gtest.h>
 
+#include "process_idle.h"
 #include "program_windows.h"
 #include "run_program.h"
 #include "xserver.h"
@@ -17,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+
+#include <sched.h>
 
 namespace {
 
@@ -253,4 +256,110 @@ TEST_F(RunningProgram, NonInterpolatedModeSendsButtonOneToTheTrueReadOut)
     click(3, 500, 100);
     EXPECT_TRUE(wait_until([&] { return inverted_columns(before, picture()) == std::set<int>{585}; }));
     EXPECT_TRUE(program->running());
+}
+
+// With plot lists, a field that no plot uses is read and checked but not
+// stored. A plot of two of four fields, drawn, zoomed and read out in both
+// modes, shows what the same plot of a file of just those two fields shows.
+TEST_F(RunningProgram, FieldsThatNoPlotUsesChangeNothingOnTheScreen)
+{
+    std::string two, four;
+    for (int i = 0; i <= 300; ++i) {
+        const double x = i / 30.0;
+        const std::string xy = std::to_string(x) + " " + std::to_string(std::sin(x));
+        two += xy + "\n";
+        four += xy + " " + std::to_string(std::cos(x)) + " " + std::to_string(x * x) + "\n";
+    }
+    std::vector<Image> seen[2];
+    for (int run = 0; run < 2; ++run) {
+        start(run == 0 ? two : four, {"-f", "1 0"});
+        std::vector<Image> &pictures = seen[run];
+        pictures.push_back(picture());
+        // The zoom box is anchored where the pointer is when the program
+        // looks, once it has the press: the pointer waits there until then.
+        move_pointer(dpy, plot, 60, 60);
+        press_button(dpy, 2);
+        ASSERT_TRUE(wait_idle(dpy, program->pid()));
+        move_pointer(dpy, plot, 250, 300);
+        ASSERT_TRUE(wait_until([&] { return picture().at(250, 300) != pictures[0].at(250, 300); }));
+        release_button(dpy, 2);
+        ASSERT_TRUE(wait_until([&] { return picture().at(250, 300) == pictures[0].at(250, 300); }));
+        ASSERT_TRUE(wait_settled());
+        pictures.push_back(picture());
+        click(1, 300, 200);
+        ASSERT_TRUE(wait_until([&] { return values_shown(); }));
+        ASSERT_TRUE(wait_until([&] { return inverted_columns(pictures[1], picture()) == std::set<int>{300}; }));
+        pictures.push_back(picture());
+        // Non-Interpolated: the nearest data point of the x field.
+        click_window(dpy, program_windows(dpy, top).mode);
+        click(1, 420, 200);
+        ASSERT_TRUE(wait_until([&] {
+            const std::set<int> columns = inverted_columns(pictures[1], picture());
+            return columns.size() == 1 && *columns.begin() != 300;
+        }));
+        pictures.push_back(picture());
+        unsigned vw, vh;
+        window_size(dpy, values_window(), &vw, &vh);
+        ASSERT_TRUE(wait_until([&] {
+            Image text = capture(dpy, values_window(), static_cast<int>(vw), static_cast<int>(vh));
+            return std::any_of(text.px.begin(), text.px.end(), [&](uint32_t p) { return p != text.px[0]; });
+        }));
+        pictures.push_back(capture(dpy, values_window(), static_cast<int>(vw), static_cast<int>(vh)));
+        click_window(dpy, program_windows(dpy, top).quit);
+        EXPECT_EQ(program->wait().status, 0);
+    }
+    ASSERT_EQ(seen[0].size(), seen[1].size());
+    const char *what[] = {"drawn", "zoomed", "read out", "read out at a data point", "values window"};
+    for (size_t i = 0; i < seen[0].size(); ++i) {
+        EXPECT_TRUE(seen[0][i] == seen[1][i]) << what[i];
+        if (!(seen[0][i] == seen[1][i])) {
+            save_image(seen[0][i], "/tmp/lumigraf-unplotted-two-" + std::to_string(i));
+            save_image(seen[1][i], "/tmp/lumigraf-unplotted-four-" + std::to_string(i));
+        }
+    }
+    save_image(seen[1][3], "/tmp/lumigraf-unplotted-four-readout");
+}
+
+// A file of some megabytes is read by as many threads as the program may
+// run on; read by one thread (the program started on one CPU) it gives the
+// same picture, unzoomed and zoomed.
+TEST_F(RunningProgram, SamePictureReadOnOneCpuAndOnAll)
+{
+    std::string data;
+    for (int i = 0; i < 150000; ++i) {
+        const double x = i / 15000.0;
+        data += std::to_string(x) + " " + std::to_string(std::sin(3 * x) + 0.001 * (i % 17)) + " " +
+                std::to_string(std::cos(x)) + "\n";
+    }
+    cpu_set_t all, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all)) {
+            CPU_SET(c, &one);
+            break;
+        }
+    std::vector<Image> seen[2];
+    for (int run = 0; run < 2; ++run) {
+        // The program inherits the affinity of the test that starts it.
+        ASSERT_EQ(sched_setaffinity(0, sizeof one, run == 0 ? &all : &one), 0);
+        start(data);
+        ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+        seen[run].push_back(picture());
+        move_pointer(dpy, plot, 100, 80);
+        press_button(dpy, 2);
+        ASSERT_TRUE(wait_idle(dpy, program->pid()));
+        move_pointer(dpy, plot, 220, 400);
+        ASSERT_TRUE(wait_until([&] { return picture().at(220, 400) != seen[run][0].at(220, 400); }));
+        release_button(dpy, 2);
+        ASSERT_TRUE(wait_until([&] { return picture().at(220, 400) == seen[run][0].at(220, 400); }));
+        ASSERT_TRUE(wait_settled());
+        seen[run].push_back(picture());
+        click_window(dpy, program_windows(dpy, top).quit);
+        EXPECT_EQ(program->wait().status, 0);
+    }
+    EXPECT_TRUE(seen[0][0] == seen[1][0]) << "unzoomed";
+    EXPECT_TRUE(seen[0][1] == seen[1][1]) << "zoomed";
+    EXPECT_FALSE(seen[0][0] == seen[0][1]);
+    save_image(seen[1][1], "/tmp/lumigraf-one-cpu-zoomed");
 }

@@ -1,9 +1,16 @@
 // Helpers for in-process tests of the data readers.
+// GoogleTest comes before the X headers, whose macros (None) it would meet.
+#include <gtest/gtest.h>
+
 #include "data_input.h"
 
 #include "read_file_utils.h"
+#include "read_workers.h"
 
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <algorithm>
 #include <cstdint>
@@ -42,6 +49,75 @@ FILE *stream_of(const std::string &bytes)
     if (!f)
         throw std::runtime_error("fopencookie failed");
     return f;
+}
+
+FILE *file_of(const std::string &bytes)
+{
+    FILE *f = tmpfile();
+    if (!f || fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || fflush(f) != 0)
+        throw std::runtime_error("tmpfile failed");
+    rewind(f);
+    return f;
+}
+
+ReadSetting::ReadSetting(int workers, size_t block_bytes)
+{
+    set_read_workers(workers);
+    set_read_block_bytes(block_bytes);
+}
+
+ReadSetting::~ReadSetting()
+{
+    set_read_workers(0);
+    set_read_block_bytes(0);
+}
+
+const std::vector<ReadWay> &read_ways()
+{
+    static const std::vector<ReadWay> ways = {
+        {1, 1, true}, {1, 5, false}, {2, 1, true}, {3, 4, false}, {4, 3, true}, {4, 7, false}, {8, 16, true},
+    };
+    return ways;
+}
+
+std::string describe(const ReadWay &way)
+{
+    return std::to_string(way.workers) + " workers, blocks of " + std::to_string(way.block) +
+           (way.from_file ? ", from a file" : ", from a stream");
+}
+
+Reading read_with(Reader reader, Plot *plot, const std::string &input, bool from_file, const char *name)
+{
+    FILE *in = from_file ? file_of(input) : stream_of(input);
+    Reading r;
+    r.err = capture_stderr([&] { r.status = reader(in, name, plot); });
+    fclose(in);
+    return r;
+}
+
+void cut_while_reading(const std::string &input, int flags, Reader reader)
+{
+    for (int round = 0; round < 20; ++round) {
+        ReadSetting setting(6, 4096 + static_cast<size_t>(round) * 333);
+        FILE *in = file_of(input);
+        std::thread cutter([&] {
+            std::this_thread::sleep_for(std::chrono::microseconds(150 * round));
+            [[maybe_unused]] int rc = ftruncate(fileno(in), static_cast<off_t>(input.size() / 2 + 7 * round));
+        });
+        PlotBox box;
+        box.plot.flags = flags;
+        int status = -1;
+        capture_stderr([&] { status = reader(in, "in", &box.plot); });
+        cutter.join();
+        fclose(in);
+        ASSERT_TRUE(status == 0 || status == 1) << round;
+        if (status == 0) {
+            ASSERT_EQ(box.plot.dim, 2);
+            ASSERT_EQ(box.plot.num_points[0], box.plot.num_points[1]);
+            EXPECT_TRUE(field_links_ok(box.plot, 0)) << round;
+            EXPECT_TRUE(field_links_ok(box.plot, 1)) << round;
+        }
+    }
 }
 
 std::string capture_stderr(const std::function<void()> &f)

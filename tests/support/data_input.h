@@ -23,6 +23,51 @@ struct PlotBox {
 // A stream that delivers the bytes, like a file opened for reading.
 FILE *stream_of(const std::string &bytes);
 
+// A regular file (deleted, open for reading at its start) that holds the
+// bytes: the readers read such a file by position.
+FILE *file_of(const std::string &bytes);
+
+// The number of reading threads and the block size set for the life of the
+// object (0 for the defaults), put back to the defaults when it goes away.
+struct ReadSetting {
+    ReadSetting(int workers, size_t block_bytes);
+    ReadSetting(const ReadSetting &) = delete;
+    ReadSetting &operator=(const ReadSetting &) = delete;
+    ~ReadSetting();
+};
+
+// How an input reaches a reader: on how many threads, in blocks of how
+// many bytes, from a regular file (read by position) or a stream.
+struct ReadWay {
+    int workers;
+    size_t block;
+    bool from_file;
+};
+
+// Ways that cut small inputs into many chunks, on one thread and on
+// several, from files and from streams.
+const std::vector<ReadWay> &read_ways();
+
+// "4 workers, blocks of 3, from a file".
+std::string describe(const ReadWay &way);
+
+// A reader's verdict and its messages on standard error.
+struct Reading {
+    int status = -1;
+    std::string err;
+};
+
+using Reader = int (*)(FILE *, const char *, Plot *);
+
+// Reads the input into plot with the reader, from a regular file or a
+// stream named `name`.
+Reading read_with(Reader reader, Plot *plot, const std::string &input, bool from_file, const char *name = "in");
+
+// Reads the input (of two fields) from a file that another thread cuts
+// short while several threads read it, in rounds: every read ends with a
+// clean verdict and, when it succeeds, whole and linked fields.
+void cut_while_reading(const std::string &input, int flags, Reader reader);
+
 // Runs f with standard error going to a temporary file and returns what f
 // wrote there.
 std::string capture_stderr(const std::function<void()> &f);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -18,11 +19,38 @@
 
 std::string lumigraf_path() { return LUMIGRAF_BIN; }
 
+namespace {
+
+// The temporary directories a test process made, removed when it ends. A
+// child forked by a death test ends through exit too, and must leave the
+// directories of its parent alone, so each is removed only by the process
+// that made it.
+class TempDirs {
+public:
+    ~TempDirs()
+    {
+        for (const auto &[dir, maker] : dirs_)
+            if (maker == getpid()) {
+                std::error_code ignored;
+                std::filesystem::remove_all(dir, ignored);
+            }
+    }
+    void add(const std::string &dir) { dirs_.emplace_back(dir, getpid()); }
+
+private:
+    std::vector<std::pair<std::string, pid_t>> dirs_;
+};
+
+TempDirs temp_dirs;
+
+}  // namespace
+
 std::string make_temp_dir()
 {
     std::string templ = "/tmp/lumigraf-test-XXXXXX";
     if (!mkdtemp(templ.data()))
         throw std::runtime_error("mkdtemp failed");
+    temp_dirs.add(templ);
     return templ;
 }
 

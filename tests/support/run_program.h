@@ -60,7 +60,8 @@ private:
     std::chrono::steady_clock::time_point started_;
 };
 
-// Makes a fresh temporary directory and returns its path.
+// Makes a fresh temporary directory and returns its path; it is removed
+// with what it holds when the process that made it ends.
 std::string make_temp_dir();
 
 // Writes bytes to a file.

@@ -1,0 +1,185 @@
+// The data of an ASCII input in chunks of whole lines.
+#include "read_ascii_chunks.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "read_workers.h"
+
+void TextBuffer::grow(size_t bytes)
+{
+    char *p = LG_REALLOC(data.get(), bytes + 1);
+    data.release();
+    data.reset(p);
+    capacity = bytes;
+}
+
+size_t count_line_feeds(const char *p, size_t n)
+{
+    size_t count = 0, i = 0;
+#if defined(__SSE2__)
+    // Sixteen byte counters, summed before any of them can overflow.
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (n - i >= 16) {
+        __m128i counters = _mm_setzero_si128();
+        for (size_t round = 0; round < 255 && n - i >= 16; ++round, i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, lf));
+        }
+        const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+        count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
+    }
+#endif
+    for (; i < n; ++i)
+        count += p[i] == '\n';
+    return count;
+}
+
+LineSource::LineSource(FILE *s) : stream(s), block(read_block_bytes())
+{
+    const int fd = fileno(s);
+    typed = fd >= 0 && isatty(fd);
+    buffer.grow(block);
+}
+
+char *LineSource::next(size_t *length, bool *at_end)
+{
+    char *b = buffer.data.get();
+    for (;;) {
+        if (char *nl = static_cast<char *>(memchr(b + begin + searched, '\n',
+                                                  filled - begin - searched))) {
+            char *line = b + begin;
+            *nl = '\0';
+            *length = static_cast<size_t>(nl - line);
+            begin += *length + 1;
+            searched = 0;
+            *at_end = false;
+            line_feed = true;
+            return line;
+        }
+        searched = filled - begin;
+        if (exhausted) {
+            char *line = b + begin;
+            *length = filled - begin;
+            line[*length] = '\0';
+            begin = filled;
+            searched = 0;
+            *at_end = feof(stream) != 0;
+            line_feed = false;
+            return line;
+        }
+        refill();
+        b = buffer.data.get();
+    }
+}
+
+void LineSource::refill()
+{
+    char *b = buffer.data.get();
+    if (begin > 0) {
+        memmove(b, b + begin, filled - begin);
+        filled -= begin;
+        dropped += begin;
+        begin = 0;
+    }
+    if (filled == buffer.capacity)
+        buffer.grow(buffer.capacity * 2);
+    b = buffer.data.get();
+    if (typed) {
+        // A bad line is reported as soon as it is typed, not at the end.
+        int c = 0;
+        while (filled < buffer.capacity && (c = getc(stream)) != EOF) {
+            b[filled++] = static_cast<char>(c);
+            if (c == '\n')
+                break;
+        }
+        if (c == EOF)
+            exhausted = true;
+    } else {
+        const size_t want = buffer.capacity - filled;
+        const size_t got = fread(b + filled, 1, want, stream);
+        filled += got;
+        if (got < want)
+            exhausted = true;
+    }
+    const void *nl = memrchr(b + begin, '\n', filled - begin);
+    complete = nl ? static_cast<size_t>(static_cast<const char *>(nl) - b) + 1 : 0;
+}
+
+void LineSource::next_chunk(TextBuffer *spare, ChunkText *c)
+{
+    while (complete <= begin && !exhausted)
+        refill();
+    // Once the stream has ended, all that is left is the last chunk.
+    const size_t cut = exhausted ? filled : complete;
+    c->length = cut - begin;
+    c->final = exhausted;
+    c->at_end = c->final && feof(stream) != 0;
+    if (!spare) {
+        c->text = buffer.data.get() + begin;
+        begin = cut;
+        searched = 0;
+        return;
+    }
+    const size_t rest = filled - cut;
+    if (spare->capacity < std::max(block, rest))
+        spare->grow(std::max(block, rest));
+    memcpy(spare->data.get(), buffer.data.get() + cut, rest);
+    std::swap(buffer, *spare);
+    c->text = spare->data.get() + begin;
+    dropped += cut;
+    begin = searched = complete = 0;
+    filled = rest;
+}
+
+void FileChunks::read(long i, TextBuffer &buf, ChunkText *c, bool *last) const
+{
+    // From the byte before the block, so that a line feed there starts
+    // the chunk's first line.
+    const off_t base = start + static_cast<off_t>(i) * static_cast<off_t>(block) - 1;
+    const size_t want = block + 1;
+    if (buf.capacity < want)
+        buf.grow(want);
+    bool eof;
+    size_t have = read_at(fd, buf.data.get(), want, base, &eof);
+    *c = ChunkText{};
+    *last = have < want;
+    const char *b = buf.data.get();
+    const char *first = static_cast<const char *>(memchr(b, '\n', std::min(have, block)));
+    if (!first)
+        return;  // no line begins in the block
+    const size_t text = static_cast<size_t>(first - b) + 1;
+    if (*last) {
+        *c = {buf.data.get() + text, have - text, true, eof};
+        return;
+    }
+    // The last line that begins in the block goes on past it, unless the
+    // block's last byte ends it.
+    if (b[block] == '\n') {
+        *c = {buf.data.get() + text, want - text, false, false};
+        return;
+    }
+    for (size_t step = 256;; step *= 2) {
+        if (buf.capacity < have + step)
+            buf.grow(have + step);
+        char *more = buf.data.get() + have;
+        const size_t n = read_at(fd, more, step, base + static_cast<off_t>(have), &eof);
+        const char *nl = static_cast<const char *>(memchr(more, '\n', n));
+        have += n;
+        if (nl) {
+            *c = {buf.data.get() + text, static_cast<size_t>(nl - buf.data.get()) + 1 - text, false, false};
+            return;
+        }
+        if (n < step) {
+            *c = {buf.data.get() + text, have - text, true, eof};
+            *last = true;
+            return;
+        }
+    }
+}

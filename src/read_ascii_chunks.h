@@ -1,0 +1,88 @@
+// The data of an ASCII input in chunks of whole lines, for the threads of
+// the reader. A stream is split into lines in place from blocks read in
+// turn (LineSource), and handed out a chunk at a time, each chunk with its
+// own buffer so that it can be parsed while the stream is read on; a
+// regular file is read by position (FileChunks), so that every thread reads
+// its own chunks. Either way a chunk holds lines that end in line feeds and
+// perhaps, last of all, the input's last line.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+
+#include "read_file_utils.h"
+
+// A buffer of text with one byte more than its capacity, for a NUL.
+struct TextBuffer {
+    std::unique_ptr<char, FreeDeleter> data;
+    size_t capacity = 0;
+
+    void grow(size_t bytes);
+};
+
+// The lines of one chunk of the data: `length` bytes of lines that each end
+// in a line feed and, when `final` is set, the last line of the input after
+// them (perhaps empty), ended by the end of the input (at_end) or by a read
+// error. The byte text[length] belongs to the chunk and may be overwritten.
+struct ChunkText {
+    char *text = nullptr;
+    size_t length = 0;
+    bool final = false;
+    bool at_end = false;
+};
+
+// Number of line feeds among n bytes.
+size_t count_line_feeds(const char *p, size_t n);
+
+// The input split into lines in place, from blocks read from the stream.
+struct LineSource {
+    FILE *stream;
+    TextBuffer buffer;
+    size_t block;            // bytes read from the stream at a time
+    size_t begin = 0;        // start of the next line
+    size_t filled = 0;       // bytes in the buffer
+    size_t searched = 0;     // bytes from begin on known to hold no line feed
+    size_t complete = 0;     // end of the last line feed in the buffer, plus one
+    unsigned long long dropped = 0;  // bytes of the input before the buffer
+    bool exhausted = false;  // the stream delivered less than asked
+    bool typed;              // a terminal: read a line at a time, as it is typed
+    bool line_feed = false;  // the last line taken ended in a line feed
+
+    explicit LineSource(FILE *s);
+
+    // Bytes of the input taken so far.
+    unsigned long long consumed() const { return dropped + begin; }
+
+    // The next line, NUL-terminated in place without its line feed; at its
+    // end, empty lines. *at_end tells that the line was ended by the end of
+    // the input (and the stream reports its end) rather than by a line feed.
+    char *next(size_t *length, bool *at_end);
+
+    // Moves the unfinished line to the front, grows the buffer when that line
+    // fills it, and reads more.
+    void refill();
+
+    // The next chunk: the whole lines in the buffer, read when there are
+    // none, or once the input has ended all that is left. With a spare
+    // buffer the chunk keeps the source's buffer and the source goes on in
+    // the spare one, so that the chunk can be parsed while the source reads
+    // on; without, the chunk lies in the source's buffer until the next call.
+    void next_chunk(TextBuffer *spare, ChunkText *c);
+};
+
+// The data of a regular file, read by position so that several threads
+// read at once. Chunk i holds the lines that begin in bytes [start + i *
+// block, start + (i + 1) * block) of the file, the last of them read on to
+// its line feed; `start` follows a line feed. A file that shrinks or grows
+// while it is read gives the lines of some state of it, never a crash.
+struct FileChunks {
+    int fd;
+    off_t start;
+    size_t block;
+
+    // Reads chunk i; *last tells that the data ends in it.
+    void read(long i, TextBuffer &buf, ChunkText *c, bool *last) const;
+};

@@ -1,0 +1,73 @@
+// The order of an input's chunks while several threads read them.
+//
+// Merging bounds chunk by chunk gives the bounds of one pass over all values:
+// a chunk's bound starts from -inf or +inf and moves only on a strict
+// comparison, so it is the first of its equal extremes and never a NaN
+// unless none of its values compares; merged in input order with the same
+// strict comparison, the first of the equal extremes of the whole input wins
+// (which matters for -0 against 0), and a NaN bound of the first row stays.
+#include "read_chunks.h"
+
+#include <algorithm>
+#include <limits>
+
+void ChunkResult::start_bounds(int fields)
+{
+    min.assign(static_cast<size_t>(fields), std::numeric_limits<double>::infinity());
+    max.assign(static_cast<size_t>(fields), -std::numeric_limits<double>::infinity());
+}
+
+ChunkOrder::ChunkOrder(int fields, double *min, double *max, unsigned long first_row)
+    : fields_(fields), min_(min), max_(max), rows_before_(first_row), stored_(first_row)
+{
+}
+
+bool ChunkOrder::claim(long *chunk)
+{
+    std::lock_guard lock(mutex_);
+    if (next_claim_ > last_)
+        return false;
+    *chunk = next_claim_++;
+    return true;
+}
+
+void ChunkOrder::stop_after(long chunk)
+{
+    std::lock_guard lock(mutex_);
+    last_ = std::min(last_, chunk);
+}
+
+bool ChunkOrder::past_end(long chunk)
+{
+    std::lock_guard lock(mutex_);
+    return chunk > last_;
+}
+
+void ChunkOrder::finish(long chunk, ChunkResult &&result)
+{
+    std::lock_guard lock(mutex_);
+    if (end_ != ChunkEnd::NONE || chunk > last_)
+        return;
+    waiting_.emplace(chunk, std::move(result));
+    for (auto it = waiting_.find(merged_); it != waiting_.end(); it = waiting_.find(merged_)) {
+        merge(it->second);
+        waiting_.erase(it);
+        ++merged_;
+        if (end_ != ChunkEnd::NONE) {
+            waiting_.clear();
+            break;
+        }
+    }
+}
+
+void ChunkOrder::merge(const ChunkResult &r)
+{
+    for (size_t k = 0; k < r.min.size() && k < static_cast<size_t>(fields_); ++k) {
+        if (r.max[k] > max_[k])
+            max_[k] = r.max[k];
+        if (r.min[k] < min_[k])
+            min_[k] = r.min[k];
+    }
+    stored_ = r.first_row + r.rows;
+    end_ = r.end;
+}

@@ -1,0 +1,246 @@
+// The order of an input's chunks while several threads read them. An input
+// is cut into chunks that threads take in input order and convert at the
+// same time, each into its own rows of the store; this record hands out the
+// chunks, gives a chunk its first row from the line counts of the chunks
+// before it when only those tell it, and takes the chunks' results back in
+// input order: their bounds are merged as one thread would have met the
+// values, and the first chunk in which the data ends (a bad line, or the end
+// of the input) ends the input, so that nothing after it counts.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "read_store.h"
+
+// What a chunk tells about the end of the data.
+enum class ChunkEnd {
+    NONE,      // the data goes on after the chunk
+    BAD_LINE,  // a line of the chunk is bad: the row after its stored rows
+    END,       // the data ends in the chunk, after its stored rows
+};
+
+struct ChunkResult {
+    unsigned long first_row = 0;  // row of the chunk's first line
+    unsigned long rows = 0;       // rows stored from the chunk
+    ChunkEnd end = ChunkEnd::NONE;
+    // Bounds of each field over the stored rows, found with plain
+    // comparisons from -inf and +inf (a NaN never becomes a bound); empty
+    // when the chunk moved the bounds of the input itself.
+    std::vector<double> min, max;
+
+    // Starts the bounds of `fields` fields.
+    void start_bounds(int fields);
+};
+
+class ChunkOrder {
+public:
+    static constexpr std::chrono::microseconds HELP_AFTER{300};
+
+    // Chunks of an input with `fields` fields whose first chunk begins at
+    // row first_row; min and max hold the bounds so far (of the rows before
+    // first_row) and receive the merged bounds.
+    ChunkOrder(int fields, double *min, double *max, unsigned long first_row);
+
+    // Hands out the next chunk number in input order; false once no chunk
+    // after those handed out can matter.
+    bool claim(long *chunk);
+
+    // The first row of a chunk whose first row only the line counts of the
+    // chunks before it tell, *lines being its own count. A chunk before it
+    // that does not tell its count within HELP_AFTER is counted by
+    // count_of(j) (which may run on several threads at once) rather than
+    // waited for further, so a thread that the system holds back stops no
+    // other. The first count told for a chunk is the one that counts:
+    // *lines becomes it. False when the chunk comes after the one in which
+    // the data ends.
+    template <typename CountOf>
+    bool first_row(long chunk, unsigned long *lines, unsigned long *row, CountOf count_of)
+    {
+        std::unique_lock lock(mutex_);
+        counts_.try_emplace(chunk, Count{*lines, 0});
+        told_.notify_all();
+        while (counted_ <= chunk && chunk <= last_) {
+            auto it = counts_.find(counted_);
+            if (it == counts_.end()) {
+                const long j = counted_;
+                // The thread that has chunk j is most likely about to tell
+                // its count; only one that is held back is helped.
+                const auto told = [&] { return counts_.count(j) > 0 || counted_ != j; };
+                if (told_.wait_for(lock, HELP_AFTER, told))
+                    continue;
+                lock.unlock();
+                const unsigned long n = count_of(j);
+                lock.lock();
+                counts_.try_emplace(j, Count{n, 0});
+                told_.notify_all();
+                continue;
+            }
+            it->second.first_row = rows_before_;
+            rows_before_ += it->second.lines;
+            ++counted_;
+        }
+        const auto it = counts_.find(chunk);
+        const Count c = it->second;
+        counts_.erase(it);
+        if (chunk > last_)
+            return false;
+        *lines = c.lines;
+        *row = c.first_row;
+        return true;
+    }
+
+    // Says that no chunk after this one can matter (the data ends in it).
+    void stop_after(long chunk);
+
+    // Whether a chunk comes after the one in which the data ends.
+    bool past_end(long chunk);
+
+    // The course of chunk i from its first row on: room in the store for
+    // `rows` rows at most, convert(min, max) to write them through the
+    // thread's writer and move the bounds it is given, returning what it
+    // stored, and the result back in order. With own_bounds, other threads
+    // convert other chunks at the same time and the chunk's bounds are its
+    // own until they are merged in order; a thread alone converts straight
+    // into the bounds of the input. Returns the rows stored.
+    template <typename Convert>
+    unsigned long run(FieldStore &store, FieldStore::Writer &writer, long chunk, unsigned long row,
+                      unsigned long rows, bool own_bounds, Convert convert)
+    {
+        ChunkResult r;
+        if (own_bounds)
+            r.start_bounds(fields_);
+        if (rows > 0) {
+            store.acquire(row + rows);
+            writer.refresh();
+        }
+        const ChunkResult done = convert(own_bounds ? r.min.data() : min_, own_bounds ? r.max.data() : max_);
+        if (rows > 0)
+            store.release();
+        r.first_row = row;
+        r.rows = done.rows;
+        r.end = done.end;
+        if (r.end != ChunkEnd::NONE)
+            stop_after(chunk);
+        finish(chunk, std::move(r));
+        return done.rows;
+    }
+
+    // Once every chunk is finished: the rows stored and how the data ended.
+    // When no chunk ended it (an input that shrank while it was read), the
+    // data ends after the last row.
+    unsigned long stored() const { return stored_; }
+    ChunkEnd end() const { return end_; }
+
+private:
+    void finish(long chunk, ChunkResult &&result);
+    void merge(const ChunkResult &r);
+
+    int fields_;
+    double *min_, *max_;
+    std::mutex mutex_;
+    std::condition_variable told_;  // a count was told
+    long next_claim_ = 0;
+    long last_ = LONG_MAX;                  // no chunk after this one matters
+    struct Count {
+        unsigned long lines;      // the first count told
+        unsigned long first_row;  // once the counts before it are summed
+    };
+    std::map<long, Count> counts_;  // counts told, not yet taken by their chunk
+    long counted_ = 0;              // chunks whose first row is known
+    unsigned long rows_before_;     // first row of chunk counted_
+    std::map<long, ChunkResult> waiting_;   // finished, not yet merged
+    long merged_ = 0;                       // chunks merged so far
+    unsigned long stored_;
+    ChunkEnd end_ = ChunkEnd::NONE;
+};
+
+// Chunks of a stream handed from the thread that reads it to the threads
+// that convert them, in input order, with their buffers coming back to be
+// read into again. A Chunk has a member `buffer`; the chunk that the reader
+// hands on first brings the first buffer.
+template <typename Chunk>
+class ChunkQueue {
+public:
+    using Buffer = decltype(Chunk::buffer);
+
+    // Converts queued chunks, convert(chunk), until the queue is closed and
+    // empty.
+    template <typename Convert>
+    void work(Convert convert)
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return !chunks_.empty() || closed_; });
+            if (chunks_.empty())
+                return;
+            convert_next(lock, convert);
+        }
+    }
+
+    void put(Chunk &&c)
+    {
+        std::lock_guard lock(mutex_);
+        chunks_.push_back(std::move(c));
+        changed_.notify_all();
+    }
+
+    // No chunk follows.
+    void close()
+    {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+        changed_.notify_all();
+    }
+
+    // A buffer for the reading thread: a free one, a new empty one while
+    // there are fewer than `limit`, or else one that comes back, converting
+    // queued chunks itself in the meantime.
+    template <typename Convert>
+    Buffer spare(int limit, Convert convert)
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (!free_.empty()) {
+                Buffer b = std::move(free_.back());
+                free_.pop_back();
+                return b;
+            }
+            if (buffers_ < limit) {
+                ++buffers_;
+                return Buffer{};
+            }
+            if (chunks_.empty())
+                changed_.wait(lock);
+            else
+                convert_next(lock, convert);
+        }
+    }
+
+private:
+    // Converts the first queued chunk without the lock and keeps its buffer.
+    template <typename Convert>
+    void convert_next(std::unique_lock<std::mutex> &lock, Convert &convert)
+    {
+        Chunk c = std::move(chunks_.front());
+        chunks_.pop_front();
+        lock.unlock();
+        convert(c);
+        lock.lock();
+        free_.push_back(std::move(c.buffer));
+        changed_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Chunk> chunks_;
+    std::vector<Buffer> free_;
+    int buffers_ = 1;  // buffers made so far
+    bool closed_ = false;
+};
