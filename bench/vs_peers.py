@@ -1178,7 +1178,8 @@ def report(results, programs, args, sizes, zoom_rows, load_before, load_after, c
     cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo")
                 if l.startswith("model name")), "unknown CPU")
     out.append(f"\nMedians (and ranges) of {args.runs} runs, programs alternated run by run; "
-               f"{os.cpu_count()} × {cpu}, Xvfb {SCREEN}.")
+               f"{os.cpu_count()} × {cpu}, Xvfb {SCREEN}" +
+               (f"; lumigraf on {args.lumigraf_cpus} CPU(s)" if args.lumigraf_cpus else "") + ".")
     out.append("Versions: " + "; ".join(f"{p.label} {p.version()}" for p in programs) + ".")
     out.append(f"Load before: {load_before}\nLoad after:  {load_after}")
     out.append(f"Command: {command}")
@@ -1186,52 +1187,55 @@ def report(results, programs, args, sizes, zoom_rows, load_before, load_after, c
 
 
 def verdicts(results, sizes, zoom_rows, args):
-    """The ratios of the speed targets, each with its verdict."""
+    """The ratios of the speed targets, each with its figures and verdict."""
     def m(kind, rows, key, field):
         runs = results.get((kind, rows), {}).get(key)
         return median(runs, field) if isinstance(runs, list) else None
 
     lines = ["### Targets\n"]
 
-    def verdict(text, value, limit, at_most=True, fmt="{:.3f}"):
-        if value is None:
+    def compare(text, mine, theirs, limit, fmt):
+        """A target on mine / theirs: at most `limit`."""
+        if mine is None or not theirs:
             lines.append(f"- {text}: not measured")
             return
-        met = value <= limit if at_most else value >= limit
-        lines.append(f"- {text}: {fmt.format(value)}, target {'≤' if at_most else '≥'} {limit}: "
-                     f"{'met' if met else 'MISSED'}")
-
-    def ratio(a, b):
-        return a / b if a is not None and b else None
+        ratio = mine / theirs
+        lines.append(f"- {text}: {ratio:.3g} ({fmt(mine)} against {fmt(theirs)}); target ≤ {limit}, "
+                     f"that is ≤ {fmt(limit * theirs)}: {'met' if ratio <= limit else 'MISSED'}")
 
     ten = 10_000_000 if 10_000_000 in sizes else (zoom_rows or sizes[-1])
     lf = m("ascii2", ten, "lumigraf", "frame")
-    verdict(f"first frame at {ten:,} rows, lumigraf / Kst", ratio(lf, m("ascii2", ten, "kst", "frame")), 0.12)
-    verdict(f"first frame at {ten:,} rows, lumigraf / gnuplot PNG",
-            ratio(lf, m("ascii2", ten, "gnuplot", "frame")), 0.06)
+    compare(f"first frame at {ten:,} rows, lumigraf / Kst", lf, m("ascii2", ten, "kst", "frame"),
+            0.12, fmt_s)
+    compare(f"first frame at {ten:,} rows, lumigraf / gnuplot PNG", lf,
+            m("ascii2", ten, "gnuplot", "frame"), 0.06, fmt_s)
     if zoom_rows:
         half = m("ascii2", zoom_rows, "lumigraf", "half")
         deep = m("ascii2", zoom_rows, "lumigraf", "deep")
-        verdict("lumigraf's redraw at 1/1024 of x / at 1/2", ratio(deep, half), 0.15)
-        verdict("redraw at 1/1024 of x, lumigraf / Kst",
-                ratio(deep, m("ascii2", zoom_rows, "kst", "deep")), 0.5)
-        verdict("redraw at 1/2 of x, lumigraf / Kst",
-                ratio(half, m("ascii2", zoom_rows, "kst", "half")), 0.5)
+        compare("lumigraf's redraw at 1/1024 of x / at 1/2", deep, half, 0.15, fmt_s)
+        compare("redraw at 1/1024 of x, lumigraf / Kst", deep,
+                m("ascii2", zoom_rows, "kst", "deep"), 0.5, fmt_s)
+        compare("redraw at 1/2 of x, lumigraf / Kst", half,
+                m("ascii2", zoom_rows, "kst", "half"), 0.5, fmt_s)
     gbps = m("binary", args.rows_binary, "lumigraf", "gbps")
-    verdict(f"binary input at {args.rows_binary:,} rows, GB/s to the first frame", gbps, 1.0,
-            at_most=False, fmt="{:.2f}")
+    if gbps is None:
+        lines.append("- binary input: not measured")
+    else:
+        lines.append(f"- binary input at {args.rows_binary:,} rows to the first frame: "
+                     f"{fmt_gbps(gbps)}; target ≥ 1 GB/s: {'met' if gbps >= 1 else 'MISSED'}")
     big = max(sizes)
     if big != ten:
-        per_big = ratio(m("ascii2", big, "lumigraf", "frame"), big)
-        per_ten = ratio(lf, ten)
-        verdict(f"first frame per row, {big:,} / {ten:,} rows", ratio(per_big, per_ten), 1.0)
-    verdict(f"peak memory at {ten:,} rows, lumigraf / gnuplot",
-            ratio(m("ascii2", ten, "lumigraf", "rss"), m("ascii2", ten, "gnuplot", "rss")), 0.8)
-    verdict(f"peak memory, four columns with one plot, lumigraf / gnuplot",
-            ratio(m("ascii4", args.rows4, "lumigraf", "rss"),
-                  m("ascii4", args.rows4, "gnuplot", "rss")), 0.8)
-    lines.append("- with one worker thread, every figure at least as good as today: "
-                 "run again with --lumigraf-cpus 1 and compare")
+        fb = m("ascii2", big, "lumigraf", "frame")
+        compare(f"first frame per row, {big:,} / {ten:,} rows",
+                fb / big if fb else None, lf / ten if lf else None, 1.0,
+                lambda v: f"{v * 1e9:.1f} ns")
+    compare(f"peak memory at {ten:,} rows, lumigraf / gnuplot", m("ascii2", ten, "lumigraf", "rss"),
+            m("ascii2", ten, "gnuplot", "rss"), 0.8, fmt_mib)
+    compare(f"peak memory, four columns with one plot, lumigraf / gnuplot",
+            m("ascii4", args.rows4, "lumigraf", "rss"), m("ascii4", args.rows4, "gnuplot", "rss"),
+            0.8, fmt_mib)
+    lines.append("- with one worker thread, every figure at least as good as before the work on "
+                 "threads: run again with --lumigraf-cpus 1 (one worker thread) and compare")
     return "\n".join(lines)
 
 
