@@ -18,7 +18,7 @@
 #include "inputs.h"
 #include "read_ascii_file.h"
 #include "read_binary_file.h"
-#include "read_workers.h"
+#include "workers.h"
 #include "records.h"
 
 namespace {
@@ -65,7 +65,7 @@ void BM_AsciiFloor(benchmark::State &state)
 void ascii_loads(benchmark::State &state, const std::string &path, const char *plots)
 {
     const long rows = state.range(0);
-    set_read_workers(static_cast<int>(state.range(1)));
+    set_worker_count(static_cast<unsigned>(state.range(1)));
     for (auto _ : state) {
         Plot plot{};
         plot.label_separator = ' ';
@@ -79,7 +79,7 @@ void ascii_loads(benchmark::State &state, const std::string &path, const char *p
         release(&plot);
         state.ResumeTiming();
     }
-    set_read_workers(0);
+    set_worker_count(0);
     set_counters(state, rows);
 }
 
@@ -121,7 +121,7 @@ void BM_AsciiPaired(benchmark::State &state)
     const long rows = state.range(0);
     const std::string path = ascii_input(input_dir(), rows);
     // One reading thread, as the floor loop has.
-    set_read_workers(1);
+    set_worker_count(1);
     std::vector<double> floor_times, load_times, ratios;
     for (auto _ : state) {
         auto t = std::chrono::steady_clock::now();
@@ -142,13 +142,13 @@ void BM_AsciiPaired(benchmark::State &state)
     state.counters["load_rows/s"] = static_cast<double>(rows) / load_min;
     state.counters["ratio_of_mins"] = load_min / floor_min;
     state.counters["median_ratio"] = ratios[ratios.size() / 2];
-    set_read_workers(0);
+    set_worker_count(0);
 }
 
 void BM_BinaryLoad(benchmark::State &state)
 {
     const long rows = state.range(0);
-    set_read_workers(static_cast<int>(state.range(1)));
+    set_worker_count(static_cast<unsigned>(state.range(1)));
     const std::string path = binary_input(input_dir(), rows);
     for (auto _ : state) {
         Plot plot{};
@@ -161,7 +161,7 @@ void BM_BinaryLoad(benchmark::State &state)
         release(&plot);
         state.ResumeTiming();
     }
-    set_read_workers(0);
+    set_worker_count(0);
     set_counters(state, rows);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(4 + rows * 2 * sizeof(double)));
 }

@@ -29,7 +29,6 @@ set(lumigraf_core_sources
   src/read_file_utils.cpp
   src/read_in_data.cpp
   src/read_store.cpp
-  src/read_workers.cpp
   src/readout.cpp
   src/scale_plot.cpp
   src/set_options.cpp

@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "read_workers.h"
+#include "read_chunks.h"
+#include "workers.h"
 
 uint8_t FuzzBytes::byte() { return pos_ < size_ ? data_[pos_++] : 0; }
 
@@ -57,7 +58,7 @@ FILE *file_stream(std::string_view bytes)
 
 void read_in_parallel(bool parallel, size_t block_bytes)
 {
-    set_read_workers(parallel ? 3 : 0);
+    set_worker_count(parallel ? 3 : 0);
     set_read_block_bytes(parallel ? block_bytes : 0);
 }
 

@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "read_workers.h"
+#include "read_chunks.h"
 
 void TextBuffer::grow(size_t bytes)
 {

@@ -51,7 +51,7 @@
 #include "read_chunks.h"
 #include "read_file_utils.h"
 #include "read_store.h"
-#include "read_workers.h"
+#include "workers.h"
 
 namespace {
 

@@ -8,8 +8,35 @@
 // (which matters for -0 against 0), and a NaN bound of the first row stays.
 #include "read_chunks.h"
 
+#include "workers.h"
+
 #include <algorithm>
+#include <atomic>
 #include <limits>
+
+namespace {
+
+constexpr size_t DEFAULT_BLOCK_BYTES = 512 << 10;
+
+std::atomic<size_t> block_bytes_set{0};
+
+}  // namespace
+
+int read_workers_for(int fields)
+{
+    // What the threads of one input may hold besides their text.
+    constexpr unsigned long THREAD_BYTES = 64ul << 20;
+    const unsigned long most = THREAD_BYTES / (3 * sizeof(double) * static_cast<unsigned long>(fields));
+    return static_cast<int>(std::max(1ul, std::min(most, static_cast<unsigned long>(worker_count()))));
+}
+
+size_t read_block_bytes()
+{
+    const size_t n = block_bytes_set.load();
+    return n ? n : DEFAULT_BLOCK_BYTES;
+}
+
+void set_read_block_bytes(size_t bytes) { block_bytes_set.store(bytes); }
 
 void ChunkResult::start_bounds(int fields)
 {

@@ -1,5 +1,5 @@
-// The order of an input's chunks while several threads read them. An input
-// is cut into chunks that threads take in input order and convert at the
+// The chunks of an input while several threads read them: their size, the
+// number of threads, and their order. An input is cut into chunks that threads take in input order and convert at the
 // same time, each into its own rows of the store; this record hands out the
 // chunks, gives a chunk its first row from the line counts of the chunks
 // before it when only those tell it, and takes the chunks' results back in
@@ -18,6 +18,19 @@
 #include <vector>
 
 #include "read_store.h"
+
+// Threads for an input of `fields` fields: worker_count(), or fewer for a
+// very wide input, since each thread holds a few doubles per field (the
+// values of its line and the bounds of its chunk).
+int read_workers_for(int fields);
+
+// Bytes of input that one thread takes at a time: the set value, or 512 KiB
+// (its buffer stays in the core's cache while it is parsed).
+size_t read_block_bytes();
+
+// Sets the block size for tests and measurements, to drive the parallel
+// paths on small inputs; 0 goes back to the default.
+void set_read_block_bytes(size_t bytes);
 
 // What a chunk tells about the end of the data.
 enum class ChunkEnd {

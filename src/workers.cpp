@@ -1,6 +1,6 @@
 // Worker threads for one step: the count taken from the CPUs the process may
-// run on, and the pieces of a step shared among the threads while the
-// calling thread keeps its checks.
+// run on, the threads started and joined, and the pieces of a step shared
+// among them while the calling thread keeps its checks.
 #include "workers.h"
 
 #include "check.h"
@@ -10,11 +10,18 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <new>
-#include <system_error>
-#include <thread>
 
 namespace {
+
+// A worker needs little stack; a small one keeps fifteen of them light on
+// address space, which a memory limit (ulimit -v) counts.
+constexpr size_t WORKER_STACK_BYTES = 1 << 20;
+
+void *run_work(void *work)
+{
+    (*static_cast<std::function<void()> *>(work))();
+    return nullptr;
+}
 
 // The count chosen by set_worker_count, 0 when none.
 std::atomic<unsigned> chosen_count{0};
@@ -82,6 +89,31 @@ unsigned threads_for(size_t worth)
     return worth < n ? static_cast<unsigned>(worth ? worth : 1) : n;
 }
 
+int WorkerThreads::start(int n, std::function<void()> work)
+{
+    join();
+    if (n <= 0)
+        return 0;
+    work_ = std::move(work);
+    threads_ = LG_ALLOC(pthread_t, static_cast<size_t>(n));
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, WORKER_STACK_BYTES);
+    while (started_ < n && pthread_create(&threads_[started_], &attr, run_work, &work_) == 0)
+        ++started_;
+    pthread_attr_destroy(&attr);
+    return started_;
+}
+
+void WorkerThreads::join()
+{
+    for (int i = 0; i < started_; ++i)
+        pthread_join(threads_[i], nullptr);
+    free(threads_);
+    threads_ = nullptr;
+    started_ = 0;
+}
+
 bool run_pieces(size_t pieces, unsigned threads, const std::function<void(size_t, unsigned)> &work,
                 const std::function<bool()> &check)
 {
@@ -90,25 +122,15 @@ bool run_pieces(size_t pieces, unsigned threads, const std::function<void(size_t
     size_t helpers = threads > 1 ? threads - 1 : 0;
     if (pieces < helpers + 1)
         helpers = pieces ? pieces - 1 : 0;
-    std::thread *team = nullptr;
-    size_t started = 0;
-    if (helpers) {
-        team = new (std::nothrow) std::thread[helpers];
-        LG_CHECK(NULL != team);
-        for (; started < helpers; ++started) {
-            {
-                std::lock_guard<std::mutex> lock(shared.mutex);
-                ++shared.running;
-            }
-            try {
-                team[started] = std::thread(&Shared::helper, &shared, static_cast<unsigned>(started + 1));
-            } catch (const std::system_error &) {
-                // No more threads: those running take the rest.
-                std::lock_guard<std::mutex> lock(shared.mutex);
-                --shared.running;
-                break;
-            }
-        }
+    // The helpers are numbered from 1 in the order they start; those the
+    // system refuses leave the rest to the threads running.
+    std::atomic<unsigned> numbered{0};
+    shared.running = static_cast<unsigned>(helpers);
+    WorkerThreads team;
+    int started = team.start(static_cast<int>(helpers), [&] { shared.helper(++numbered); });
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        shared.running -= static_cast<unsigned>(helpers) - static_cast<unsigned>(started);
     }
 
     bool completed = true;
@@ -135,8 +157,6 @@ bool run_pieces(size_t pieces, unsigned threads, const std::function<void(size_t
             lock.lock();
         }
     }
-    for (size_t t = 0; t < started; ++t)
-        team[t].join();
-    delete[] team;
+    team.join();
     return completed;
 }

@@ -1,11 +1,13 @@
-// Worker threads for the arithmetic of one step, such as the reduction of a
-// plot's records to the requests that draw it. The calling thread keeps X and
-// all event handling: it takes a share of the work itself and calls its check
-// after each of its pieces and, while it waits for the others, every
-// CHECK_PERIOD of wall time. The workers never touch X, and every worker is
-// joined before run_pieces returns, so nothing observable changes but the
-// time taken.
+// Worker threads for one step: the reading of an input, or the arithmetic
+// of a drawing such as the reduction of a plot's records to the requests that
+// draw it. Their number follows the CPUs the process may run on. The calling
+// thread keeps X and all event handling and takes a share of the work
+// itself; the workers never touch X and print nothing, and every worker is
+// joined before the step returns, so nothing observable changes but the time
+// taken.
 #pragma once
+
+#include <pthread.h>
 
 #include <chrono>
 #include <cstddef>
@@ -23,7 +25,28 @@ void set_worker_count(unsigned n);
 // set_worker_count chose the number, which then holds for steps of any size.
 unsigned threads_for(size_t worth);
 
-// How often the calling thread calls its check while it waits.
+// Threads started for one step and joined when the object goes away, or by
+// join(). A thread that the system refuses to start is left out: every user
+// of these threads lets the calling thread do the work as well, or does it
+// itself when none could be started.
+class WorkerThreads {
+public:
+    WorkerThreads() = default;
+    WorkerThreads(const WorkerThreads &) = delete;
+    WorkerThreads &operator=(const WorkerThreads &) = delete;
+    ~WorkerThreads() { join(); }
+
+    // Starts up to n threads, each running work(); returns how many started.
+    int start(int n, std::function<void()> work);
+    void join();
+
+private:
+    std::function<void()> work_;
+    pthread_t *threads_ = nullptr;
+    int started_ = 0;
+};
+
+// How often the calling thread of run_pieces calls its check while it waits.
 inline constexpr std::chrono::microseconds CHECK_PERIOD{1000};
 
 // Runs work(piece, thread) for every piece from 0 to pieces - 1 on up to

@@ -5,6 +5,8 @@
 
 #include "workers.h"
 
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -126,4 +128,25 @@ TEST(WorkerCount, AChosenCountHoldsForStepsOfAnySize)
     EXPECT_EQ(threads_for(0), 1u);
     EXPECT_EQ(threads_for(1), 1u);
     EXPECT_EQ(threads_for(1000000), cpus);
+}
+
+// One worker when the process may run on one CPU, as under `taskset -c 0`.
+TEST(WorkerCount, FollowsTheCpusTheProcessMayRunOn)
+{
+    cpu_set_t saved, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &saved)) {
+            CPU_SET(c, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(worker_count(), 1u);
+    ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+    EXPECT_EQ(worker_count(), static_cast<unsigned>(CPU_COUNT(&saved)));
+    set_worker_count(3);
+    EXPECT_EQ(worker_count(), 3u);
+    set_worker_count(0);
+    EXPECT_EQ(worker_count(), static_cast<unsigned>(CPU_COUNT(&saved)));
 }

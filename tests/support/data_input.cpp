@@ -5,7 +5,8 @@
 #include "data_input.h"
 
 #include "read_file_utils.h"
-#include "read_workers.h"
+#include "read_chunks.h"
+#include "workers.h"
 
 #include <unistd.h>
 
@@ -62,13 +63,13 @@ FILE *file_of(const std::string &bytes)
 
 ReadSetting::ReadSetting(int workers, size_t block_bytes)
 {
-    set_read_workers(workers);
+    set_worker_count(static_cast<unsigned>(workers));
     set_read_block_bytes(block_bytes);
 }
 
 ReadSetting::~ReadSetting()
 {
-    set_read_workers(0);
+    set_worker_count(0);
     set_read_block_bytes(0);
 }
 
