@@ -50,4 +50,6 @@ else()
 endif()
 # The X server needs the font "fixed", which xfonts-base provides.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xfonts-base)
+# The package's copyright file, changelog and lintian override.
+set(CPACK_INSTALL_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian_docs.cmake)
 include(CPack)

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# The bundled examples are well-formed inputs, and the scripts that make the
-# larger ones make what they promise.
-# Usage: examples_test.sh SOURCE_DIR
+# The bundled examples are well-formed inputs, the scripts that make the
+# larger ones make what they promise, and the README's filters for files
+# from other programs turn the examples made like such files into input that
+# lumigraf reads.
+# Usage: examples_test.sh SOURCE_DIR LUMIGRAF
 set -euo pipefail
-examples=$1/examples
+src=$1
+lumigraf=$2
+examples=$src/examples
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -50,5 +54,106 @@ check_ascii "$work/small.dat" 0 1
 [ "$("$examples/make-million" | wc -l)" -eq 1000000 ] || fail "make-million did not make a million rows"
 "$examples/make-million" ten 2>/dev/null && fail "make-million accepted a row count that is not a number"
 
+# The filters for files from other programs: the commands of the README
+# section, as they stand, one code block each, run from a copy of the tree's
+# examples/ with every awk that is installed. The lumigraf they find on PATH
+# reports what it read (-v) and stops before its window (no DISPLAY), so
+# its messages end with "Can't open display" once the data is read and
+# every plot has passed its checks; it also keeps its arguments and what
+# came on its standard input.
+mkdir "$work/bin" "$work/awk"
+cat >"$work/bin/lumigraf" <<END
+#!/usr/bin/env bash
+printf '%s\n' "\$@" >args
+for a; do
+  if [ "\$a" = -P ]; then
+    tee piped | env -u DISPLAY "$lumigraf" -v "\$@"
+    exit \${PIPESTATUS[1]}
+  fi
+done
+exec env -u DISPLAY "$lumigraf" -v "\$@" </dev/null
+END
+chmod +x "$work/bin/lumigraf"
+awk -v dir="$work" '
+  /^### Files from other programs$/ { on = 1; next }
+  on && !code && /^#/ { exit }
+  on && /^```sh$/ { code = 1; n++; next }
+  on && code && /^```$/ { code = 0; next }
+  on && code { print > (dir "/recipe" n) }' "$src/README.md"
+
+# What each command must give, in the order of the README: lumigraf's
+# messages, and lines that its standard input (piped) or its arguments
+# (args, one a line) must hold, as "FILE LINE-NUMBER TEXT|...".
+report() { # lines, values per line, input name
+  printf 'lumigraf Info: read in (%d lines) x (%d values/line) = (%d values) from file: %s\n' \
+    "$1" "$2" $(($1 * $2)) "$3"
+}
+labels() { printf 'lumigraf Info: read in labels <%s> from file: PIPE STDIN\n' "$1"; }
+no_display="lumigraf ERROR: Can't open display"
+expected=(
+  "$(report 10 2 'PIPE STDIN'; echo "$no_display")"
+  "$(report 9 2 run000; report 9 2 run001; report 9 2 run002; echo "$no_display")"
+  "$(report 30 2 'PIPE STDIN'; echo "$no_display")"
+  "$(printf 'lumigraf Info: read in labels <%s> from file: examples/station.csv\n' 'hour,temperature,humidity,wind speed'
+     report 10 4 examples/station.csv; echo "$no_display")"
+  "$(labels 'day,rainfall mm,sunshine h,max temp C'; report 7 4 'PIPE STDIN'; echo "$no_display")"
+  "$(echo 'lumigraf Info: skipped the first 1 line(s) in reading in file: examples/quoted.csv'
+     report 7 4 examples/quoted.csv; echo "$no_display")"
+  "$(labels 'hour,temperature,humidity,wind speed'; report 10 4 'PIPE STDIN'; echo "$no_display")"
+  "$(labels $'hour\ttemperature\thumidity\twind speed'; report 10 4 'PIPE STDIN'; echo "$no_display")"
+  "$(labels 'Date,Open,High,Low,Close,Volume'; report 9 6 'PIPE STDIN'; echo "$no_display")"
+  "$(labels 'time,level cm,flow l/s'; report 8 3 'PIPE STDIN'; echo "$no_display")"
+)
+held=(
+  "piped 5 40   19.9|piped 6 80   21.0"
+  "args 4 1 0 3 2 5 4 "
+  "piped 10 nan nan|piped 11 0.0  1.000|piped 20 nan nan|piped 21 nan nan"
+  "args 4 ,"
+  "piped 1 day,rainfall mm,sunshine h,max temp C"
+  "args 7 day,rainfall mm,sunshine h,max temp C"
+  "piped 3 1,7.1,nan,2.5|piped 5 3,nan,nan,3.3|piped 10 8,9.1,nan,nan"
+  $'piped 4 2\t6.8\t83\tnan|piped 5 3\tnan\tnan\t3.3'
+  "piped 2 1045699200,9.45,9.61,9.32,9.40,1204500|piped 10 1046736000,9.04,9.09,8.71,8.75,1587600"
+  "piped 2 1773475200,41.2,3.10|piped 9 1773475410,42.0,3.30"
+)
+count=$(find "$work" -maxdepth 1 -name 'recipe*' | wc -l)
+[ "$count" -eq ${#expected[@]} ] ||
+  fail "the README has $count commands for files from other programs; this test knows ${#expected[@]}"
+awks=(mawk)
+command -v gawk >/dev/null && awks+=(gawk)
+for a in "${awks[@]}"; do
+  ln -sf "$(command -v "$a")" "$work/awk/awk"
+  for n in $(seq 1 "$count"); do
+    run=$work/run-$a-$n
+    mkdir "$run"
+    cp -r "$examples" "$run/examples"
+    (cd "$run" && PATH="$work/bin:$work/awk:$PATH" bash "$work/recipe$n" >"$run/out" 2>"$run/err") || true
+    what="README command $n with $a, $(head -n 1 "$work/recipe$n")"
+    [ "$(cat "$run/err")" = "${expected[n - 1]:-}" ] ||
+      fail "$what"$'\n'"gave:"$'\n'"$(cat "$run/err")"$'\n'"instead of:"$'\n'"${expected[n - 1]:-}"
+    IFS='|' read -r -a checks <<<"${held[n - 1]:-}"
+    for check in "${checks[@]}"; do
+      file=${check%% *} rest=${check#* }
+      line=${rest%% *} text=${rest#* }
+      got=$(sed -n "${line}p" "$run/$file" 2>/dev/null)
+      [ "$got" = "$text" ] || fail "$what: line $line of its $file is '$got', not '$text'"
+    done
+  done
+done
+
+# The manual page shows the same commands, line for line.
+if command -v man >/dev/null; then
+  MANWIDTH=120 man -l "$src/man/lumigraf.1" 2>/dev/null | sed 's/^ *//' >"$work/man.txt"
+  for n in $(seq 1 "$count"); do
+    while IFS= read -r line; do
+      line=${line#"${line%%[! ]*}"}
+      grep -Fxq -- "$line" "$work/man.txt" ||
+        fail "the manual page does not show this line of README command $n: $line"
+    done <"$work/recipe$n"
+  done
+else
+  fail "man is not installed (scripts/deps test installs it)"
+fi
+
 [ "$failures" -eq 0 ] || exit 1
-echo "the examples are well-formed"
+echo "the examples are well-formed, and the filters for files from other programs work"

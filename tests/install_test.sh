@@ -29,6 +29,14 @@ files=(
   share/doc/lumigraf/examples/oscillator.dat
   share/doc/lumigraf/examples/weather.dat
   share/doc/lumigraf/examples/spiral.bin
+  share/doc/lumigraf/examples/logger.dat
+  share/doc/lumigraf/examples/runs.dat
+  share/doc/lumigraf/examples/station.csv
+  share/doc/lumigraf/examples/quoted.csv
+  share/doc/lumigraf/examples/gaps.csv
+  share/doc/lumigraf/examples/gaps.tsv
+  share/doc/lumigraf/examples/prices.csv
+  share/doc/lumigraf/examples/readings.csv
 )
 for f in "${executables[@]}"; do
   [ -f "$prefix/$f" ] && [ -x "$prefix/$f" ] || fail "$f is missing or not executable"
@@ -51,7 +59,10 @@ page=$(MANPATH="$prefix/share/man" man -w lumigraf 2>/dev/null || true)
   fail "man -w lumigraf found '$page' instead of the installed page"
 warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/lumigraf.1.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "the installed man page formats with warnings: $warnings"
-zcat "$prefix/share/man/man1/lumigraf.1.gz" | grep -q "^\.TH LUMIGRAF 1 .*\"lumigraf $version\"" ||
+# Unpacked to a file first: grep -q leaves a pipe at its first match, and
+# zcat, still writing a page longer than one block, would die of SIGPIPE.
+zcat "$prefix/share/man/man1/lumigraf.1.gz" >"$prefix/lumigraf.1"
+grep -q "^\.TH LUMIGRAF 1 .*\"lumigraf $version\"" "$prefix/lumigraf.1" ||
   fail "the man page does not name version $version"
 
 # The completion loads and offers the long options.

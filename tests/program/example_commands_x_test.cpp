@@ -19,7 +19,7 @@ struct ExampleCommand {
 
 // Run from the top of the source tree, as the documentation does.
 const ExampleCommand example_commands[] = {
-    {"sine", {"examples/sine.dat"},
+    {"sine", {"-s", "examples/sine.dat"},
      "lumigraf Info: read in (201 lines) x (3 values/line) = (603 values) from file: examples/sine.dat\n"},
     {"waves", {"examples/waves.dat"},
      "lumigraf Info: read in (61 lines) x (5 values/line) = (305 values) from file: examples/waves.dat\n"},
