@@ -225,13 +225,8 @@ ChunkResult parse_chunk(const ChunkText &c, unsigned long row, unsigned long lim
             break;
         }
         writer.write_row(row + r.rows, values);
-        for (int k = 0; k < fields; ++k) {
-            const double v = values[k];
-            if (v > max[k])
-                max[k] = v;
-            if (v < min[k])
-                min[k] = v;
-        }
+        for (int k = 0; k < fields; ++k)
+            move_bounds(values[k], min[k], max[k]);
         ++r.rows;
         if (!next) {
             r.end = ChunkEnd::END;

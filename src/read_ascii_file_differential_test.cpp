@@ -6,6 +6,7 @@
 // label text, on a table of hard inputs and on many random ones.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdarg>
 #include <cstring>
 #include <random>
@@ -148,9 +149,11 @@ RefResult ref_read_ascii(FILE *f, const char *name, int flags, int skip, const c
     while (result == fields) {
         for (size_t k = 0; k < values.size(); ++k) {
             r.fields[k].push_back(values[k]);
-            if (values[k] > r.max[k])
+            // A NaN bound (of a NaN first value) gives way to the first
+            // value that compares.
+            if (values[k] > r.max[k] || std::isnan(r.max[k]))
                 r.max[k] = values[k];
-            if (values[k] < r.min[k])
+            if (values[k] < r.min[k] || std::isnan(r.min[k]))
                 r.min[k] = values[k];
         }
         ++stored;

@@ -115,8 +115,8 @@ struct RecordReader {
 };
 
 // Converts n records into the rows from `row` on: each kept field's records
-// are written with their links, and every field's bounds move with plain
-// comparisons (a NaN never replaces one).
+// are written with their links, and every field's bounds move as
+// move_bounds moves them.
 void convert_records(const FieldStore::Writer &writer, int fields, unsigned long row, const double *records,
                      size_t n, double *min, double *max)
 {
@@ -124,7 +124,12 @@ void convert_records(const FieldStore::Writer &writer, int fields, unsigned long
     for (int k = 0; k < fields; ++k) {
         double mx = max[k], mn = min[k];
         const double *v = records + k;
-        for (size_t r = 0; r < n; ++r, v += fields) {
+        size_t r = 0;
+        // Bounds that are NaN give way to the first value that compares;
+        // after it the loop needs no test for them.
+        for (; r < n && (mx != mx || mn != mn); ++r, v += fields)
+            move_bounds(*v, mn, mx);
+        for (; r < n; ++r, v += fields) {
             mx = *v > mx ? *v : mx;
             mn = *v < mn ? *v : mn;
         }

@@ -63,7 +63,9 @@ const BinaryCase cases[] = {
      "lumigraf ERROR: can't read any data from line number 1 from file: in.bin\n"},
     {"huge field count and megabytes of values", binary_input(2147483647, std::vector<double>(400000, 1.5)), 0, 0, 1,
      {}, "lumigraf ERROR: can't read any data from line number 1 from file: in.bin\n"},
-    {"NaN first value keeps NaN bounds", binary_input(1, {NaN, 1, -1}), 0, 0, 0, {{{NaN, 1, -1}, NaN, NaN}}, ""},
+    {"NaN first values give way to the first number", binary_input(1, {NaN, NaN, NaN, 1, NaN, -1}), 0, 0, 0,
+     {{{NaN, NaN, NaN, 1, NaN, -1}, -1, 1}}, ""},
+    {"only NaN keeps NaN bounds", binary_input(1, {NaN, NaN}), 0, 0, 0, {{{NaN, NaN}, NaN, NaN}}, ""},
     {"later NaN replaces no bound", binary_input(1, {0, NaN, -1}), 0, 0, 0, {{{0, NaN, -1}, -1, 0}}, ""},
 };
 

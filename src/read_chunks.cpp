@@ -5,7 +5,8 @@
 // comparison, so it is the first of its equal extremes and never a NaN
 // unless none of its values compares; merged in input order with the same
 // strict comparison, the first of the equal extremes of the whole input wins
-// (which matters for -0 against 0), and a NaN bound of the first row stays.
+// (which matters for -0 against 0), and a NaN bound of the first row gives
+// way to the first value that compares, as it does in one pass.
 #include "read_chunks.h"
 
 #include "workers.h"
@@ -90,6 +91,16 @@ void ChunkOrder::finish(long chunk, ChunkResult &&result)
 void ChunkOrder::merge(const ChunkResult &r)
 {
     for (size_t k = 0; k < r.min.size() && k < static_cast<size_t>(fields_); ++k) {
+        // A chunk whose values all are NaN keeps its bounds at +inf and -inf
+        // and moves nothing. NaN bounds of the first row give way to the
+        // first chunk that has a value that compares.
+        if (!(r.min[k] <= r.max[k]))
+            continue;
+        if (max_[k] != max_[k] || min_[k] != min_[k]) {
+            max_[k] = r.max[k];
+            min_[k] = r.min[k];
+            continue;
+        }
         if (r.max[k] > max_[k])
             max_[k] = r.max[k];
         if (r.min[k] < min_[k])

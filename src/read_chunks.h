@@ -32,6 +32,19 @@ size_t read_block_bytes();
 // paths on small inputs; 0 goes back to the default.
 void set_read_block_bytes(size_t bytes);
 
+// Moves the bounds min and max of a field by one value, with plain
+// comparisons: a NaN value never becomes a bound. A bound is NaN only when
+// the field's first value was, and it gives way to the first value that
+// compares, so that a field whose first value is missing (an empty field
+// read as nan) is still scaled by the values it has.
+inline void move_bounds(double v, double &min, double &max)
+{
+    if (v > max || max != max)
+        max = v;
+    if (v < min || min != min)
+        min = v;
+}
+
 // What a chunk tells about the end of the data.
 enum class ChunkEnd {
     NONE,      // the data goes on after the chunk

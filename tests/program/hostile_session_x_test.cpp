@@ -95,7 +95,7 @@ const NonFiniteCase non_finite_cases[] = {
     {"InXPhase", "inf 1 2\n1 nan 3\nnan 2 inf\n3 -inf 4\n-inf 5 nan\n", {"-p", "1 0 2 0"}},
     {"InXPhaseSameScale", "inf 1 2\n1 nan 3\nnan 2 inf\n3 -inf 4\n-inf 5 nan\n", {"-s", "-p", "1 0 2 0"}},
     {"NanInXOfAFunctionPlot", "0 1\nnan 2\n2 3\n3 nan\n", {}},
-    {"NanFirstSoBoundsAreNan", "nan nan\n1 2\n2 3\n", {}},
+    {"NanFirstValues", "nan nan\n1 2\n2 3\n", {}},
     {"OnlyNan", "nan nan\nnan nan\n", {}},
     {"OnlyInfSameScale", "0 inf -inf\n1 inf -inf\n", {"-s"}},
     {"NoLinesPointsOnly", "0 inf\n1 nan\n2 -inf\n", {"-n"}},
