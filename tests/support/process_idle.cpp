@@ -2,12 +2,11 @@
 #include "process_idle.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -22,12 +21,28 @@ struct ProcessState {
     long long ticks = 0;  // CPU time, user and system clock ticks
 };
 
+// A file of /proc, empty when it cannot be read. Read with read(2): a
+// process that ends while its file is read makes the read fail, and a
+// stream's buffer would throw.
+std::string proc_file(const std::string &path)
+{
+    std::string all;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return all;
+    char buf[1024];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0)
+        all.append(buf, static_cast<size_t>(n));
+    close(fd);
+    return all;
+}
+
 // The state of a process from /proc/PID/stat; false once it is gone or a
 // zombie.
 bool process_state(pid_t pid, ProcessState *s)
 {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    const std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::string all = proc_file("/proc/" + std::to_string(pid) + "/stat");
     const size_t paren = all.rfind(')');
     if (paren == std::string::npos || paren + 2 >= all.size())
         return false;
@@ -121,7 +136,7 @@ double cpu_seconds(pid_t pid)
 
 long resident_kb(pid_t pid)
 {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+    std::istringstream f(proc_file("/proc/" + std::to_string(pid) + "/status"));
     for (std::string line; std::getline(f, line);)
         if (line.rfind("VmRSS:", 0) == 0)
             return std::stol(line.substr(6));
