@@ -1,7 +1,16 @@
 // The end of a session whose X server went away.
 #include "x_connection_lost.h"
 
-void set_x_connection_lost_handler() { XSetIOErrorHandler(x_connection_lost); }
+#include <csignal>
+
+void set_x_connection_lost_handler()
+{
+    // A write to a connection that the server has closed raises SIGPIPE,
+    // which would end the process without a word; ignored, it makes the
+    // write fail, and Xlib calls the handler.
+    std::signal(SIGPIPE, SIG_IGN);
+    XSetIOErrorHandler(x_connection_lost);
+}
 
 int x_connection_lost(Display *display)
 {

@@ -5,7 +5,9 @@
 
 #include "records.h"
 
-// Installs the handler; it holds for every display the process opens.
+// Installs the handler; it holds for every display the process opens. SIGPIPE
+// is ignored from then on, so that a write to a closed connection comes to
+// the handler too instead of ending the process.
 void set_x_connection_lost_handler();
 
 // The handler: prints "lumigraf ERROR: lost the connection to the X server

@@ -141,7 +141,10 @@ INSTANTIATE_TEST_SUITE_P(Data, NonFiniteValues, testing::ValuesIn(non_finite_cas
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Two lines of 10,000 columns make 9,999 function plots: the program
-// starts, draws them all and answers Quit within 10 seconds and 1 GB.
+// starts, draws them all and answers Quit within 10 seconds and 1 GB. The
+// seconds are the CPU time of the program and of the X server drawing for
+// it, which a busy machine does not stretch as it stretches the wall clock;
+// the waits for the window and the end are only guards against a hang.
 TEST(ManyPlots, TenThousandColumnsStartDrawAndQuit)
 {
     std::string text;
@@ -151,12 +154,15 @@ TEST(ManyPlots, TenThousandColumnsStartDrawAndQuit)
     }
     Display *d = shared_xserver().open();
     DataFile data(text);
-    Session s(d, data, {}, 1024 * MiB, 10);
+    const double server_before = cpu_seconds(shared_xserver().pid());
+    Session s(d, data, {}, 1024 * MiB);
     ASSERT_NE(s.top, 0u) << s.program->err();
-    const RunResult r = s.quit(10);
+    const RunResult r = s.quit(60);
+    const double server_seconds = cpu_seconds(shared_xserver().pid()) - server_before;
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_LT(r.seconds, 10 * build_slowness());
+    EXPECT_LT(r.cpu_seconds + server_seconds, 10 * build_slowness())
+        << r.cpu_seconds << " s of the program, " << server_seconds << " s of the server";
     EXPECT_LT(r.max_rss_kb, built_with_asan() ? 2560 * 1024 : 1024 * 1024);
     EXPECT_FALSE(has_sanitizer_report(r.err)) << r.err;
     XCloseDisplay(d);

@@ -62,19 +62,14 @@ protected:
 
     Image picture() { return capture(dpy, plot, static_cast<int>(w), static_cast<int>(h)); }
 
-    // Waits until the plot window holds something drawn and stays the same
-    // over a few looks in a row.
+    // Waits until the program and its server have done all that was sent to
+    // them, and tells whether the plot window then holds something drawn.
     bool wait_settled()
     {
-        Image last = picture();
-        int same = 0;
-        return wait_until([&] {
-            Image now = picture();
-            bool drawn = std::any_of(now.px.begin(), now.px.end(), [&](uint32_t p) { return p != now.px[0]; });
-            same = (drawn && now == last) ? same + 1 : 0;
-            last = std::move(now);
-            return same >= 25;
-        });
+        if (!wait_idle(dpy, program->pid()))
+            return false;
+        const Image now = picture();
+        return std::any_of(now.px.begin(), now.px.end(), [&](uint32_t p) { return p != now.px[0]; });
     }
 
     Window values_window() { return find_window_by_name(dpy, "LumiGraf file = " + file + " -- Values Window"); }
@@ -90,21 +85,19 @@ protected:
         click_button(dpy, button);
     }
 
-    // Presses the middle button at (x0, y0) and steps the pointer down and
-    // right until the rubber band shows at the pointer, so that the program
-    // has read its anchor; returns how many steps that took.
-    int start_drag(int x0, int y0)
+    // Presses the middle button at (x0, y0), where the pointer stays until
+    // the program has read it as the anchor of the zoom box, then moves the
+    // pointer a step down and right and waits until the rubber band shows
+    // there.
+    void start_drag(int x0, int y0)
     {
         Image before = picture();
         move_pointer(dpy, plot, x0, y0);
         press_button(dpy, 2);
-        for (int k = 1; k <= 20; ++k) {
-            move_pointer(dpy, plot, x0 + k, y0 + k);
-            if (wait_until([&] { return picture().at(x0 + k, y0 + k) != before.at(x0 + k, y0 + k); }, 0.5))
-                return k;
-        }
-        ADD_FAILURE() << "no rubber band";
-        return 0;
+        ASSERT_TRUE(wait_idle(dpy, program->pid()));
+        move_pointer(dpy, plot, x0 + 1, y0 + 1);
+        ASSERT_TRUE(wait_until([&] { return picture().at(x0 + 1, y0 + 1) != before.at(x0 + 1, y0 + 1); }))
+            << "no rubber band";
     }
 
     // The columns in which every pixel differs from `before`.
@@ -141,7 +134,7 @@ TEST_F(RunningProgram, ZoomedPlotWithAReadOut)
     Image unzoomed = picture();
     save_image(unzoomed, "/tmp/lumigraf-issue6-unzoomed");
     // Drag a box over the first hump of the sine.
-    start_drag(60, 60);
+    ASSERT_NO_FATAL_FAILURE(start_drag(60, 60));
     move_pointer(dpy, plot, 250, 300);
     ASSERT_TRUE(wait_until([&] { return picture().at(250, 300) != unzoomed.at(250, 300); }));
     release_button(dpy, 2);
@@ -171,16 +164,12 @@ TEST_F(RunningProgram, ZoomedPlotWithAReadOut)
     save_image(capture(dpy, v, static_cast<int>(vw), static_cast<int>(vh)), "/tmp/lumigraf-issue6-values");
     // Dragging out across a corner goes back to the unzoomed view, which is
     // served from the backing pixmap.
-    int steps = start_drag(100, 100);
+    ASSERT_NO_FATAL_FAILURE(start_drag(100, 100));
     move_pointer(dpy, plot, -30, static_cast<int>(h) + 30);
-    // The box's right edge, in one of the columns the drag began in, reaches
-    // the bottom row.
+    // The box's right edge, in the column the drag began in, reaches the
+    // bottom row.
     ASSERT_TRUE(wait_until([&] {
-        Image now = picture();
-        for (int x = 100; x < 100 + steps; ++x)
-            if (now.at(x, static_cast<int>(h) - 1) != with_readout.at(x, static_cast<int>(h) - 1))
-                return true;
-        return false;
+        return picture().at(100, static_cast<int>(h) - 1) != with_readout.at(100, static_cast<int>(h) - 1);
     }));
     release_button(dpy, 2);
     bool back = wait_until([&] { return picture() == unzoomed; });

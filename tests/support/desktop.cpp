@@ -77,15 +77,17 @@ long wm_state(Display *d, Window w)
 
 // Maps a window of ours until the manager has taken it in: mapped by the
 // manager and marked with WM_STATE. A manager still starting may let a map
-// request go by unanswered, so the window is mapped afresh after a while.
+// request go by unanswered (openbox drops the events queued while it
+// starts), so the window is mapped afresh after a while, and each while is
+// twice as long as the last, as long as a busy machine needs.
 bool manager_maps_windows(Display *d)
 {
     Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 20, 20, 0, 0, 0);
     bool managed = false;
-    for (int attempt = 0; attempt < 100 && !managed; ++attempt) {
+    for (double wait = 0.1; wait < 30 && !managed; wait *= 2) {
         XMapWindow(d, probe);
         XSync(d, False);
-        managed = wait_until([&] { return is_viewable(d, probe) && wm_state(d, probe) == NormalState; }, 0.2);
+        managed = wait_until([&] { return is_viewable(d, probe) && wm_state(d, probe) == NormalState; }, wait);
         if (!managed) {
             XUnmapWindow(d, probe);
             XSync(d, False);

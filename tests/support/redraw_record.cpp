@@ -4,6 +4,9 @@
 #include <X11/Xproto.h>
 #include <X11/extensions/record.h>
 
+#include <poll.h>
+
+#include <chrono>
 #include <stdexcept>
 #include <string>
 
@@ -11,6 +14,11 @@ struct RedrawRecord::Context {
     Display *control = nullptr, *data = nullptr;
     XRecordContext context = 0;
     std::map<Window, unsigned long> *redraws = nullptr, *exposures = nullptr;
+    // A window of the control connection's own, cleared as a marker: once
+    // its clear has come in on the data connection, so has everything the
+    // server recorded before it.
+    Window marker = 0;
+    unsigned long markers_sent = 0, markers_seen = 0;
 };
 
 namespace {
@@ -20,7 +28,10 @@ void intercepted(XPointer closure, XRecordInterceptData *d)
     auto *c = reinterpret_cast<RedrawRecord::Context *>(closure);
     const unsigned char *bytes = d->data;
     const size_t length = d->data_len * 4UL;  // data_len counts 4-byte units
-    if (d->category == XRecordFromClient && length >= sizeof(xCopyAreaReq) && bytes[0] == X_CopyArea) {
+    if (d->category == XRecordFromClient && length >= sizeof(xClearAreaReq) && bytes[0] == X_ClearArea &&
+        reinterpret_cast<const xClearAreaReq *>(bytes)->window == c->marker) {
+        ++c->markers_seen;
+    } else if (d->category == XRecordFromClient && length >= sizeof(xCopyAreaReq) && bytes[0] == X_CopyArea) {
         ++(*c->redraws)[reinterpret_cast<const xCopyAreaReq *>(bytes)->dstDrawable];
     } else if (d->category == XRecordFromClient && length >= sizeof(xClearAreaReq) && bytes[0] == X_ClearArea) {
         ++(*c->redraws)[reinterpret_cast<const xClearAreaReq *>(bytes)->window];
@@ -49,6 +60,7 @@ RedrawRecord::RedrawRecord(const std::string &display_name) : context_(new Conte
     range->core_requests.last = X_CopyArea;
     range->delivered_events.first = Expose;
     range->delivered_events.last = Expose;
+    c.marker = XCreateSimpleWindow(c.control, DefaultRootWindow(c.control), 0, 0, 1, 1, 0, 0, 0);
     XRecordClientSpec clients = XRecordAllClients;
     c.context = XRecordCreateContext(c.control, 0, &clients, 1, &range, 1);
     XFree(range);
@@ -70,10 +82,26 @@ RedrawRecord::~RedrawRecord()
 
 void RedrawRecord::take_replies()
 {
-    // What the server recorded before it answers this round trip it has
-    // sent on the data connection before the answer.
-    XSync(context_->control, False);
-    XRecordProcessReplies(context_->data);
+    // The server writes its answers to the clients one connection after the
+    // other, so the answer to a round trip on the control connection can
+    // come before what was recorded earlier has arrived on the data
+    // connection. So a marker is cleared, and the data are read until it
+    // comes in. The server sends out what it recorded only along with some
+    // other output, so each look makes a round trip too.
+    Context &c = *context_;
+    XClearArea(c.control, c.marker, 0, 0, 1, 1, False);
+    ++c.markers_sent;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        XSync(c.control, False);
+        pollfd p{ConnectionNumber(c.data), POLLIN, 0};
+        poll(&p, 1, 10);
+        XRecordProcessReplies(c.data);
+        if (c.markers_seen == c.markers_sent)
+            return;
+        if (std::chrono::steady_clock::now() > deadline)
+            throw std::runtime_error("the RECORD data did not come in");
+    }
 }
 
 unsigned long RedrawRecord::redraws(Window w)

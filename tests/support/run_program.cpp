@@ -70,6 +70,12 @@ std::string read_file(const std::string &path)
 
 namespace {
 
+double cpu_seconds_of(const rusage &usage)
+{
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 // Starts the program with standard output and error going to files in dir.
 pid_t spawn(const RunOptions &o, const std::string &dir)
 {
@@ -143,6 +149,7 @@ bool Program::running()
     if (r == pid_) {
         reaped_ = true;
         max_rss_kb_ = usage.ru_maxrss;
+        cpu_seconds_ = cpu_seconds_of(usage);
     }
     return !reaped_;
 }
@@ -157,6 +164,7 @@ RunResult Program::wait(double timeout)
             rusage usage{};
             wait4(pid_, &wait_status_, 0, &usage);
             max_rss_kb_ = usage.ru_maxrss;
+            cpu_seconds_ = cpu_seconds_of(usage);
             reaped_ = true;
             r.timed_out = true;
             break;
@@ -170,6 +178,7 @@ RunResult Program::wait(double timeout)
     r.out = out();
     r.err = err();
     r.max_rss_kb = max_rss_kb_;
+    r.cpu_seconds = cpu_seconds_;
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     return r;
 }

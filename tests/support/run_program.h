@@ -19,6 +19,7 @@ struct RunResult {
     bool timed_out = false; // killed because it ran longer than the timeout
     long max_rss_kb = 0;    // the most resident memory it ever had, in KiB
     double seconds = 0;     // how long it ran (wall clock)
+    double cpu_seconds = 0; // the CPU time it used, user and system, on all its threads
 };
 
 struct RunOptions {
@@ -57,6 +58,7 @@ private:
     int wait_status_ = 0;
     std::string dir_;
     long max_rss_kb_ = 0;
+    double cpu_seconds_ = 0;
     std::chrono::steady_clock::time_point started_;
 };
 

@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -20,17 +21,25 @@ XServer::XServer(const std::string &screen)
     int fds[2];
     if (pipe(fds) != 0)
         throw std::runtime_error("pipe failed");
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ < 0)
         throw std::runtime_error("fork failed");
     if (pid_ == 0) {
-        close(fds[0]);
-        std::string fd = std::to_string(fds[1]);
+        // The server ends with the thread that starts it, and so with the
+        // test process, even one killed at its time limit; and it holds none
+        // of the test's files: a death test's pipe held open by a server
+        // left behind would keep the test waiting for good.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(127);
         int null = ::open("/dev/null", O_RDWR);
         dup2(null, 0);
         dup2(null, 1);
         dup2(null, 2);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+        dup2(fds[1], 3);
+        close_range(4, ~0U, 0);
+        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(),
                "-nolisten", "tcp", "+extension", "XTEST", static_cast<char *>(nullptr));
         _exit(127);
     }
