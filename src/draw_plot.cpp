@@ -43,7 +43,7 @@ bool init = false;
 // is not tried again at that size.
 unsigned refused_w = 0, refused_h = 0;
 // The drawing work done so far.
-PlotStats plot_stats_ = {0, 0, 0, 0, 0, 0};
+PlotStats plot_stats_ = {0, 0, 0, 0, 0, 0, -1, 0};
 // Complete drawings and copies so far.
 unsigned long repaints = 0;
 
@@ -93,25 +93,34 @@ bool input_waiting(Display *dpy)
     return poll(&fd, 1, 0) != 0;
 }
 
+// What an event check found that ends the drawing: the drawing first sends
+// what it has drawn so far, then answers the event.
+struct Interruption {
+    enum { NONE, REDRAW, ZOOM } kind = NONE;
+    XEvent press;  // for ZOOM: the middle-button press, to be put back
+};
+
 // The look for events during a drawing; false when the drawing must stop,
-// because the window has been redrawn meanwhile or a zoom is to start.
-bool event_check(Win *win, Plot *plot, unsigned *width, unsigned *height)
+// because the window must be redrawn or a zoom is to start (*stop tells
+// which).
+bool event_check(Win *win, unsigned *width, unsigned *height, Interruption *stop)
 {
     XEvent event;
     if (XCheckWindowEvent(win->display, win->window, ButtonPressMask | ExposureMask | StructureNotifyMask, &event)) {
         switch (event.type) {
         case Expose:
-            redraw_after_burst(win, plot);
+            stop->kind = Interruption::REDRAW;
             return false;
         case ConfigureNotify:
             if (get_window_size(win->display, win->window, width, height)) {
-                redraw_after_burst(win, plot);
+                stop->kind = Interruption::REDRAW;
                 return false;
             }
             break;
         case ButtonPress:
             if (event.xbutton.button == Button2) {
-                XPutBackEvent(win->display, &event);
+                stop->kind = Interruption::ZOOM;
+                stop->press = event;
                 return false;
             }
             break;
@@ -125,6 +134,19 @@ bool event_check(Win *win, Plot *plot, unsigned *width, unsigned *height)
         XtAppProcessEvent(win->app_context, pending);
     }
     return true;
+}
+
+// The answer to the event that stopped a drawing, once the drawing has sent
+// everything it drew: a redraw after an exposure or a resize, or the
+// middle-button press put back at the head of the queue, for the event loop
+// to start the zoom with it.
+void answer(Win *win, Plot *plot, Interruption *stop)
+{
+    XFlush(win->display);
+    if (stop->kind == Interruption::REDRAW)
+        redraw_after_burst(win, plot);
+    else if (stop->kind == Interruption::ZOOM)
+        XPutBackEvent(win->display, &stop->press);
 }
 
 // Lines and markers sent straight to the drawable in the order of the walk,
@@ -279,22 +301,31 @@ int draw_plots(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned
 
     Display *dpy = win->display;
     // The event check; it may store a new window size in width and height.
-    auto check = [&] { return event_check(win, plot, &width, &height); };
+    Interruption stop;
+    auto check = [&] { return event_check(win, &width, &height, &stop); };
+    // A drawing stopped in plot i after `reached` steps of its range, with
+    // all that it drew sent.
+    auto stopped = [&](int i, size_t reached) {
+        plot_stats_.stopped_plot = i;
+        plot_stats_.stopped_steps = reached;
+        answer(win, plot, &stop);
+        return 0;
+    };
     // A batched drawing leaves no output buffered between checks, so the
     // check's requests are skipped while no input is waiting.
     auto check_if_waiting = [&] { return !input_waiting(dpy) || check(); };
     // Checks due one after the other, with nothing drawn between them, find
     // nothing once one has found nothing and no input has come since.
-    auto checks_batched = [&](size_t due) {
-        for (; due && input_waiting(dpy); --due)
+    auto checks_batched = [&](size_t due) -> size_t {
+        for (size_t made = 0; made < due && input_waiting(dpy); ++made)
             if (!check())
-                return false;
-        return true;
+                return made;
+        return due;
     };
-    auto checks_in_order = [&](size_t due) {
+    auto checks_in_order = [&](size_t due) -> size_t {
         if (!check())
-            return false;
-        return checks_batched(due - 1);
+            return 0;
+        return 1 + checks_batched(due - 1);
     };
     const unsigned W = width, H = height;
     bool plain = plain_gc(dpy, win->gc);
@@ -311,20 +342,22 @@ int draw_plots(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned
         if (!plot->start[plot->zoom_level][i][0] || !plot->start[plot->zoom_level][i][1])
             continue;
         if (!plan_walk(plot, i, W, H, &plan, check_if_waiting))
-            return 0;
+            return stopped(i, 0);
         plot_stats_.steps += plan.records.steps;
         for (const StepSpan &s : plan.spans)
             plot_stats_.walked += s.b - s.a;
         ChecksOwed owed(counter);
         if (batched) {
             PlotRequests *kept = rec ? &rec->plots[i] : &requests;
-            if (!reducer.reduce(plan, plot->line_color[i], kept, owed, checks_batched))
-                return 0;
+            bool completed = reducer.reduce(plan, plot->line_color[i], kept, owed, checks_batched);
+            // Also a stopped plot's requests: they hold what it drew until then.
             submit(dpy, drawable, win->gc, *kept);
+            if (!completed)
+                return stopped(i, owed.reached);
         } else {
             DirectOutput out{dpy, drawable, win->gc, plot->line_color[i], plot->point_color[i]};
             if (!walk_in_order(plan, owed, out, checks_in_order))
-                return 0;
+                return stopped(i, owed.reached);
         }
         counter = owed.counter(plan.records.steps);
         XFlush(dpy);

@@ -16,8 +16,10 @@
 // everything was drawn and 0 when an event stopped the drawing: an exposure
 // or a resize of the plot window, which has already been answered by a
 // redraw, or a middle-button press, put back on the queue for the event loop
-// to start the zoom. Toolkit callbacks may run inside it (Redraw, Save XPM,
-// Quit), so it is re-entrant.
+// to start the zoom. A stopped drawing leaves in the drawable what drawing
+// every segment and marker in turn draws until the check that stopped it,
+// and sends that before it answers the event. Toolkit callbacks may run
+// inside it (Redraw, Save XPM, Quit), so it is re-entrant.
 int Draw_plot(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned height);
 // Shows the plot in its current state: refreshes the scale factors for the
 // window's size, draws onto the window, and keeps win->pixmap, a backing
@@ -42,6 +44,13 @@ struct PlotStats {
     unsigned long replays;   // backing pixmaps given the requests just sent to the window
     unsigned long steps;     // steps in the zoom levels' ranges of the plots drawn
     unsigned long walked;    // of those, the steps walked
+    // Where the last drawing that an event stopped left off: the plot, -1
+    // before any such drawing, and the steps of its zoom level's range after
+    // which the check came that stopped it. Everything drawn until then,
+    // and nothing after it, was sent: its lines and markers, without the
+    // marker of the range's last record.
+    int stopped_plot;
+    unsigned long stopped_steps;
 };
 PlotStats plot_stats();
 

@@ -94,54 +94,61 @@ PlotBatch &PlotReducer::batch(unsigned thread)
 }
 
 bool PlotReducer::reduce(const WalkPlan &plan, unsigned long pixel, PlotRequests *out, ChecksOwed &owed,
-                         const std::function<bool(size_t)> &check)
+                         const Checks &check)
 {
     prepare(static_cast<unsigned>(plan.records.W), static_cast<unsigned>(plan.records.H), worker_count());
     PlotBatch &first = batch(0);
+    bool completed;
     if (!plan.quiet) {
         // Steps that may print: in order, the checks where they fall.
-        bool completed;
         {
             PlotBatch::Writer in_order(first);
             completed = walk_in_order(plan, owed, in_order, check);
         }
-        if (!completed) {
-            first.clear();
-            return false;
-        }
         first.drop_repeats();
-    } else if (!reduce_in_pieces(plan, owed, check)) {
-        return false;
+    } else {
+        completed = reduce_in_pieces(plan, owed, check);
     }
     first.finish(pixel, out);
-    return true;
+    return completed;
 }
 
-bool PlotReducer::reduce_in_pieces(const WalkPlan &plan, ChecksOwed &owed, const std::function<bool(size_t)> &check)
+bool PlotReducer::reduce_in_pieces(const WalkPlan &plan, ChecksOwed &owed, const Checks &check)
 {
-    // The spans cut into pieces of at most PIECE_STEPS steps. A piece counts
-    // the steps left out before it as done with it.
+    // The spans up to the last check cut into pieces of some PIECE_STEPS
+    // steps walked, each ending where a check comes. A piece counts the
+    // steps left out before it as done with it. The steps after the last
+    // check, fewer than a check's worth, are walked once every check is made.
+    const size_t steps = plan.records.steps, last_check = owed.last_due(steps);
     parts_.size = pieces_.size = done_at_.size = 0;
     pieces_.push(0);
     size_t in_piece = 0, walked = 0;
+    size_t ends_at = 0;  // where the piece going on ends, once it has its steps; else 0
     auto end_piece = [&](size_t at) {
         pieces_.push(parts_.size);
         done_at_.push(at);
-        in_piece = 0;
+        in_piece = ends_at = 0;
     };
     for (const StepSpan &s : plan.spans) {
-        for (size_t a = s.a; a < s.b;) {
-            size_t take = std::min(s.b - a, PIECE_STEPS - in_piece);
-            parts_.push(StepSpan{a, a + take});
-            a += take;
-            in_piece += take;
-            walked += take;
-            if (in_piece == PIECE_STEPS)
-                end_piece(a);
+        const size_t b = std::min(s.b, last_check);
+        for (size_t a = s.a; a < b;) {
+            if (ends_at && a >= ends_at) {
+                end_piece(ends_at);
+                continue;
+            }
+            size_t until = ends_at ? std::min(b, ends_at) : std::min(b, a + (PIECE_STEPS - in_piece));
+            parts_.push(StepSpan{a, until});
+            in_piece += until - a;
+            walked += until - a;
+            a = until;
+            if (!ends_at && in_piece == PIECE_STEPS)
+                ends_at = owed.at_or_after(a);
+            if (ends_at && a == ends_at)
+                end_piece(ends_at);
         }
     }
     if (in_piece)
-        end_piece(parts_[parts_.size - 1].b);
+        end_piece(last_check);
     size_t pieces = pieces_.size - 1;
     unsigned threads = std::min(slots_, threads_for(walked / THREAD_STEPS));
 
@@ -157,8 +164,19 @@ bool PlotReducer::reduce_in_pieces(const WalkPlan &plan, ChecksOwed &owed, const
     };
     bool completed =
         run_pieces(pieces, threads, work, [&] { return owed.pay(done.load(std::memory_order_relaxed), check); });
-    completed = completed && owed.pay(plan.records.steps, check);
     PlotBatch &first = batch(0);
+    if (!completed) {
+        // Every piece taken is done: the first ones, up to a check.
+        owed.reached = done.load();
+    } else if (!owed.pay(steps, check)) {
+        owed.reached = last_check;
+        completed = false;
+    } else {
+        PlotBatch::Writer tail(first);
+        for (const StepSpan &s : plan.spans)
+            if (s.b > last_check)
+                walk_steps(plan, std::max(s.a, last_check), s.b, tail);
+    }
     // The batches used, first among them; each drops its repeated lines on
     // a thread, then the first takes over the others.
     used_[0] = 1;
@@ -168,17 +186,14 @@ bool PlotReducer::reduce_in_pieces(const WalkPlan &plan, ChecksOwed &owed, const
             used_[t] = 0;
             used_batches_.push(batches_[t]);
         }
-    if (!completed) {
-        for (PlotBatch *b : used_batches_)
-            b->clear();
-        return false;
-    }
     run_pieces(
         used_batches_.size, threads, [&](size_t i, unsigned) { used_batches_[i]->drop_repeats(); },
         [] { return true; });
     for (size_t i = 1; i < used_batches_.size; ++i)
         first.absorb(*used_batches_[i]);
-    PlotBatch::Writer last(first);
-    walk_last_marker(plan, last);
-    return true;
+    if (completed) {
+        PlotBatch::Writer last(first);
+        walk_last_marker(plan, last);
+    }
+    return completed;
 }

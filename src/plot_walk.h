@@ -19,6 +19,13 @@
 // the checks as they fall due. Steps that may print are walked in order on
 // the calling thread, the checks between them where they fall, as is a plot
 // drawn in order (walk_in_order).
+//
+// A check that stops the drawing must leave on the drawable what a walk in
+// order has drawn by then. The threads take the pieces in order and finish
+// every piece they took, so when a check stops the reduction the pieces done
+// are the first ones; and every piece ends where a check comes. So the
+// pieces done are what a walk in order draws until a check, the one at their
+// end: the event is taken as found there, a little later than it was.
 #pragma once
 
 #include "plot.h"
@@ -102,6 +109,10 @@ void walk_last_marker(const WalkPlan &plan, Output &out)
         out.marker(static_cast<int>(X), static_cast<int>(Y));
 }
 
+// Makes n event checks one after the other and tells how many of them let
+// the drawing go on: n, or the number made before the one that stopped it.
+using Checks = std::function<size_t(size_t n)>;
+
 // The event checks owed by a walk: as in a walk over every step in order
 // that checks after a step when more than 400 steps were walked since the
 // last check, and counts the step after that.
@@ -109,21 +120,39 @@ struct ChecksOwed {
     size_t since;     // steps since the last check when the plot began (at most 401)
     size_t first;     // the number of steps after which the first check comes
     size_t paid = 0;  // checks made so far
+    // Once a check stopped the walk: how many steps were drawn, their lines
+    // and markers and nothing after them; a check comes after that many.
+    size_t reached = 0;
 
     explicit ChecksOwed(int counter) : since(static_cast<size_t>(counter)), first(since > 401 ? 1 : 402 - since) {}
     // The checks due once `steps` steps are done.
     size_t due(size_t steps) const { return steps < first ? 0 : 1 + (steps - first) / 401; }
     // The number of steps after which the next check comes.
     size_t next() const { return first + 401 * paid; }
+    // The number of steps after which the last check due once `steps` steps
+    // are done comes, 0 when none is due by then.
+    size_t last_due(size_t steps) const { return steps < first ? 0 : first + 401 * ((steps - first) / 401); }
+    // The number of steps, at least `steps`, after which a check comes.
+    size_t at_or_after(size_t steps) const
+    {
+        return steps <= first ? first : first + 401 * ((steps - first + 400) / 401);
+    }
     // Makes the checks due once `steps` steps are done, through check(n)
-    // with their number n; false when a check stopped the drawing.
-    bool pay(size_t steps, const std::function<bool(size_t)> &check)
+    // with their number n; false when a check stopped the drawing. No step
+    // is walked between checks made together, so all walked before the
+    // first of them are done, and none after.
+    bool pay(size_t steps, const Checks &check)
     {
         size_t n = due(steps) - paid;
         if (!n)
             return true;
+        size_t at = next();
         paid += n;
-        return check(n);
+        size_t made = check(n);
+        if (made == n)
+            return true;
+        reached = at + 401 * made;
+        return false;
     }
     // The steps since the last check once `steps` steps are done and every
     // check due is made: the counter of the next plot.
@@ -139,7 +168,7 @@ struct ChecksOwed {
 // checks where they fall due (check(n) is given the number of checks due
 // one after the other); false when a check stopped the walk.
 template <class Output>
-bool walk_in_order(const WalkPlan &plan, ChecksOwed &owed, Output &out, const std::function<bool(size_t)> &check)
+bool walk_in_order(const WalkPlan &plan, ChecksOwed &owed, Output &out, const Checks &check)
 {
     for (const StepSpan &s : plan.spans) {
         if (!owed.pay(s.a, check))
@@ -172,13 +201,13 @@ public:
     // colour pixel, making the event checks owed. On worker threads the
     // calling thread makes them as the steps done make them due, after each
     // of its pieces and while it waits (run_pieces), through check(n) with
-    // the number n of checks due. False when a check stopped the reduction
-    // (out is then unset).
-    bool reduce(const WalkPlan &plan, unsigned long pixel, PlotRequests *out, ChecksOwed &owed,
-                const std::function<bool(size_t)> &check);
+    // the number n of checks due. False when a check stopped the reduction;
+    // out then holds the requests of what a walk in order draws until the
+    // check after owed.reached steps, so that what was drawn is not lost.
+    bool reduce(const WalkPlan &plan, unsigned long pixel, PlotRequests *out, ChecksOwed &owed, const Checks &check);
 
 private:
-    bool reduce_in_pieces(const WalkPlan &plan, ChecksOwed &owed, const std::function<bool(size_t)> &check);
+    bool reduce_in_pieces(const WalkPlan &plan, ChecksOwed &owed, const Checks &check);
     void prepare(unsigned width, unsigned height, unsigned threads);
     PlotBatch &batch(unsigned thread);
 

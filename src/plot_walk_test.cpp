@@ -94,7 +94,7 @@ TEST(WalkInOrder, ChecksFallWhereAWalkOverEveryStepPutsThem)
         ChecksOwed owed(counter);
         bool done = walk_in_order(plan, owed, out, [&](size_t due) {
             got.append(due, 'C');
-            return true;
+            return due;
         });
         ASSERT_TRUE(done);
         ASSERT_EQ(got, want) << "round " << round << ", " << n << " points, counter " << counter;
@@ -112,7 +112,7 @@ TEST(WalkInOrder, ACheckThatSaysStopEndsTheWalkThere)
     std::string got;
     Recorder out{&got};
     ChecksOwed owed(0);
-    EXPECT_FALSE(walk_in_order(plan, owed, out, [](size_t) { return false; }));
+    EXPECT_FALSE(walk_in_order(plan, owed, out, [](size_t) { return size_t{0}; }));
     // The first check comes after the 402nd step: 402 lines and markers.
     EXPECT_EQ(got, [] {
         std::string s;
@@ -120,4 +120,26 @@ TEST(WalkInOrder, ACheckThatSaysStopEndsTheWalkThere)
             s += "LM";
         return s;
     }());
+    EXPECT_EQ(owed.reached, 402u);
+}
+
+// Checks due together, where steps are left out, stop at the one that says
+// so: the walk has then drawn what a walk over every step draws until it.
+TEST(WalkInOrder, AStopAmongChecksDueTogetherIsTheCheckThatSaidSo)
+{
+    Records r(3000);
+    WalkPlan plan;
+    r.plan(&plan);
+    plan.spans.size = 0;
+    plan.spans.push(StepSpan{2000, r.x.size() - 1});
+    std::string got;
+    Recorder out{&got};
+    ChecksOwed owed(0);
+    // Four checks are due before step 2000, after steps 402, 803, 1204 and 1605.
+    EXPECT_FALSE(walk_in_order(plan, owed, out, [](size_t due) {
+        EXPECT_EQ(due, 4u);
+        return size_t{2};
+    }));
+    EXPECT_EQ(got, "");
+    EXPECT_EQ(owed.reached, 1204u);
 }
