@@ -15,11 +15,15 @@
 
 #include <cmath>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -351,4 +355,81 @@ TEST_F(RunningProgram, SamePictureReadOnOneCpuAndOnAll)
     EXPECT_TRUE(seen[0][1] == seen[1][1]) << "zoomed";
     EXPECT_FALSE(seen[0][0] == seen[0][1]);
     save_image(seen[1][1], "/tmp/lumigraf-one-cpu-zoomed");
+}
+
+// A phase plot of three million points, clicked with the middle button
+// while it is drawn, as a new user tries it: the drawing stops and the zoom
+// starts, and meanwhile the window shows the part of the plot drawn until
+// then, not the axes alone. With -X an exposure draws the plot anew. The
+// program, on one CPU, is paused while the window is exposed and the button
+// pressed, so the drawing finds the press at its first look for events.
+TEST_F(RunningProgram, AMiddlePressWhileALargePlotIsDrawnKeepsWhatWasDrawn)
+{
+    // A spiral from the rim inwards, turning 3000 times: what is drawn
+    // first is a ring at the rim, the whole plot a disc.
+    const int n = 3000000;
+    std::string data(sizeof(int32_t), '\0');
+    const int32_t fields = 2;
+    std::memcpy(data.data(), &fields, sizeof fields);
+    data.reserve(data.size() + 2 * sizeof(double) * n);
+    for (int i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / n, a = t * 2 * M_PI * 3000, r = 1.05 - t;
+        const double xy[2] = {r * std::cos(a), r * std::sin(a)};
+        data.append(reinterpret_cast<const char *>(xy), sizeof xy);
+    }
+    cpu_set_t all, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all)) {
+            CPU_SET(c, &one);
+            break;
+        }
+    // The program inherits the affinity of the test that starts it.
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    start(data, {"-b", "-X", "-p", "1 0"});
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    const Image whole = picture();
+    // The plot's colour: the commonest one but the background.
+    std::map<uint32_t, size_t> colours;
+    for (uint32_t p : whole.px)
+        ++colours[p];
+    uint32_t line = 0;
+    size_t most = 0;
+    for (const auto &[colour, count] : colours)
+        if (colour != whole.at(0, 0) && count > most)
+            line = colour, most = count;
+    auto painted = [&](const Image &img) {
+        return static_cast<size_t>(std::count(img.px.begin(), img.px.end(), line));
+    };
+
+    const pid_t pid = program->pid();
+    ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    XClearArea(dpy, plot, 0, 0, 0, 0, True);
+    const int x0 = static_cast<int>(w) / 2, y0 = static_cast<int>(h) / 2;
+    move_pointer(dpy, plot, x0, y0);
+    press_button(dpy, 2);
+    XSync(dpy, False);
+    ASSERT_EQ(kill(pid, SIGCONT), 0);
+    ASSERT_TRUE(wait_idle(dpy, pid));
+    const Image stopped = picture();
+    save_image(stopped, "/tmp/lumigraf-stopped-drawing");
+
+    // Drawn in part: every pixel in the plot's colour is one of the whole
+    // plot's, and they are some, but far from all.
+    size_t outside = 0;
+    for (size_t i = 0; i < stopped.px.size(); ++i)
+        outside += stopped.px[i] == line && whole.px[i] != line;
+    EXPECT_EQ(outside, 0u);
+    EXPECT_GT(painted(stopped), 500u) << "the window shows the axes alone";
+    EXPECT_LT(painted(stopped) * 4, painted(whole)) << "the press did not stop the drawing";
+    // The zoom has started with the press: the release of a box of no size
+    // zooms nothing, and the program goes on.
+    release_button(dpy, 2);
+    ASSERT_TRUE(wait_idle(dpy, pid));
+    click_window(dpy, program_windows(dpy, top).quit);
+    EXPECT_EQ(program->wait().status, 0);
 }
