@@ -28,13 +28,7 @@ bin=$top/build-bench/lumigraf
 mkdir -p "$dir/big" "$dir/work"
 
 # The commands of the README section, one file each.
-rm -f "$dir"/recipe*
-awk -v dir="$dir" '
-  /^### Files from other programs$/ { on = 1; next }
-  on && !code && /^#/ { exit }
-  on && /^```sh$/ { code = 1; n++; next }
-  on && code && /^```$/ { code = 0; next }
-  on && code { print > (dir "/recipe" n) }' README.md
+tests/support/readme_recipes.sh README.md "$dir"
 
 # The large inputs, made once: the shapes of the examples, ROWS data rows.
 make_input() { # name, awk program that prints the rows

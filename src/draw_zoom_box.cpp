@@ -62,6 +62,9 @@ void rubber_box(int x0, int y0, int cx, int cy, int *x, int *y, int *width, int 
 
 namespace {
 
+// The module's name in the reports of failed pointer queries.
+constexpr char module_name[] = "draw_zoom_box";
+
 struct Box {
     int x, y, width, height;
 };
@@ -82,7 +85,7 @@ void draw_rubber_bands(Win *win, int *x, int *y, int *width, int *height)
     int x0, y0;
     const int anchor_line = __LINE__ + 1;
     if (get_pointer_postion(win, &x0, &y0)) {
-        std::fprintf(stderr, "lumigraf ERROR: can't get pointer position in file %s line %d\n", __FILE_NAME__,
+        std::fprintf(stderr, "lumigraf ERROR: can't get pointer position in file %s line %d\n", module_name,
                      anchor_line);
         return;
     }
@@ -91,7 +94,7 @@ void draw_rubber_bands(Win *win, int *x, int *y, int *width, int *height)
     XFlush(win->display);
     while (!next_gesture_event(win, Button2)) {
         int cx, cy;
-        if (!pointer_answered(get_pointer_postion(win, &cx, &cy), "lumigraf ERROR: ", __FILE_NAME__, __LINE__))
+        if (!pointer_answered(get_pointer_postion(win, &cx, &cy), "lumigraf ERROR: ", module_name, __LINE__))
             return;
         if (cx == box.x && cy == box.y)
             continue;

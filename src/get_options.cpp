@@ -151,7 +151,7 @@ void make_default_plots_list(Plot *plot)
         std::snprintf(text, sizeof text, "%d %d ", i, 0);
         if (add_plots_list(plot, text, 0) != 0) {
             std::fprintf(stderr, "lumigraf ERROR: invalid OPTION -f \"%s\"\n", text);
-            std::fprintf(stderr, "Opps the programmer messed up make_default_plots_list() in %s\n\n", __FILE_NAME__);
+            std::fprintf(stderr, "Opps the programmer messed up make_default_plots_list() in %s\n\n", "get_options");
             std::exit(1);
         }
     }

@@ -127,7 +127,7 @@ int join_near_end(double x, double y, bool first_kept, int *xa, int *ya, int *xb
 
 int xsection_failed(int line)
 {
-    std::fprintf(stderr, "lumigraf WARNING: get_xsection() failed in %s line %d\n", __FILE_NAME__, line);
+    std::fprintf(stderr, "lumigraf WARNING: get_xsection() failed in %s line %d\n", "plot", line);
     return 0;
 }
 

@@ -151,7 +151,7 @@ TEST_F(CheckRange, FailedCrossingNamesTheModuleAndLineOfTheCall)
     const std::string warnings =
         "lumigraf WARNING: Zoomed out of range. Values -2.66667 and/or 18.3333 are to big to "
         "interpolate points\n"
-        "lumigraf WARNING: get_xsection() failed in plot.cpp line ";
+        "lumigraf WARNING: get_xsection() failed in plot line ";
     int lines[2];
     const Segment segments[2] = {{5, 5, 8, -3}, {8, -3, 5, 5}};
     for (int e = 0; e < 2; e++) {

@@ -494,7 +494,9 @@ int read_ascii_file(FILE *stream, const char *name, Plot *plot)
     size_t length;
     bool at_end;
 
-    for (int i = 0; i < plot->skip_lines; ++i)
+    // Skipping stops at the end of the input, which gives only empty lines.
+    at_end = false;
+    for (int i = 0; i < plot->skip_lines && !at_end; ++i)
         source.next(&length, &at_end);
     if ((plot->flags & FLAG_VERBOSE) && plot->skip_lines > 0)
         fprintf(stderr, "lumigraf Info: skipped the first %d line(s) in reading in file: %s\n",
@@ -513,17 +515,17 @@ int read_ascii_file(FILE *stream, const char *name, Plot *plot)
     char *line = source.next(&length, &at_end);
     const int fields = count_tokens(line);
     if (fields == 0) {
-        fprintf(stderr, "lumigraf ERROR: can't read any data from line number %d (shown below) "
+        fprintf(stderr, "lumigraf ERROR: can't read any data from line number %ld (shown below) "
                         "from file: %s\nIs it binary data?\n%s\n",
-                static_cast<int>(lines_before + 1), name, line);
+                lines_before + 1, name, line);
         return 1;
     }
     auto values = value_buffer(fields);
     // The first line is converted before any storage for its fields exists.
     if (convert_data_line(line, line + length, at_end, values.get(), fields) != fields) {
-        fprintf(stderr, "lumigraf ERROR: can't read any data from line number %d from file: %s\n"
+        fprintf(stderr, "lumigraf ERROR: can't read any data from line number %ld from file: %s\n"
                         "Is it binary data?\n",
-                static_cast<int>(lines_before + 1), name);
+                lines_before + 1, name);
         return 1;
     }
 

@@ -2,6 +2,7 @@
 // text and messages it gives, and its verdict.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -19,12 +20,12 @@ const std::string ROW3 = "lumigraf ERROR: Error reading data in line number ";
 const std::string SINGLE =
     "lumigraf ERROR: There is just a single point in this file. Lumigraf can't plot a single point.\n";
 
-std::string row1(int line, const std::string &shown)
+std::string row1(long line, const std::string &shown)
 {
     return ROW1 + std::to_string(line) + " (shown below) from file: in.dat\nIs it binary data?\n" +
            shown + "\n";
 }
-std::string row2(int line)
+std::string row2(long line)
 {
     return ROW1 + std::to_string(line) + " from file: in.dat\nIs it binary data?\n";
 }
@@ -82,6 +83,9 @@ const AsciiCase cases[] = {
     {"spaces as the last line", "1 2\n3 4\n   ", 0, 0, 0, {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}}, ""},
     {"separators only as the last line", "1 2\n3 4\n,\t,", 0, 0, 0, {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}}, ""},
     {"all lines skipped", "1 2\n3 4\n", 0, 2, 1, {}, row1(3, "")},
+    {"skipping stops at the end of the input", "1 2\n3 4\n", 0, INT_MAX, 1, {}, row1(2147483648L, "")},
+    {"label line after skipping to the end", "1 2\n3 4\n", FLAG_READ_LABELS, INT_MAX, 1, {}, row1(2147483649L, ""),
+     ""},
     {"skipped lines counted in line numbers", "a\nb\n1 2\n3 4\n5\n", 0, 2, 1, {}, row3(5)},
     {"skip and label line counted", "junk\nx y\n1 2\n3 x\n", FLAG_READ_LABELS, 1, 1, {}, row3(4), "x y"},
     {"verbose skip", "junk\n1\n2\n", FLAG_VERBOSE, 1, 0, {{{1, 2}, 1, 2}},

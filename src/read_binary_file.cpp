@@ -283,8 +283,8 @@ int read_binary_file(FILE *stream, const char *name, Plot *plot)
     // The first data record decides whether there is any data at all.
     const double *first_record = reader.peek();
     if (!first_record) {
-        fprintf(stderr, "lumigraf ERROR: can't read any data from line number %d from file: %s\n",
-                plot->skip_lines + 1, name);
+        fprintf(stderr, "lumigraf ERROR: can't read any data from line number %ld from file: %s\n",
+                plot->skip_lines + 1L, name);
         return 1;
     }
 
@@ -298,7 +298,7 @@ int read_binary_file(FILE *stream, const char *name, Plot *plot)
     // The records after the first: by position from a regular file, else
     // from the stream, each as a row of its own.
     const off_t data_start = start + static_cast<off_t>(sizeof fields) +
-                             static_cast<off_t>(plot->skip_lines + 1) * static_cast<off_t>(record_bytes);
+                             (static_cast<off_t>(plot->skip_lines) + 1) * static_cast<off_t>(record_bytes);
     const long long remaining = file_size >= 0 ? file_size - data_start : -1;
     const size_t per_chunk = std::max<size_t>(1, read_block_bytes() / record_bytes);
     const unsigned long rows = remaining >= 0 ? 1 + static_cast<unsigned long>(remaining) / record_bytes

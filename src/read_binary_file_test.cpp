@@ -2,6 +2,7 @@
 // and verdict.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -49,6 +50,9 @@ const BinaryCase cases[] = {
     {"input ends inside a skipped record", binary_input(2, {1, 2, 3}), 0, 2, 1, {},
      "lumigraf ERROR: read only 1 lines of data in file in.bin\n"
      "There must be at least 2 lines of data in addition to the 2 line(s) skipped\n"},
+    {"skipping stops at the end of the input", binary_input(2, {1, 2, 3, 4}), 0, INT_MAX, 1, {},
+     "lumigraf ERROR: read only 2 lines of data in file in.bin\n"
+     "There must be at least 2 lines of data in addition to the 2147483647 line(s) skipped\n"},
     {"all records skipped", binary_input(2, {1, 2, 3, 4}), 0, 2, 1, {},
      "lumigraf ERROR: can't read any data from line number 3 from file: in.bin\n"},
     {"empty input", "", 0, 0, 1, {}, ""},

@@ -19,10 +19,10 @@
 
 namespace {
 
-// The number of the first line of src/module that holds text.
+// The number of the first line of the module's source that holds text.
 int line_of(const std::string &module, const std::string &text)
 {
-    std::ifstream source(std::string(LUMIGRAF_SOURCE_DIR) + "/src/" + module);
+    std::ifstream source(std::string(LUMIGRAF_SOURCE_DIR) + "/src/" + module + ".cpp");
     std::string line;
     for (int n = 1; std::getline(source, line); ++n)
         if (line.find(text) != std::string::npos)
@@ -369,17 +369,17 @@ TEST_F(ReadOut, FailedPointerQueriesAreReported)
         std::string message;
     } cases[] = {
         {[&] { show_point_values(&f.win, &t.plot); }, 3,
-         query_failure("can't get pointer position: file %s line %d\n", "show_point_values.cpp", query)},
-        {[&] { show_function_values(&f.win, &t.plot); }, 1, query_failure(readout, "show_function_values.cpp", query)},
+         query_failure("can't get pointer position: file %s line %d\n", "show_point_values", query)},
+        {[&] { show_function_values(&f.win, &t.plot); }, 1, query_failure(readout, "show_function_values", query)},
         {[&] { show_true_function_values(&f.win, &t.plot, 1); }, 1,
-         query_failure(readout, "show_true_function_values.cpp", query)},
+         query_failure(readout, "show_true_function_values", query)},
         {[&] {
              int x = 7, y = 7, w = 7, h = 7;
              draw_rubber_bands(&f.win, &x, &y, &w, &h);
              EXPECT_EQ(zoom_plot_in_window(&t.plot, W, H, x, y, w, h), 0);
          },
          2,
-         query_failure("lumigraf ERROR: can't get pointer position in file %s line %d\n", "draw_zoom_box.cpp",
+         query_failure("lumigraf ERROR: can't get pointer position in file %s line %d\n", "draw_zoom_box",
                        "get_pointer_postion(win, &x0, &y0)")},
     };
     for (Case &c : cases) {
@@ -412,7 +412,7 @@ TEST_F(ReadOut, DragWhoseLaterPointerQueryFailsChangesNothing)
     draw_rubber_bands(&f.win, &x, &y, &w, &h);
     driver.join();
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, query_failure("lumigraf ERROR: can't get pointer position: file %s line %d\n", "draw_zoom_box.cpp",
+    EXPECT_EQ(err, query_failure("lumigraf ERROR: can't get pointer position: file %s line %d\n", "draw_zoom_box",
                                  "get_pointer_postion(win, &cx, &cy)"));
     EXPECT_EQ(zoom_plot_in_window(&t.plot, W, H, x, y, w, h), 0);
     EXPECT_EQ(t.plot.zoom_level, 0);

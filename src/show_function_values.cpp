@@ -48,7 +48,7 @@ namespace {
 // This read-out's pointer query; a failure report names this module and line.
 bool query(Win *win, int &x, int &y)
 {
-    return pointer_answered(get_pointer_postion(win, &x, &y), "lumigraf ERROR: ", __FILE_NAME__, __LINE__);
+    return pointer_answered(get_pointer_postion(win, &x, &y), "lumigraf ERROR: ", "show_function_values", __LINE__);
 }
 
 // Only the pointer's column counts, here and in follow.

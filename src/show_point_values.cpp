@@ -27,7 +27,7 @@ namespace {
 // This read-out's pointer query; its failure report has no program-name prefix.
 bool query(Win *win, int &x, int &y)
 {
-    return pointer_answered(get_pointer_postion(win, &x, &y), "", __FILE_NAME__, __LINE__);
+    return pointer_answered(get_pointer_postion(win, &x, &y), "", "show_point_values", __LINE__);
 }
 
 void begin(Win *win, Plot *plot, int x, int y, unsigned w, unsigned h)

@@ -74,12 +74,7 @@ done
 exec env -u DISPLAY "$lumigraf" -v "\$@" </dev/null
 END
 chmod +x "$work/bin/lumigraf"
-awk -v dir="$work" '
-  /^### Files from other programs$/ { on = 1; next }
-  on && !code && /^#/ { exit }
-  on && /^```sh$/ { code = 1; n++; next }
-  on && code && /^```$/ { code = 0; next }
-  on && code { print > (dir "/recipe" n) }' "$src/README.md"
+"$src/tests/support/readme_recipes.sh" "$src/README.md" "$work"
 
 # What each command must give, in the order of the README: lumigraf's
 # messages, and lines that its standard input (piped) or its arguments

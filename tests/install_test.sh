@@ -45,6 +45,12 @@ for f in "${files[@]}"; do
   [ -f "$prefix/$f" ] || fail "$f is missing"
 done
 
+# Every file the installed README links to is installed beside it.
+doc=$prefix/share/doc/lumigraf
+for target in $(grep -o ']([^)#:]*)' "$doc/README.md" | sed 's/^](//; s/)$//' | sort -u); do
+  [ -f "$doc/$target" ] || fail "the installed README links to $target, which is not installed"
+done
+
 # The installed program starts and answers -V.
 if ! "$prefix/bin/lumigraf" -V </dev/null >"$prefix/version.out" 2>"$prefix/version.err"; then
   fail "lumigraf -V exited with a failure status"

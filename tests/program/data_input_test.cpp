@@ -55,6 +55,10 @@ const ProgramCase cases[] = {
     {"all lines skipped", {{"a.dat", "1 2\n3 4\n"}}, {"-N", "-S", "2", "a.dat"}, std::nullopt,
      "lumigraf ERROR: can't read any data from line number 3 (shown below) from file: a.dat\nIs it binary data?\n\n" +
          TROUBLE + "a.dat\n", 1},
+    {"the largest skip stops at the end", {{"a.dat", "1 2\n3 4\n"}}, {"-N", "-S", "2147483647", "a.dat"},
+     std::nullopt,
+     "lumigraf ERROR: can't read any data from line number 2147483648 (shown below) from file: a.dat\n"
+     "Is it binary data?\n\n" + TROUBLE + "a.dat\n", 1},
     {"single line", {{"a.dat", "1 2\n"}}, {"-N", "a.dat"}, std::nullopt,
      "lumigraf ERROR: There is just a single point in this file. Lumigraf can't plot a single point.\n" + TROUBLE +
          "a.dat\n", 1},
