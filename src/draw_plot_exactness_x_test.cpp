@@ -6,7 +6,8 @@
 // range, then the marker of its first point, each with its colour set anew)
 // and into another by Draw_plot, with one, two and many worker threads, and
 // the pictures are compared pixel by pixel, the warnings on standard error
-// line by line.
+// line by line. A drawing that an event stops is compared so with the
+// straightforward drawing up to the check that stopped it.
 #include <gtest/gtest.h>
 
 #include "data_input.h"
