@@ -102,44 +102,58 @@ TEST(WalkInOrder, ChecksFallWhereAWalkOverEveryStepPutsThem)
     }
 }
 
-TEST(WalkInOrder, ACheckThatSaysStopEndsTheWalkThere)
+// A check that says stop ends the walk there, also among checks due
+// together where steps are left out: the walk has then drawn what a walk
+// over every step draws until that check, and tells after how many steps
+// it came.
+namespace {
+
+struct StopCase {
+    const char *name;
+    size_t points;
+    StepSpan span;         // the steps walked
+    size_t due, go_on;     // the checks due at the first look, and how many of them let it go on
+    size_t lines_markers;  // the steps drawn
+    size_t reached;
+};
+
+const StopCase stop_cases[] = {
+    // The first check comes after the 402nd step.
+    {"AtTheFirstCheck", 2000, {0, 1999}, 1, 0, 402, 402},
+    // Four checks are due before step 2000, after steps 402, 803, 1204 and 1605.
+    {"AtTheThirdOfChecksDueTogether", 3000, {2000, 2999}, 4, 2, 0, 1204},
+};
+
+void PrintTo(const StopCase &c, std::ostream *os)
 {
-    Records r(2000);
-    WalkPlan plan;
-    r.plan(&plan);
-    plan.spans.size = 0;
-    plan.spans.push(StepSpan{0, r.x.size() - 1});
-    std::string got;
-    Recorder out{&got};
-    ChecksOwed owed(0);
-    EXPECT_FALSE(walk_in_order(plan, owed, out, [](size_t) { return size_t{0}; }));
-    // The first check comes after the 402nd step: 402 lines and markers.
-    EXPECT_EQ(got, [] {
-        std::string s;
-        for (int i = 0; i < 402; ++i)
-            s += "LM";
-        return s;
-    }());
-    EXPECT_EQ(owed.reached, 402u);
+    *os << c.name;
 }
 
-// Checks due together, where steps are left out, stop at the one that says
-// so: the walk has then drawn what a walk over every step draws until it.
-TEST(WalkInOrder, AStopAmongChecksDueTogetherIsTheCheckThatSaidSo)
+}  // namespace
+
+class WalkStopped : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(WalkStopped, ACheckThatSaysStopEndsTheWalkThere)
 {
-    Records r(3000);
+    const StopCase &c = GetParam();
+    Records r(c.points);
     WalkPlan plan;
     r.plan(&plan);
     plan.spans.size = 0;
-    plan.spans.push(StepSpan{2000, r.x.size() - 1});
+    plan.spans.push(c.span);
     std::string got;
     Recorder out{&got};
     ChecksOwed owed(0);
-    // Four checks are due before step 2000, after steps 402, 803, 1204 and 1605.
-    EXPECT_FALSE(walk_in_order(plan, owed, out, [](size_t due) {
-        EXPECT_EQ(due, 4u);
-        return size_t{2};
+    EXPECT_FALSE(walk_in_order(plan, owed, out, [&](size_t due) {
+        EXPECT_EQ(due, c.due);
+        return c.go_on;
     }));
-    EXPECT_EQ(got, "");
-    EXPECT_EQ(owed.reached, 1204u);
+    std::string want;
+    for (size_t i = 0; i < c.lines_markers; ++i)
+        want += "LM";
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(owed.reached, c.reached);
 }
+
+INSTANTIATE_TEST_SUITE_P(WalkInOrder, WalkStopped, ::testing::ValuesIn(stop_cases),
+                         [](const auto &info) { return std::string(info.param.name); });

@@ -64,6 +64,36 @@ protected:
         ASSERT_TRUE(wait_settled());
     }
 
+    // The CPUs the test may run on, and the first of them alone.
+    static cpu_set_t all_cpus()
+    {
+        cpu_set_t all;
+        CPU_ZERO(&all);
+        EXPECT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+        return all;
+    }
+    static cpu_set_t one_cpu()
+    {
+        const cpu_set_t all = all_cpus();
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &all)) {
+                CPU_SET(c, &one);
+                break;
+            }
+        return one;
+    }
+    // Starts the program as start() does, on the CPUs given: it inherits
+    // the affinity of the test that starts it.
+    void start_on(const cpu_set_t &cpus, const std::string &data, std::vector<std::string> extra = {})
+    {
+        const cpu_set_t all = all_cpus();
+        ASSERT_EQ(sched_setaffinity(0, sizeof cpus, &cpus), 0);
+        start(data, std::move(extra));
+        ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    }
+
     Image picture() { return capture(dpy, plot, static_cast<int>(w), static_cast<int>(h)); }
 
     // Waits until the program and its server have done all that was sent to
@@ -324,20 +354,9 @@ TEST_F(RunningProgram, SamePictureReadOnOneCpuAndOnAll)
         data += std::to_string(x) + " " + std::to_string(std::sin(3 * x) + 0.001 * (i % 17)) + " " +
                 std::to_string(std::cos(x)) + "\n";
     }
-    cpu_set_t all, one;
-    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-    CPU_ZERO(&one);
-    for (int c = 0; c < CPU_SETSIZE; ++c)
-        if (CPU_ISSET(c, &all)) {
-            CPU_SET(c, &one);
-            break;
-        }
     std::vector<Image> seen[2];
     for (int run = 0; run < 2; ++run) {
-        // The program inherits the affinity of the test that starts it.
-        ASSERT_EQ(sched_setaffinity(0, sizeof one, run == 0 ? &all : &one), 0);
-        start(data);
-        ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+        start_on(run == 0 ? all_cpus() : one_cpu(), data);
         seen[run].push_back(picture());
         move_pointer(dpy, plot, 100, 80);
         press_button(dpy, 2);
@@ -377,18 +396,7 @@ TEST_F(RunningProgram, AMiddlePressWhileALargePlotIsDrawnKeepsWhatWasDrawn)
         const double xy[2] = {r * std::cos(a), r * std::sin(a)};
         data.append(reinterpret_cast<const char *>(xy), sizeof xy);
     }
-    cpu_set_t all, one;
-    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-    CPU_ZERO(&one);
-    for (int c = 0; c < CPU_SETSIZE; ++c)
-        if (CPU_ISSET(c, &all)) {
-            CPU_SET(c, &one);
-            break;
-        }
-    // The program inherits the affinity of the test that starts it.
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-    start(data, {"-b", "-X", "-p", "1 0"});
-    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    start_on(one_cpu(), data, {"-b", "-X", "-p", "1 0"});
     const Image whole = picture();
     // The plot's colour: the commonest one but the background.
     std::map<uint32_t, size_t> colours;
