@@ -227,7 +227,7 @@ TEST(ZoomLook, ZoomedSineWithAFunctionReadOut)
     WidgetFixture f(1);
     PointerDriver driver(f.win.window);
     draw_data(f, t);
-    save_image(capture(f.win.display, f.win.window, 400, 300), "/tmp/lumigraf-issue6-fixture-unzoomed");
+    save_image(capture(f.win.display, f.win.window, 400, 300), "/tmp/lumigraf-fixture-unzoomed");
     driver.move(20, 10);
     driver.press(2);
     f.next_press();
@@ -249,7 +249,7 @@ TEST(ZoomLook, ZoomedSineWithAFunctionReadOut)
     f.next_press();
     show_function_values(&f.win, &t.plot);
     Image look = capture(f.win.display, f.win.window, 400, 300);
-    save_image(look, "/tmp/lumigraf-issue6-fixture-zoomed-readout");
+    save_image(look, "/tmp/lumigraf-fixture-zoomed-readout");
     std::printf("%s\n", f.value_text(0).c_str());
     // The read-out's x lies inside the box that was zoomed into.
     double shown = 0;

@@ -166,7 +166,7 @@ TEST_F(RunningProgram, ZoomedPlotWithAReadOut)
     }
     start(data);
     Image unzoomed = picture();
-    save_image(unzoomed, "/tmp/lumigraf-issue6-unzoomed");
+    save_image(unzoomed, "/tmp/lumigraf-unzoomed");
     // Drag a box over the first hump of the sine.
     ASSERT_NO_FATAL_FAILURE(start_drag(60, 60));
     move_pointer(dpy, plot, 250, 300);
@@ -181,7 +181,7 @@ TEST_F(RunningProgram, ZoomedPlotWithAReadOut)
     ASSERT_TRUE(wait_until([&] { return picture().at(300, 0) != zoomed.at(300, 0); }));
     Image with_readout = picture();
     EXPECT_EQ(inverted_columns(zoomed, with_readout), std::set<int>{300});
-    save_image(with_readout, "/tmp/lumigraf-issue6-zoomed-readout");
+    save_image(with_readout, "/tmp/lumigraf-zoomed-readout");
     Window v = values_window();
     unsigned vw, vh;
     window_size(dpy, v, &vw, &vh);
@@ -195,7 +195,7 @@ TEST_F(RunningProgram, ZoomedPlotWithAReadOut)
                     return true;
         return false;
     }));
-    save_image(capture(dpy, v, static_cast<int>(vw), static_cast<int>(vh)), "/tmp/lumigraf-issue6-values");
+    save_image(capture(dpy, v, static_cast<int>(vw), static_cast<int>(vh)), "/tmp/lumigraf-values");
     // Dragging out across a corner goes back to the unzoomed view, which is
     // served from the backing pixmap.
     ASSERT_NO_FATAL_FAILURE(start_drag(100, 100));
@@ -208,7 +208,7 @@ TEST_F(RunningProgram, ZoomedPlotWithAReadOut)
     release_button(dpy, 2);
     bool back = wait_until([&] { return picture() == unzoomed; });
     if (!back)
-        save_image(picture(), "/tmp/lumigraf-issue6-back");
+        save_image(picture(), "/tmp/lumigraf-back");
     ASSERT_TRUE(back);
     EXPECT_TRUE(program->running());
 }
