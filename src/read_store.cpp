@@ -12,9 +12,6 @@ FieldStore::FieldStore(Plot *plot, int fields, unsigned long rows)
     for (int k = 0; k < fields; ++k)
         if (field_is_plotted(plot, first + k))
             kept_.push_back(k);
-    all_kept_ = kept_.size() == static_cast<size_t>(fields);
-    if (all_kept_)
-        kept_ = {};
     // Memory for the first guess may be refused; the rows come in one by
     // one at the least.
     grow(std::max(1ul, rows), 1);

@@ -68,20 +68,15 @@ private:
     template <typename F>
     void for_each_kept(F f) const
     {
-        if (all_kept_)
-            for (int k = 0; k < fields_; ++k)
-                f(k, data_[k]);
-        else
-            for (int k : kept_)
-                f(k, data_[k]);
+        for (int k : kept_)
+            f(k, data_[k]);
     }
 
     void grow(unsigned long want, unsigned long need);
 
     int fields_;
     Data **data_;            // the input's entries in Plot::data
-    bool all_kept_;
-    std::vector<int> kept_;  // the fields kept, when not all are
+    std::vector<int> kept_;  // the fields kept
     std::mutex mutex_;
     std::condition_variable changed_;
     unsigned long room_ = 0;         // rows that every kept block has room for
