@@ -76,12 +76,18 @@ struct RecordReader {
         return n;
     }
 
-    void refill()
+    // Moves the bytes not yet handed out to the front of the buffer.
+    void compact()
     {
         const size_t rest = filled - used;
         memmove(buffer.get(), buffer.get() + used, rest);
         filled = rest;
         used = 0;
+    }
+
+    void refill()
+    {
+        compact();
         while (!ended && filled < record_bytes) {
             if (filled == allocated)
                 grow(2 * allocated < buffer_bytes ? 2 * allocated : buffer_bytes);
@@ -99,10 +105,7 @@ struct RecordReader {
     {
         if (allocated < buffer_bytes)
             grow(buffer_bytes);
-        const size_t rest = filled - used;
-        memmove(buffer.get(), buffer.get() + used, rest);
-        filled = rest;
-        used = 0;
+        compact();
         if (!ended && filled < buffer_bytes) {
             const size_t want = buffer_bytes - filled;
             const size_t got = fread(buffer.get() + filled, 1, want, stream);
@@ -300,9 +303,9 @@ int read_binary_file(FILE *stream, const char *name, Plot *plot)
     const off_t data_start = start + static_cast<off_t>(sizeof fields) +
                              (static_cast<off_t>(plot->skip_lines) + 1) * static_cast<off_t>(record_bytes);
     const long long remaining = file_size >= 0 ? file_size - data_start : -1;
-    const size_t per_chunk = std::max<size_t>(1, read_block_bytes() / record_bytes);
+    const size_t per_chunk = reader.buffer_bytes / record_bytes;
     const unsigned long rows = remaining >= 0 ? 1 + static_cast<unsigned long>(remaining) / record_bytes
-                                              : 1 + reader.buffer_bytes / record_bytes;
+                                              : 1 + per_chunk;
     FieldStore store(plot, fields, rows);
     ChunkOrder order(fields, min, max, 1);
     RecordReading reading{fields, order, store};
