@@ -474,25 +474,14 @@ TEST(AsciiDifferential, RandomLinesThroughReadinDataLine)
 // bad lines, skipped lines and label lines fall across chunks at every
 // place: several threads at once, from a file (read by position) and from a
 // stream (read in turn and parsed by the others), and one thread alone.
-struct Parallel {
-    int workers;
-    size_t block;
-    bool from_file;
-};
-
-const Parallel parallel_settings[] = {
+const ReadWay parallel_settings[] = {
     {1, 1, true}, {1, 7, false}, {2, 3, true}, {3, 2, false}, {4, 5, true},
     {4, 16, false}, {7, 11, true}, {7, 64, true}, {5, 64, false}, {15, 4096, true},
 };
 
-std::string describe(const Parallel &p)
-{
-    return fmt("%d workers, %zu-byte blocks, from a %s", p.workers, p.block, p.from_file ? "file" : "stream");
-}
-
 TEST(AsciiDifferential, HardInputsInParallel)
 {
-    for (const Parallel &p : parallel_settings) {
+    for (const ReadWay &p : parallel_settings) {
         ReadSetting setting(p.workers, p.block);
         for (const auto &[input, options] : hard_inputs()) {
             // Megabyte inputs in blocks of a few bytes would take minutes.
@@ -506,7 +495,7 @@ TEST(AsciiDifferential, HardInputsInParallel)
 TEST(AsciiDifferential, RandomInputsInParallel)
 {
     std::mt19937_64 rng(20261223);
-    for (const Parallel &p : parallel_settings) {
+    for (const ReadWay &p : parallel_settings) {
         ReadSetting setting(p.workers, p.block);
         for (int i = 0; i < 1000; ++i) {
             const std::string input = random_input(rng);

@@ -177,19 +177,12 @@ TEST_P(AsciiTable, SameFromAFileAndAStreamInSmallBlocksOnSeveralThreads)
             if (GetParam().input.size() > 65536 && block < 64)
                 continue;
             ReadSetting setting(workers, block);
-            SCOPED_TRACE(std::to_string(workers) + " workers, blocks of " + std::to_string(block) +
-                         (from_file ? ", from a file" : ", from a stream"));
+            SCOPED_TRACE(describe({workers, static_cast<size_t>(block), from_file}));
             check_reading(GetParam(), from_file);
         }
 }
 
-std::string case_name(const testing::TestParamInfo<AsciiCase> &info)
-{
-    std::string s;
-    for (const char *p = info.param.what; *p; ++p)
-        s += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return s;
-}
+std::string case_name(const testing::TestParamInfo<AsciiCase> &info) { return case_name_of(info.param.what); }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, AsciiTable, testing::ValuesIn(cases), case_name);
 

@@ -118,19 +118,12 @@ TEST_P(BinaryTable, SameFromAFileAndAStreamInSmallChunksOnSeveralThreads)
     for (const auto &[workers, block] : {std::pair{1, 3}, {4, 1}, {4, 20}, {3, 64}})
         for (const bool from_file : {true, false}) {
             ReadSetting setting(workers, block);
-            SCOPED_TRACE(std::to_string(workers) + " workers, chunks of " + std::to_string(block) +
-                         (from_file ? ", from a file" : ", from a stream"));
+            SCOPED_TRACE(describe({workers, static_cast<size_t>(block), from_file}));
             check_reading(GetParam(), from_file);
         }
 }
 
-std::string case_name(const testing::TestParamInfo<BinaryCase> &info)
-{
-    std::string s;
-    for (const char *p = info.param.what; *p; ++p)
-        s += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return s;
-}
+std::string case_name(const testing::TestParamInfo<BinaryCase> &info) { return case_name_of(info.param.what); }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, BinaryTable, testing::ValuesIn(cases), case_name);
 

@@ -116,12 +116,7 @@ TEST_P(ProgramTest, ExactMessagesAndStatus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramTest, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<ProgramCase> &info) {
-                             std::string s;
-                             for (const char *p = info.param.name; *p; ++p)
-                                 s += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return s;
-                         });
+                         [](const testing::TestParamInfo<ProgramCase> &info) { return case_name_of(info.param.name); });
 
 // With nothing waiting on standard input and no file named, the program
 // prints the usage text and the prompt, then reads what is typed.

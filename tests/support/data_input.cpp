@@ -14,6 +14,7 @@
 #include <thread>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -85,6 +86,14 @@ std::string describe(const ReadWay &way)
 {
     return std::to_string(way.workers) + " workers, blocks of " + std::to_string(way.block) +
            (way.from_file ? ", from a file" : ", from a stream");
+}
+
+std::string case_name_of(const char *what)
+{
+    std::string s;
+    for (const char *p = what; *p; ++p)
+        s += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return s;
 }
 
 Reading read_with(Reader reader, Plot *plot, const std::string &input, bool from_file, const char *name)

@@ -51,6 +51,10 @@ const std::vector<ReadWay> &read_ways();
 // "4 workers, blocks of 3, from a file".
 std::string describe(const ReadWay &way);
 
+// The name of a case of a table test made from its description: letters
+// and digits kept, every other character '_'.
+std::string case_name_of(const char *what);
+
 // A reader's verdict and its messages on standard error.
 struct Reading {
     int status = -1;
