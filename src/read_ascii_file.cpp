@@ -251,14 +251,10 @@ std::unique_ptr<double, FreeDeleter> value_buffer(int fields)
 // What a thread that parses keeps for itself: the values of its line and
 // its copy of the store's blocks.
 struct Thread {
-    std::unique_ptr<double, FreeDeleter> own_values;
-    double *values;
+    std::unique_ptr<double, FreeDeleter> values;
     FieldStore::Writer writer;
 
-    Thread(int fields, const FieldStore &store)
-        : own_values(value_buffer(fields)), values(own_values.get()), writer(store)
-    {
-    }
+    Thread(int fields, const FieldStore &store) : values(value_buffer(fields)), writer(store) {}
 };
 
 // What the threads of one input share.
@@ -281,7 +277,7 @@ struct RowReading {
     {
         const unsigned long row = *next_row;
         *next_row += order.run(store, thread.writer, i, row, most_rows(c), false, [&](double *min, double *max) {
-            return parse_chunk(c, row, ULONG_MAX, fields, thread.values, thread.writer, min, max);
+            return parse_chunk(c, row, ULONG_MAX, fields, thread.values.get(), thread.writer, min, max);
         });
     }
 
@@ -292,7 +288,7 @@ struct RowReading {
     void parse_among_others(long i, const ChunkText &c, unsigned long lines, unsigned long row, Thread &thread)
     {
         order.run(store, thread.writer, i, row, std::min(lines, most_rows(c)), true, [&](double *min, double *max) {
-            ChunkResult r = parse_chunk(c, row, lines, fields, thread.values, thread.writer, min, max);
+            ChunkResult r = parse_chunk(c, row, lines, fields, thread.values.get(), thread.writer, min, max);
             if (r.end == ChunkEnd::NONE && r.rows < lines)
                 r.end = ChunkEnd::END;
             return r;
