@@ -32,8 +32,8 @@ bool next_gesture_event(Win *win, unsigned button);
 // and stores the last box drawn through the four out-parameters; a drag
 // whose pointer query fails stores the empty box at (0, 0).
 // A failed first query is reported as "lumigraf ERROR: can't get pointer
-// position in file draw_zoom_box.cpp line N", a later one as "... position:
-// file draw_zoom_box.cpp line N".
+// position in file draw_zoom_box line N", a later one as "... position:
+// file draw_zoom_box line N".
 void draw_rubber_bands(Win *win, int *x, int *y, int *width, int *height);
 // Turns the box into a zoom change: a box reaching out of the window across
 // one edge goes back one level, across a corner back to level 0; an empty

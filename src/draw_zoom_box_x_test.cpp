@@ -6,7 +6,6 @@
 #include "draw_zoom_box.h"
 #include "show_function_values.h"
 #include "readout_plot.h"
-#include "pointer_queries.h"
 #include "widget_fixture.h"
 #include "xserver.h"
 
@@ -40,18 +39,7 @@ protected:
     // the box that draw_rubber_bands hands back.
     Box drag(int x0, int y0, const std::vector<std::array<int, 2>> &path)
     {
-        driver.move(x0, y0);
-        driver.press(2);
-        f.next_press();
-        int base = pointer_queries();
-        driver.run([this, path, base] {
-            EXPECT_TRUE(driver.wait_queries(base + 1));
-            for (size_t i = 0; i < path.size(); ++i) {
-                driver.move(path[i][0], path[i][1]);
-                EXPECT_TRUE(driver.wait_queries(base + 2 + static_cast<int>(i)));
-            }
-            driver.release(2);
-        });
+        start_gesture(f, driver, 2, x0, y0, path);
         Box b{-1, -1, -1, -1};
         draw_rubber_bands(&f.win, &b.x, &b.y, &b.width, &b.height);
         driver.join();
@@ -92,17 +80,9 @@ TEST_F(ZoomDrag, BandShowsTheCurrentBoxWhileDragging)
 {
     Image before = picture();
     Image during;
-    driver.move(100, 50);
-    driver.press(2);
-    f.next_press();
-    int base = pointer_queries();
-    driver.run([&] {
-        EXPECT_TRUE(driver.wait_queries(base + 1));
-        driver.move(300, 250);
-        EXPECT_TRUE(driver.wait_queries(base + 2));
+    start_gesture(f, driver, 2, 100, 50, {{300, 250}}, [&] {
         EXPECT_TRUE(driver.wait_pixel_change(300, 250, before.at(300, 250)));
         during = capture(driver.display, f.win.window, 400, 300);
-        driver.release(2);
     });
     Box b;
     draw_rubber_bands(&f.win, &b.x, &b.y, &b.width, &b.height);
@@ -139,19 +119,11 @@ TEST_F(ZoomDrag, ClickDoesNothing)
 
 TEST_F(ZoomDrag, OtherButtonsDuringTheDragDoNotEndIt)
 {
-    driver.move(100, 50);
-    driver.press(2);
-    f.next_press();
-    int base = pointer_queries();
-    driver.run([&] {
-        EXPECT_TRUE(driver.wait_queries(base + 1));
-        driver.move(300, 250);
-        EXPECT_TRUE(driver.wait_queries(base + 2));
+    start_gesture(f, driver, 2, 100, 50, {{300, 250}}, [&] {
         driver.press(1);
         driver.release(1);
         driver.press(3);
         driver.release(3);
-        driver.release(2);
     });
     Box b;
     draw_rubber_bands(&f.win, &b.x, &b.y, &b.width, &b.height);
@@ -228,16 +200,7 @@ TEST(ZoomLook, ZoomedSineWithAFunctionReadOut)
     PointerDriver driver(f.win.window);
     draw_data(f, t);
     save_image(capture(f.win.display, f.win.window, 400, 300), "/tmp/lumigraf-fixture-unzoomed");
-    driver.move(20, 10);
-    driver.press(2);
-    f.next_press();
-    int base = pointer_queries();
-    driver.run([&] {
-        EXPECT_TRUE(driver.wait_queries(base + 1));
-        driver.move(150, 160);
-        EXPECT_TRUE(driver.wait_queries(base + 2));
-        driver.release(2);
-    });
+    start_gesture(f, driver, 2, 20, 10, {{150, 160}});
     int x, y, w, h;
     draw_rubber_bands(&f.win, &x, &y, &w, &h);
     driver.join();

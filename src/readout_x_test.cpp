@@ -238,19 +238,7 @@ TEST_F(TrueReadOut, EachReadOutEndsOnItsOwnButtonOnly)
 
 TEST_F(ReadOut, FunctionLineFollowsTheColumnAndStaysInside)
 {
-    driver.move(100, 100);
-    driver.press(1);
-    f.next_press();
-    int base = pointer_queries();
-    driver.run([&] {
-        EXPECT_TRUE(driver.wait_queries(base + 1));
-        int n = base + 1;
-        for (auto [x, y] : {std::pair{150, 100}, {200, 120}, {200, 250}, {450, 100}, {200, -30}}) {
-            driver.move(x, y);
-            EXPECT_TRUE(driver.wait_queries(++n));
-        }
-        driver.release(1);
-    });
+    start_gesture(f, driver, 1, 100, 100, {{150, 100}, {200, 120}, {200, 250}, {450, 100}, {200, -30}});
     show_function_values(&f.win, &t.plot);
     driver.join();
     EXPECT_EQ(changed(picture()), column(200));
@@ -262,19 +250,7 @@ TEST_F(ReadOut, FunctionLineFollowsTheColumnAndStaysInside)
 
 TEST_F(ReadOut, PointCrossHairLeavesALineWhereItsCoordinateLeftTheWindow)
 {
-    driver.move(100, 100);
-    driver.press(3);
-    f.next_press();
-    int base = pointer_queries();
-    driver.run([&] {
-        EXPECT_TRUE(driver.wait_queries(base + 1));
-        int n = base + 1;
-        for (auto [x, y] : {std::pair{150, 120}, {500, 200}}) {
-            driver.move(x, y);
-            EXPECT_TRUE(driver.wait_queries(++n));
-        }
-        driver.release(3);
-    });
+    start_gesture(f, driver, 3, 100, 100, {{150, 120}, {500, 200}});
     show_point_values(&f.win, &t.plot);
     driver.join();
     EXPECT_EQ(changed(picture()), cross_hair(150, 200));
@@ -307,23 +283,14 @@ TEST_F(TrueReadOut, NearestPointsAndTheLineOnTheChosenColumn)
 
 TEST_F(TrueReadOut, LineJumpsFromPointToPoint)
 {
-    driver.move(column_of(W, 4, 1.6), 100);
-    driver.press(1);
-    f.next_press();
-    int base = pointer_queries();
     Image middle;
-    driver.run([&] {
-        EXPECT_TRUE(driver.wait_queries(base + 1));
-        int n = base + 1;
-        for (int x : {column_of(W, 4, 1.8), column_of(W, 4, 2.4)}) {
-            driver.move(x, 100);
-            EXPECT_TRUE(driver.wait_queries(++n));
-        }
-        middle = capture(driver.display, f.win.window, W, H);
-        driver.move(column_of(W, 4, 3.1), 100);
-        EXPECT_TRUE(driver.wait_queries(++n));
-        driver.release(1);
-    });
+    start_gesture(f, driver, 1, column_of(W, 4, 1.6), 100, {{column_of(W, 4, 1.8), 100}, {column_of(W, 4, 2.4), 100}},
+                  [&] {
+                      middle = capture(driver.display, f.win.window, W, H);
+                      const int n = pointer_queries();
+                      driver.move(column_of(W, 4, 3.1), 100);
+                      EXPECT_TRUE(driver.wait_queries(n + 1));
+                  });
     show_true_function_values(&f.win, &t.plot, 1);
     driver.join();
     EXPECT_EQ(changed(middle), column(200));

@@ -13,7 +13,7 @@
 // Runs the read-out until button 1 is pressed or released; the line then
 // stays on the screen until it is erased. A failed pointer query ends it
 // with "lumigraf ERROR: can't get pointer position: file
-// show_function_values.cpp line N" on standard error.
+// show_function_values line N" on standard error.
 void show_function_values(Win *win, Plot *plot);
 // Writes every plot's text for window column x into its value line, moving
 // the cursors.

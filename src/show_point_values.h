@@ -11,7 +11,7 @@
 
 // Runs the read-out until button 3 is pressed or released; the cross-hair
 // then stays on the screen until it is erased. A failed pointer query ends
-// it with "can't get pointer position: file show_point_values.cpp line N"
+// it with "can't get pointer position: file show_point_values line N"
 // (no program-name prefix) on standard error.
 void show_point_values(Win *win, Plot *plot);
 // Writes every plot's text for window position (x, y) into its value line.

@@ -12,7 +12,7 @@
 // Runs the read-out until the button that started it (1 or 3) is pressed or
 // released; the line then stays on the screen until it is erased. A failed
 // pointer query ends it with "lumigraf ERROR: can't get pointer position:
-// file show_true_function_values.cpp line N" on standard error.
+// file show_true_function_values line N" on standard error.
 void show_true_function_values(Win *win, Plot *plot, int button);
 // Writes every plot's text for window column x into its value line, moving
 // the cursors, and stores in *column the window column of the point chosen

@@ -70,6 +70,14 @@ struct Session {
         return program->wait(seconds * build_slowness());
     }
 
+    // Quits; the program must end with status 0 and no sanitizer report.
+    void expect_clean_quit()
+    {
+        const RunResult r = quit();
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_FALSE(has_sanitizer_report(r.err)) << r.err;
+    }
+
     Display *d;
     std::unique_ptr<Program> program;
     Window top = 0;
@@ -131,9 +139,7 @@ TEST_P(NonFiniteValues, DrawZoomReadAndKeepAnswering)
     drag(d, w.plot, 3, W / 3, H / 2, W / 2, H / 2);
     drag(d, w.plot, 2, W / 2, H / 2, -10, -10);
     ASSERT_TRUE(wait_idle(d, pid));
-    const RunResult r = s.quit();
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_FALSE(has_sanitizer_report(r.err)) << r.err;
+    s.expect_clean_quit();
     XCloseDisplay(d);
 }
 
@@ -202,9 +208,7 @@ TEST(DeepZoom, SixtyZoomsIntoATinyBoxThenATinyWindow)
     }
     XResizeWindow(d, s.top, top_w, top_h);
     ASSERT_TRUE(wait_idle(d, pid));
-    const RunResult r = s.quit();
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_FALSE(has_sanitizer_report(r.err)) << r.err;
+    s.expect_clean_quit();
     XCloseDisplay(d);
 }
 
@@ -232,9 +236,7 @@ TEST(TinyWindow, ShrunkToAFewPixelsAndBack)
     }
     XResizeWindow(d, s.top, top_w, top_h);
     ASSERT_TRUE(wait_idle(d, pid));
-    const RunResult r = s.quit();
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_FALSE(has_sanitizer_report(r.err)) << r.err;
+    s.expect_clean_quit();
     XCloseDisplay(d);
 }
 

@@ -1,3 +1,6 @@
+// GoogleTest comes before the X headers, whose macros (None) it would meet.
+#include <gtest/gtest.h>
+
 #include "widget_fixture.h"
 
 #include "draw_zoom_box.h"
@@ -162,4 +165,24 @@ void PointerDriver::join()
 {
     if (thread_.joinable())
         thread_.join();
+}
+
+void start_gesture(WidgetFixture &f, PointerDriver &driver, unsigned button, int x0, int y0,
+                   std::vector<std::array<int, 2>> path, std::function<void()> before_release)
+{
+    driver.move(x0, y0);
+    driver.press(button);
+    f.next_press();
+    const int base = pointer_queries();
+    driver.run([&driver, button, path = std::move(path), before_release = std::move(before_release), base] {
+        EXPECT_TRUE(driver.wait_queries(base + 1));
+        int n = base + 1;
+        for (const auto &[x, y] : path) {
+            driver.move(x, y);
+            EXPECT_TRUE(driver.wait_queries(++n));
+        }
+        if (before_release)
+            before_release();
+        driver.release(button);
+    });
 }

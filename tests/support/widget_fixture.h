@@ -9,6 +9,7 @@
 
 #include "records.h"
 
+#include <array>
 #include <functional>
 #include <string>
 #include <thread>
@@ -63,3 +64,12 @@ private:
     Window window_;
     std::thread thread_;
 };
+
+// Starts a gesture of button the way a person makes it: the pointer moves to
+// (x0, y0), the button goes down, and the press is taken from the queue as
+// the event loop takes it. Then, on the driver's thread, once the gesture
+// has read the pointer: the pointer moves through path, each time waiting
+// until the gesture has read it again; before_release runs, if given; the
+// button goes up. The caller runs the gesture, then driver.join().
+void start_gesture(WidgetFixture &f, PointerDriver &driver, unsigned button, int x0, int y0,
+                   std::vector<std::array<int, 2>> path, std::function<void()> before_release = {});
