@@ -287,8 +287,10 @@ struct ScratchInUse {
     ScratchInUse &operator=(const ScratchInUse &) = delete;
 };
 
-// Draw_plot, keeping the requests of a complete drawing in rec unless it is null.
-int draw_plots(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned height, Recording *rec)
+// Draw_plot without the answer to the event that stops it, which is left in
+// *stop; keeps the requests of a complete drawing in rec unless it is null.
+int draw_until_stopped(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned height, Recording *rec,
+                       Interruption *stop)
 {
     if (maxint == 0)
         maxint = MAXINT_VALUE;
@@ -301,14 +303,12 @@ int draw_plots(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned
 
     Display *dpy = win->display;
     // The event check; it may store a new window size in width and height.
-    Interruption stop;
-    auto check = [&] { return event_check(win, &width, &height, &stop); };
+    auto check = [&] { return event_check(win, &width, &height, stop); };
     // A drawing stopped in plot i after `reached` steps of its range, with
     // all that it drew sent.
     auto stopped = [&](int i, size_t reached) {
         plot_stats_.stopped_plot = i;
         plot_stats_.stopped_steps = reached;
-        answer(win, plot, &stop);
         return 0;
     };
     // A batched drawing leaves no output buffered between checks, so the
@@ -370,6 +370,19 @@ int draw_plots(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned
         rec->complete = same_key(rec->key, now);
     }
     return 1;
+}
+
+// Draw_plot, keeping the requests of a complete drawing in rec unless it is
+// null. The event that stops a drawing is answered once the drawing has
+// given back its scratch, so that the redraw it may start works in that one
+// rather than in one of its own.
+int draw_plots(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned height, Recording *rec)
+{
+    Interruption stop;
+    int drawn = draw_until_stopped(win, plot, drawable, width, height, rec, &stop);
+    if (!drawn)
+        answer(win, plot, &stop);
+    return drawn;
 }
 
 }  // namespace

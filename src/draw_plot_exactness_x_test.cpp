@@ -17,6 +17,7 @@
 #include "plot.h"
 #include "plot_fixture.h"
 #include "run_program.h"
+#include "scale_plot.h"
 #include "view.h"
 #include "visible_records.h"
 #include "workers.h"
@@ -38,39 +39,8 @@ constexpr unsigned W = 533, H = 300;
 // The level-0 factors of the window scaling for a W x H drawable.
 void set_factors(Plot *p)
 {
-    int n = p->num_plots;
-    double cx[2] = {0, 0}, cy[2] = {0, 0};
-    if (p->flags & FLAG_SAME_SCALE) {
-        cx[0] = p->min[p->list[0][0]], cx[1] = p->max[p->list[0][0]];
-        cy[0] = p->min[p->list[0][1]], cy[1] = p->max[p->list[0][1]];
-        for (int i = 1; i < n; ++i) {
-            cx[0] = std::min(cx[0], p->min[p->list[i][0]]), cx[1] = std::max(cx[1], p->max[p->list[i][0]]);
-            cy[0] = std::min(cy[0], p->min[p->list[i][1]]), cy[1] = std::max(cy[1], p->max[p->list[i][1]]);
-        }
-        if (cx[0] == cx[1])
-            cx[1] += 1;
-        if (cy[0] == cy[1])
-            cy[1] += 1;
-    }
-    for (int i = 0; i < n; ++i) {
-        double r[2][2];
-        for (int k = 0; k < 2; ++k) {
-            int f = p->list[i][k];
-            double lo = p->min[f], hi = p->max[f];
-            if (lo == hi)
-                lo -= n - i, hi += i + 1;
-            r[k][0] = lo, r[k][1] = hi;
-        }
-        if (p->flags & FLAG_SAME_SCALE)
-            r[0][0] = cx[0], r[0][1] = cx[1], r[1][0] = cy[0], r[1][1] = cy[1];
-        p->scale[i][0] = W / (r[0][1] - r[0][0]);
-        p->shift[i][0] = -p->scale[i][0] * r[0][0];
-        p->scale[i][1] = H / (r[1][0] - r[1][1]);
-        p->shift[i][1] = -p->scale[i][1] * r[1][1];
-    }
-    p->z_scale[0][0] = p->z_scale[0][1] = 0.95;
-    p->z_shift[0][0] = W * (1 - 0.95) / 2;
-    p->z_shift[0][1] = H * (1 - 0.95) / 2;
+    unsigned old_width = 0, old_height = 0;
+    scale_to_size(p, W, H, &old_width, &old_height);
 }
 
 // A zoom level magnifying x by mx and y by my around the window position

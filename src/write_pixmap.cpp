@@ -28,11 +28,6 @@ std::optional<std::string> field_after_save(const std::string &written, int coun
     return std::nullopt;
 }
 
-Pixmap create_save_pixmap(Win *win, unsigned width, unsigned height)
-{
-    return create_screen_pixmap(win, width, height);
-}
-
 static void set_label(Win *win, const char *label)
 {
     XtVaSetValues(win->save_button, XtNlabel, label, nullptr);
@@ -59,7 +54,7 @@ static int save(Win *win, Plot *plot)
         if (save_pixmap != None)
             XFreePixmap(win->display, save_pixmap);
         saved_width = saved_height = 0;
-        save_pixmap = create_save_pixmap(win, W, H);
+        save_pixmap = create_screen_pixmap(win, W, H);
         if (save_pixmap == None) {
             std::fprintf(stderr, "lumigraf Warning: Can't create pixmap: XCreatePixmap() failed.\n");
             set_label(win, " Save XPM ");

@@ -20,9 +20,6 @@
 // already in progress (a press during a save is ignored).
 int write_pixmap(Win *win, Plot *plot);
 
-// A pixmap of width x height on the root window at the screen's depth, or
-// None when the server refuses it; the refusal is noticed before returning.
-Pixmap create_save_pixmap(Win *win, unsigned width, unsigned height);
 // "lg%d.xpm" for the running number count.
 std::string automatic_pixmap_name(int count);
 // The text for the file name field after a successful save of the file

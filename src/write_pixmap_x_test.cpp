@@ -2,6 +2,7 @@
 // number give, the warnings, the verbose confirmation, and the refused pixmap.
 #include <gtest/gtest.h>
 
+#include "draw_plot.h"
 #include "readout_plot.h"
 #include "run_program.h"
 #include "widget_fixture.h"
@@ -150,9 +151,9 @@ int count_error(Display *, XErrorEvent *) { return ++other_errors, 0; }
 TEST_F(SaveXpm, RefusedPixmapIsNoticedAndTheHandlerRestored)
 {
     XSetErrorHandler(count_error);
-    EXPECT_EQ(create_save_pixmap(&f.win, 0, 10), static_cast<Pixmap>(None));
+    EXPECT_EQ(create_screen_pixmap(&f.win, 0, 10), static_cast<Pixmap>(None));
     EXPECT_EQ(other_errors, 0);
-    Pixmap p = create_save_pixmap(&f.win, 10, 10);
+    Pixmap p = create_screen_pixmap(&f.win, 10, 10);
     EXPECT_NE(p, static_cast<Pixmap>(None));
     XFreePixmap(f.win.display, p);
     // Errors of other requests still reach the handler in force before.
