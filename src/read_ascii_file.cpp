@@ -407,7 +407,8 @@ unsigned long first_room(const LineSource &source, int fields, long long remaini
                                 : static_cast<double>(first_line + 1);
     const double guess = 1.25 * static_cast<double>(remaining) / length;
     // No more rows than the bytes can hold, at two bytes a value.
-    const unsigned long most = 1 + (static_cast<unsigned long>(remaining) + 1) / (2 * static_cast<unsigned long>(fields));
+    const unsigned long most =
+        1 + (static_cast<unsigned long>(remaining) + 1) / (2 * static_cast<unsigned long>(fields));
     return std::min(most, 1 + static_cast<unsigned long>(guess) + margin);
 }
 

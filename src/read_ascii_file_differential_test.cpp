@@ -350,7 +350,8 @@ TEST(AsciiDifferential, HardInputs)
 // with more good lines than bad so that long inputs occur.
 std::string random_input(std::mt19937_64 &rng)
 {
-    static const char *odd[] = {"+", "-", ".", "e", "E", "x", "0x", "p", "inf", "nan", "\r", "\v", "\f", "1e", "5e2abc", "kg", "(", "1e400", "-0"};
+    static const char *odd[] = {"+",  "-",  ".",  "e",  "E",      "x",  "0x", "p",     "inf", "nan",
+                                "\r", "\v", "\f", "1e", "5e2abc", "kg", "(",  "1e400", "-0"};
     static const char *seps[] = {" ", "\t", ",", "  ", " ,", ",,", "\t,\t"};
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     auto number = [&]() {

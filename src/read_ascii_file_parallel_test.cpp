@@ -82,7 +82,8 @@ TEST(ParallelAscii, OnlyTheFirstBadLineIsReportedWhereverItFalls)
             PlotBox box;
             box.plot.skip_lines = skip;
             box.plot.flags = labels ? FLAG_READ_LABELS : 0;
-            const Reading r = read_with(read_ascii_file, &box.plot, prefix_lines(skip, labels) + joined(lines), s.from_file);
+            const Reading r =
+                read_with(read_ascii_file, &box.plot, prefix_lines(skip, labels) + joined(lines), s.from_file);
             EXPECT_EQ(r.status, 1) << describe(s) << ", bad line " << bad;
             EXPECT_EQ(r.err, "lumigraf ERROR: Error reading data in line number " +
                                  std::to_string(skip + (labels ? 1 : 0) + bad + 1) + " in file: in\n")

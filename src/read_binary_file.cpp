@@ -178,7 +178,8 @@ void read_file_records(int fd, off_t start, size_t record_bytes, size_t per_chun
         std::unique_ptr<unsigned char, FreeDeleter> owner(buffer);
         long i;
         while (reading.order.claim(&i)) {
-            const size_t got = read_at(fd, buffer, chunk_bytes, start + static_cast<off_t>(i) * static_cast<off_t>(chunk_bytes));
+            const size_t got =
+                read_at(fd, buffer, chunk_bytes, start + static_cast<off_t>(i) * static_cast<off_t>(chunk_bytes));
             const bool last = got < chunk_bytes;
             if (last)
                 reading.order.stop_after(i);

@@ -188,7 +188,8 @@ TEST(ParallelBinary, RecordsAcrossChunksOfEverySize)
                     ASSERT_EQ(box.plot.num_points[k], 497u) << what;
                     EXPECT_TRUE(field_links_ok(box.plot, k)) << what;
                     for (int row = 0; row < 497; ++row)
-                        ASSERT_TRUE(same_bits(box.plot.data[k][row].value, values[static_cast<size_t>((row + 3) * fields + k)]))
+                        ASSERT_TRUE(
+                            same_bits(box.plot.data[k][row].value, values[static_cast<size_t>((row + 3) * fields + k)]))
                             << what << ", field " << k << ", row " << row;
                     EXPECT_EQ(box.plot.min[k], 3 * (k + 1.5) - 100) << what;
                     EXPECT_EQ(box.plot.max[k], 499 * (k + 1.5) - 100) << what;

@@ -19,7 +19,8 @@ TEST(UnplottedFields, AreReadAndCheckedButNotStored)
     std::string text;
     std::vector<double> binary;
     for (int i = 0; i < 1000; ++i) {
-        text += std::to_string(i) + " " + std::to_string(2 * i) + " " + std::to_string(-i) + " " + std::to_string(i % 7) + "\n";
+        text += std::to_string(i) + " " + std::to_string(2 * i) + " " + std::to_string(-i) + " " +
+                std::to_string(i % 7) + "\n";
         for (double v : {i * 1.0, 2.0 * i, -1.0 * i, i % 7 * 1.0})
             binary.push_back(v);
     }
