@@ -27,7 +27,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 
 // A line and a pixel as the X protocol carries them (the layout of XSegment
 // and XPoint).

@@ -179,7 +179,6 @@ bool PlotReducer::reduce_in_pieces(const WalkPlan &plan, ChecksOwed &owed, const
     }
     // The batches used, first among them; each drops its repeated lines on
     // a thread, then the first takes over the others.
-    used_[0] = 1;
     used_batches_.size = 0;
     for (unsigned t = 0; t < slots_; ++t)
         if (used_[t]) {
