@@ -19,7 +19,7 @@
 #include "read_ascii_file.h"
 #include "read_binary_file.h"
 #include "workers.h"
-#include "records.h"
+#include "core_records.h"
 
 namespace {
 

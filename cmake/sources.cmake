@@ -1,44 +1,49 @@
-# The modules of the core library, which the program, the tests, the
-# benchmarks and the fuzz harnesses link: every module of src/ but main and
-# the tests beside the modules. Paths are relative to the source tree.
+# The modules of lumigraf, in two libraries. The core (src/core) reads,
+# stores, validates and does all the arithmetic of a drawing without a
+# display, and links no X library; the X side (src/x) builds the windows,
+# draws and reads the mouse, on top of the core. The program is main and the
+# two; the tests, the benchmarks and the fuzz harnesses link what they need.
+# Paths are relative to the source tree.
 set(lumigraf_core_sources
-  src/add_count_field.cpp
-  src/add_plots_list.cpp
-  src/check_for_stdin.cpp
-  src/check_plots.cpp
-  src/do_event_loop.cpp
-  src/draw_axis.cpp
-  src/draw_plot.cpp
-  src/draw_zoom_box.cpp
-  src/get_infilenames.cpp
-  src/get_num_lines_to_skip.cpp
-  src/get_options.cpp
-  src/icon.cpp
-  src/init_colors.cpp
-  src/init_windows.cpp
-  src/initialize_Plot_struct.cpp
-  src/make_labels.cpp
-  src/malloc_scale_and_stuff.cpp
-  src/plot.cpp
-  src/plot_batch.cpp
-  src/plot_walk.cpp
-  src/read_ascii_chunks.cpp
-  src/read_ascii_file.cpp
-  src/read_binary_file.cpp
-  src/read_chunks.cpp
-  src/read_file_utils.cpp
-  src/read_in_data.cpp
-  src/read_store.cpp
-  src/readout.cpp
-  src/scale_plot.cpp
-  src/set_options.cpp
-  src/show_function_values.cpp
-  src/show_point_values.cpp
-  src/show_true_function_values.cpp
-  src/usage.cpp
-  src/values_window.cpp
-  src/visible_records.cpp
-  src/workers.cpp
-  src/write_pixmap.cpp
-  src/x_connection_lost.cpp
+  src/core/add_count_field.cpp
+  src/core/add_plots_list.cpp
+  src/core/check_for_stdin.cpp
+  src/core/check_plots.cpp
+  src/core/get_infilenames.cpp
+  src/core/get_num_lines_to_skip.cpp
+  src/core/get_options.cpp
+  src/core/initialize_Plot_struct.cpp
+  src/core/make_labels.cpp
+  src/core/malloc_scale_and_stuff.cpp
+  src/core/plot.cpp
+  src/core/plot_batch.cpp
+  src/core/plot_walk.cpp
+  src/core/read_ascii_chunks.cpp
+  src/core/read_ascii_file.cpp
+  src/core/read_binary_file.cpp
+  src/core/read_chunks.cpp
+  src/core/read_file_utils.cpp
+  src/core/read_in_data.cpp
+  src/core/read_store.cpp
+  src/core/set_options.cpp
+  src/core/usage.cpp
+  src/core/visible_records.cpp
+  src/core/workers.cpp
+)
+set(lumigraf_x_sources
+  src/x/do_event_loop.cpp
+  src/x/draw_axis.cpp
+  src/x/draw_plot.cpp
+  src/x/draw_zoom_box.cpp
+  src/x/icon.cpp
+  src/x/init_colors.cpp
+  src/x/init_windows.cpp
+  src/x/readout.cpp
+  src/x/scale_plot.cpp
+  src/x/show_function_values.cpp
+  src/x/show_point_values.cpp
+  src/x/show_true_function_values.cpp
+  src/x/values_window.cpp
+  src/x/write_pixmap.cpp
+  src/x/x_connection_lost.cpp
 )

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "plot_records.h"  // fresh_plot and release_plot, shared with the tests
-#include "records.h"
+#include "core_records.h"
 
 // Hands out the fuzzer's bytes front to back; past the end every value is 0.
 class FuzzBytes {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "records.h"
+#include "core_records.h"
 
 // A null-terminated argument list, starting with the program name, whose
 // pointer array getopt_long may reorder.

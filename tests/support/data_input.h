@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "plot_records.h"
-#include "records.h"
+#include "core_records.h"
 
 // A fresh Plot that is released when the box goes away.
 struct PlotBox {

@@ -4,7 +4,7 @@
 // operations allocate in it.
 #pragma once
 
-#include "records.h"
+#include "core_records.h"
 
 #include <string>
 #include <utility>

@@ -4,7 +4,7 @@
 
 #include "malloc_scale_and_stuff.h"
 #include "plot_records.h"
-#include "records.h"
+#include "core_records.h"
 #include "view.h"
 
 #include <utility>

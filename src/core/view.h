@@ -13,7 +13,7 @@
 // zero, which is only done where they are finite and fit an int.
 #pragma once
 
-#include "records.h"
+#include "core_records.h"
 
 #include <cmath>
 

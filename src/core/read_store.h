@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-#include "records.h"
+#include "core_records.h"
 
 class FieldStore {
 public:

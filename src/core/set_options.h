@@ -5,6 +5,6 @@
 // at the process's own argument strings.
 #pragma once
 
-#include "records.h"
+#include "core_records.h"
 
 void set_options(int *xt_argc, char ***Xt_options, int *lg_argc, char ***Lg_options, int argc, char **argv);

@@ -3,7 +3,7 @@
 // the same in both words and no flag may collide with PLOT_PHASE.
 #include <gtest/gtest.h>
 
-#include "records.h"
+#include "core_records.h"
 
 TEST(Records, FlagValues)
 {
@@ -18,8 +18,6 @@ TEST(Records, FlagValues)
     }
     EXPECT_EQ(all & PLOT_PHASE, 0);
     EXPECT_EQ(PLOT_PHASE, 0x8000);
-    EXPECT_EQ(MODE_INTERPOLATED, 1);
-    EXPECT_EQ(MODE_NON_INTERPOLATED, 2);
     EXPECT_EQ(DATA_LABEL_SIZE, 14);
 }
 

@@ -4,7 +4,7 @@
 // strip_strings is its tokenizer.
 #pragma once
 
-#include "records.h"
+#include "core_records.h"
 
 // Appends one plot per pair of the list, each with the given option word.
 // Returns 1 when a number is negative, the count is odd, or no plot exists

@@ -3,7 +3,7 @@
 // data can be plotted against its position.
 #pragma once
 
-#include "records.h"
+#include "core_records.h"
 
 // Appends a field of `length` counts 0 .. length - 1, with its min and max.
 void add_count_field(Plot *plot, int length);

@@ -1,7 +1,7 @@
 // The usage text (-h, and when there is no input) and the version text (-V).
 #pragma once
 
-#include "records.h"
+#include "core_records.h"
 
 // Prints the usage text, naming the program as program_name (argv[0]).
 void usage(const char *program_name, FILE *stream);

@@ -4,7 +4,7 @@
 // records are dropped and every field of the input is appended to the store.
 #pragma once
 
-#include "records.h"
+#include "core_records.h"
 
 // Reads the whole stream and appends its fields; 0 on success, 1 on failure
 // (after its own message, except when the field count cannot be read).

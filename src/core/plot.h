@@ -4,7 +4,7 @@
 // values; the drawing (draw_plot.h) calls it for every segment.
 #pragma once
 
-#include "records.h"
+#include "core_records.h"
 
 // The largest magnitude a window coordinate may have to be converted to an
 // int while clipping; Draw_plot sets it on its first call, when it is still 0.

@@ -4,7 +4,7 @@
 // option ends the process here.
 #pragma once
 
-#include "records.h"
+#include "core_records.h"
 
 // Appends copies of the file names of the program list to infiles, which
 // always exists afterwards (null-terminated).

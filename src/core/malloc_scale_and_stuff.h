@@ -6,7 +6,7 @@
 // levels).
 #pragma once
 
-#include "records.h"
+#include "core_records.h"
 
 // Number of zoom levels allocated at first; the zoom grows the stack by as many.
 inline constexpr int ZOOM_LEVELS_STEP = 10;

@@ -1,11 +1,8 @@
-// The records that every operation of lumigraf works on: the central Plot
-// record, the Data record holding one value of one field, the Win record of
-// X state, the option and mode constants, and (through check.h) the
-// allocation check.
+// The records of the X-free core, which every operation of lumigraf works on:
+// the central Plot record, the Data record holding one value of one field,
+// the option constants, and (through check.h) the allocation check. Nothing
+// here needs a display; the X side adds its own record in records.h.
 #pragma once
-
-#include <X11/Intrinsic.h>
-#include <X11/Xlib.h>
 
 #include "check.h"  // LG_CHECK and the checked allocations, which every module uses
 
@@ -49,33 +46,6 @@ struct Plot {
     double (*z_shift)[2];       // [num_zoom] zoom shift of each level, [0] x, [1] y
 };
 
-// The X state, filled when the windows are built.
-struct Win {
-    XtAppContext app_context;  // the toolkit application context
-    Widget toplevel;           // main application shell "lumigraf", class "LumiGraf"
-    Widget manager;            // Form "manager", the only child of toplevel
-    Widget plot_widget;        // Simple widget "plot", the drawing area
-    Widget quit_button;        // Command "quit"
-    Widget values_shell;       // shell "lumigrafvalues", class "LumiGrafValues"
-    Widget *valueWig;          // [num_plots] AsciiText "value" of each plot
-    Widget menu;               // Form "menu", the button row
-    Widget mode_button;        // Command "mode"
-    Widget redraw_button;      // Command "redraw"
-    Widget save_button;        // Command "savebutton"
-    Widget save_filename;      // AsciiText "savefilename", the XPM file name
-    unsigned long grey;        // dark grey of the axes
-    XFontStruct *font;         // the "fixed" font
-    int save_count;            // number of the next automatic name "lg%d.xpm"
-    int screen;                // default screen number of display
-    Display *display;          // the toolkit's connection; all drawing uses it
-    Window window;             // X window of plot_widget
-    Pixmap pixmap;             // backing pixmap of the plot
-    unsigned long background;  // background of plot_widget
-    unsigned long foreground;  // drawing foreground: black, or white on a black background
-    GC gc;                     // the screen's default GC, with the "fixed" font
-    int mode;                  // MODE_INTERPOLATED or MODE_NON_INTERPOLATED
-};
-
 // Bits of Plot::flags.
 inline constexpr int FLAG_SAME_SCALE = 0x1;            // -s: all plots share one scale
 inline constexpr int FLAG_PIPE = 0x2;                  // -P: read standard input unchecked
@@ -91,10 +61,6 @@ inline constexpr int FLAG_BLACK_AND_WHITE = 0x10000;   // -B: all plots in the f
 
 // Bits of Plot::plot_opt, besides FLAG_NO_LINES.
 inline constexpr int PLOT_PHASE = 0x8000;  // phase plot: any pair of fields
-
-// Values of Win::mode, tested by bit.
-inline constexpr int MODE_INTERPOLATED = 1;
-inline constexpr int MODE_NON_INTERPOLATED = 2;
 
 // Width of a field label in characters.
 inline constexpr int DATA_LABEL_SIZE = 14;

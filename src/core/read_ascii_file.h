@@ -6,7 +6,7 @@
 // store.
 #pragma once
 
-#include "records.h"
+#include "core_records.h"
 
 // Reads the whole stream and appends its fields; 0 on success, 1 on failure
 // after its message.

@@ -5,7 +5,7 @@
 // -n takes the lines off every plot.
 #pragma once
 
-#include "records.h"
+#include "core_records.h"
 
 // Returns only when every plot can be drawn.
 void check_plots(Plot *plot);

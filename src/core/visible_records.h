@@ -31,7 +31,7 @@
 #pragma once
 
 #include "buffer.h"
-#include "records.h"
+#include "core_records.h"
 #include "view.h"
 
 #include <cstddef>

@@ -2,6 +2,6 @@
 // pointer null, and the label separator a space.
 #pragma once
 
-#include "records.h"
+#include "core_records.h"
 
 void initialize_Plot_struct(Plot *plot);

@@ -4,7 +4,7 @@
 // input.
 #pragma once
 
-#include "records.h"
+#include "core_records.h"
 
 // Creates label[0 .. dim - 1].
 void make_labels(Plot *plot);

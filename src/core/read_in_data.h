@@ -4,7 +4,7 @@
 // or when no data at all was loaded.
 #pragma once
 
-#include "records.h"
+#include "core_records.h"
 
 // Loads all inputs into plot; returns only when at least one field exists.
 // argc counts every word of the command line, program name included.

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "plot.h"
-#include "records.h"
+#include "core_records.h"
 
 namespace {
 
@@ -166,7 +166,8 @@ TEST_F(CheckRange, FailedCrossingNamesTheModuleAndLineOfTheCall)
     }
     EXPECT_NE(lines[0], lines[1]);
     // Each named line holds the call to get_xsection.
-    std::ifstream src(LUMIGRAF_SOURCE_DIR "/src/plot.cpp");
+    std::ifstream src(LUMIGRAF_SOURCE_DIR "/src/core/plot.cpp");
+    ASSERT_TRUE(src) << "the source of plot.cpp";
     std::string line;
     for (int n = 1; std::getline(src, line); n++) {
         if (n == lines[0] || n == lines[1]) {

@@ -2,7 +2,7 @@
 // to become readable, without reading anything.
 #pragma once
 
-#include "records.h"
+#include "core_records.h"
 
 // 1 when standard input is readable (end of file included) or the wait
 // failed; 0 when 2 seconds passed with nothing to read.

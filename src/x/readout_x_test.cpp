@@ -22,7 +22,7 @@ namespace {
 // The number of the first line of the module's source that holds text.
 int line_of(const std::string &module, const std::string &text)
 {
-    std::ifstream source(std::string(LUMIGRAF_SOURCE_DIR) + "/src/" + module + ".cpp");
+    std::ifstream source(std::string(LUMIGRAF_SOURCE_DIR) + "/src/x/" + module + ".cpp");
     std::string line;
     for (int n = 1; std::getline(source, line); ++n)
         if (line.find(text) != std::string::npos)

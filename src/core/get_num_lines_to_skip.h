@@ -3,7 +3,7 @@
 // allowed, anything after it ignored ("4x" is 4).
 #pragma once
 
-#include "records.h"
+#include "core_records.h"
 
 // Stores the number in skip_lines and returns 0 when it is 0 or more; sets
 // skip_lines to 0 and returns 1 when there is no number or it is negative.

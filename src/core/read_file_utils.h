@@ -11,7 +11,7 @@
 
 #include <cstdlib>
 
-#include "records.h"
+#include "core_records.h"
 
 // Releases with free(), for std::unique_ptr.
 struct FreeDeleter {

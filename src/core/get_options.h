@@ -5,7 +5,7 @@
 // abbreviations of long names and its own diagnostics.
 #pragma once
 
-#include "records.h"
+#include "core_records.h"
 #include <getopt.h>
 
 extern const char short_options[];
