@@ -16,7 +16,9 @@
 const char short_options[] = "abf:hl:np:svBL:NPRS:VX";
 
 // The order matters: getopt_long's abbreviations and the file-name scan's
-// matching of long names both depend on it.
+// matching of long names both depend on it. The options that lumigraf adds
+// come last and begin with letters that begin no other name, so that every
+// abbreviation of the others still means what it meant without them.
 const struct option long_options[] = {
     {"no-axes", no_argument, nullptr, 'a'},
     {"binary", no_argument, nullptr, 'b'},
@@ -35,6 +37,7 @@ const struct option long_options[] = {
     {"read-labels", no_argument, nullptr, 'R'},
     {"skip-lines", required_argument, nullptr, 'S'},
     {"version", no_argument, nullptr, 'V'},
+    {"tolerant", no_argument, nullptr, OPTION_TOLERANT},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -57,6 +60,7 @@ constexpr FlagOption flag_options[] = {
     {'P', FLAG_PIPE},
     {'R', FLAG_READ_LABELS},
     {'X', FLAG_NO_PIXMAP},
+    {OPTION_TOLERANT, FLAG_TOLERANT},
 };
 
 // The bit an option sets, or 0 when it is not a flag option.

@@ -88,6 +88,9 @@ const OptionCase option_cases[] = {
     {"SeparatorEmptyIsCodeZero", {"-L", ""}, 0, 0, nullptr, '\0', false},
     {"SeparatorEmptyLong", {"--label-seperator="}, 0, 0, nullptr, '\0', false},
     {"SeparatorWithLabels", {"-l", "a,b", "-L", ","}, FLAG_LABELS_GIVEN, 0, "a,b", ',', false},
+    {"Tolerant", {"--tolerant"}, FLAG_TOLERANT, 0, nullptr, ' ', false},
+    {"TolerantAbbreviated", {"--t", "-v"}, FLAG_TOLERANT | FLAG_VERBOSE, 0, nullptr, ' ', false},
+    {"TolerantTakesNoArgument", {"--tolerant=yes"}, 0, 0, nullptr, ' ', true},
 };
 
 class OptionTest : public testing::TestWithParam<OptionCase> {};
@@ -154,6 +157,71 @@ TEST_P(PosixTest, ParsesUpTo)
 
 INSTANTIATE_TEST_SUITE_P(Cases, PosixTest, testing::ValuesIn(posix_cases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The long options as they were before lumigraf added any, in their order.
+const struct option specified_long_options[] = {
+    {"no-axes", no_argument, nullptr, 'a'},
+    {"binary", no_argument, nullptr, 'b'},
+    {"function-plot", required_argument, nullptr, 'f'},
+    {"help", no_argument, nullptr, 'h'},
+    {"labels", required_argument, nullptr, 'l'},
+    {"no-lines", no_argument, nullptr, 'n'},
+    {"phase-plot", required_argument, nullptr, 'p'},
+    {"no-pixmap", no_argument, nullptr, 'X'},
+    {"same-scale", no_argument, nullptr, 's'},
+    {"verbose", no_argument, nullptr, 'v'},
+    {"black-and-white", no_argument, nullptr, 'B'},
+    {"label-seperator", required_argument, nullptr, 'L'},
+    {"no-pipe", no_argument, nullptr, 'N'},
+    {"pipe", no_argument, nullptr, 'P'},
+    {"read-labels", no_argument, nullptr, 'R'},
+    {"skip-lines", required_argument, nullptr, 'S'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// What getopt_long makes of one element with a table: its result, its
+// argument and the diagnostic it prints.
+std::string getopt_verdict(const std::string &element, const struct option *table)
+{
+    Args args({element, "value"});
+    optind = 0;  // a full restart of getopt_long
+    testing::internal::CaptureStderr();
+    const int c = getopt_long(args.argc(), args.argv(), short_options, table, nullptr);
+    const std::string err = testing::internal::GetCapturedStderr();
+    return std::to_string(c) + " [" + (optarg ? optarg : "") + "] " + err;
+}
+
+TEST(GetOptions, EveryAbbreviationOfTheSpecifiedNamesResolvesAsWithoutTheAddedOnes)
+{
+    // The specified options keep their entries and their order.
+    for (size_t i = 0; specified_long_options[i].name; ++i) {
+        ASSERT_STREQ(long_options[i].name, specified_long_options[i].name);
+        EXPECT_EQ(long_options[i].has_arg, specified_long_options[i].has_arg);
+        EXPECT_EQ(long_options[i].flag, nullptr);
+        EXPECT_EQ(long_options[i].val, specified_long_options[i].val);
+    }
+    int compared = 0;
+    for (const struct option *o = specified_long_options; o->name; ++o)
+        for (size_t n = 1; n <= std::strlen(o->name); ++n)
+            for (const char *tail : {"", "=x"}) {
+                const std::string element = "--" + std::string(o->name, n) + tail;
+                EXPECT_EQ(getopt_verdict(element, long_options), getopt_verdict(element, specified_long_options))
+                    << element;
+                ++compared;
+            }
+    EXPECT_GT(compared, 150);
+}
+
+TEST(GetOptions, AddedLongOptionsBeginWithLettersNoSpecifiedNameBeginsWith)
+{
+    const size_t specified = std::size(specified_long_options) - 1;
+    for (const struct option *o = long_options + specified; o->name; ++o) {
+        for (const struct option *s = specified_long_options; s->name; ++s)
+            EXPECT_NE(o->name[0], s->name[0]) << o->name << " and " << s->name;
+        EXPECT_GT(o->val, 0xff) << o->name << " has no short letter";
+    }
+}
 
 TEST(GetOptions, PlotListsInCommandLineOrder)
 {
