@@ -6,10 +6,23 @@ namespace {
 
 // The number (from 1) of the first value of a field that is not greater than
 // the one before it, or 0 when the field increases throughout. A comparison
-// with a NaN counts as increasing.
-unsigned long first_non_increase(const Data *first)
+// with a NaN counts as increasing. With pass_over_nan (--tolerant, whose
+// blank lines and missing values are NaN) a value that is not a number is
+// passed over instead, and each number must be greater than the number
+// before it, also across a break in the line.
+unsigned long first_non_increase(const Data *first, bool pass_over_nan)
 {
     unsigned long n = 1;
+    if (pass_over_nan) {
+        double last = first ? first->value : 0;
+        for (const Data *d = first ? first->next : nullptr; d; d = d->next, ++n)
+            if (d->value == d->value) {
+                if (last >= d->value)
+                    return n;
+                last = d->value;
+            }
+        return 0;
+    }
     for (const Data *d = first; d && d->next; d = d->next, ++n)
         if (d->value >= d->next->value)
             return n;
@@ -40,7 +53,7 @@ void check_plots(Plot *plot)
         }
         if (plot->plot_opt[i] & PLOT_PHASE)
             continue;
-        if (const unsigned long n = first_non_increase(plot->data[x])) {
+        if (const unsigned long n = first_non_increase(plot->data[x], plot->flags & FLAG_TOLERANT)) {
             fprintf(stderr, "lumigraf ERROR: The data in field %s , plot number %d, value number %ld "
                             "did not increase for the previous value.\n",
                     plot->label[x], i + 1, static_cast<long>(n));

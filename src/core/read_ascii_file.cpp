@@ -46,12 +46,14 @@
 #include <charconv>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "ascii_number.h"
 #include "read_ascii_chunks.h"
 #include "read_chunks.h"
 #include "read_file_utils.h"
 #include "read_store.h"
+#include "tolerant_lines.h"
 #include "workers.h"
 
 namespace {
@@ -162,18 +164,38 @@ struct Thread {
     Thread(int fields, const FieldStore &store) : values(value_buffer(fields)), writer(store) {}
 };
 
+// Lines of a chunk, the last line of the input among them.
+unsigned long lines_of(const ChunkText &c)
+{
+    return count_line_feeds(c.text, c.length) + (c.final ? 1 : 0);
+}
+
 // What the threads of one input share.
 struct RowReading {
     int fields;
     ChunkOrder &order;
     FieldStore &store;
+    TolerantInput *tolerant;  // the rules of --tolerant, or null
 
     // Rows that the good lines of a chunk can make at most, however many
     // lines it holds: a line that gives the values has at least one
     // character and a separator or line feed for each.
     unsigned long most_rows(const ChunkText &c) const
     {
+        if (tolerant)
+            return tolerant->rows_of(c);
         return (c.length + 1) / (2 * static_cast<unsigned long>(fields));
+    }
+
+    // Rows that a chunk gives when all its lines are good.
+    unsigned long rows_of(const ChunkText &c) const { return tolerant ? tolerant->rows_of(c) : lines_of(c); }
+
+    ChunkResult parse(const ChunkText &c, unsigned long row, unsigned long limit, Thread &thread, double *min,
+                      double *max) const
+    {
+        if (tolerant)
+            return tolerant->parse_chunk(c, row, limit, fields, thread.values.get(), thread.writer, min, max);
+        return parse_chunk(c, row, limit, fields, thread.values.get(), thread.writer, min, max);
     }
 
     // Parses chunk i into its rows from *next_row on, on a thread alone,
@@ -181,9 +203,8 @@ struct RowReading {
     void parse_alone(long i, const ChunkText &c, Thread &thread, unsigned long *next_row)
     {
         const unsigned long row = *next_row;
-        *next_row += order.run(store, thread.writer, i, row, most_rows(c), false, [&](double *min, double *max) {
-            return parse_chunk(c, row, ULONG_MAX, fields, thread.values.get(), thread.writer, min, max);
-        });
+        *next_row += order.run(store, thread.writer, i, row, most_rows(c), false,
+                               [&](double *min, double *max) { return parse(c, row, ULONG_MAX, thread, min, max); });
     }
 
     // Parses chunk i of `lines` lines into its rows from `row` on, while
@@ -193,19 +214,13 @@ struct RowReading {
     void parse_among_others(long i, const ChunkText &c, unsigned long lines, unsigned long row, Thread &thread)
     {
         order.run(store, thread.writer, i, row, std::min(lines, most_rows(c)), true, [&](double *min, double *max) {
-            ChunkResult r = parse_chunk(c, row, lines, fields, thread.values.get(), thread.writer, min, max);
+            ChunkResult r = parse(c, row, lines, thread, min, max);
             if (r.end == ChunkEnd::NONE && r.rows < lines)
                 r.end = ChunkEnd::END;
             return r;
         });
     }
 };
-
-// Lines of a chunk, the last line of the input among them.
-unsigned long lines_of(const ChunkText &c)
-{
-    return count_line_feeds(c.text, c.length) + (c.final ? 1 : 0);
-}
 
 // Rows from the data of a regular file, on up to `threads` threads.
 void read_file_rows(const FileChunks &chunks, int threads, RowReading &reading)
@@ -225,12 +240,12 @@ void read_file_rows(const FileChunks &chunks, int threads, RowReading &reading)
                 reading.parse_alone(i, c, thread, &next_row);
                 continue;
             }
-            unsigned long lines = lines_of(c), row;
+            unsigned long lines = reading.rows_of(c), row;
             const auto count_of = [&](long j) {
                 ChunkText other;
                 bool ignored;
                 chunks.read(j, scratch, &other, &ignored);
-                return lines_of(other);
+                return reading.rows_of(other);
             };
             if (!reading.order.first_row(i, &lines, &row, count_of))
                 break;
@@ -282,13 +297,13 @@ void read_stream_rows(LineSource &source, int threads, RowReading &reading)
             source.next_chunk(nullptr, &c);
         }
     }
-    unsigned long lines = lines_of(c);
+    unsigned long lines = reading.rows_of(c);
     queue.put({0, c, lines, next_row, std::move(first)});
     next_row += lines;
     for (long i = 1; !c.final && !reading.order.past_end(i); ++i) {
         TextBuffer spare = queue.spare(threads + 1, parse(own));
         source.next_chunk(&spare, &c);
-        lines = lines_of(c);
+        lines = reading.rows_of(c);
         queue.put({i, c, lines, next_row, std::move(spare)});
         next_row += lines;
     }
@@ -331,6 +346,17 @@ void append_labels(Plot *plot, const char *line)
     plot->labels = LG_REALLOC(plot->labels, have + 1 + add + 1);
     plot->labels[have] = plot->label_separator;
     memcpy(plot->labels + have + 1, line, add + 1);
+}
+
+// A label line read from an input: its text is appended to the labels,
+// unless -l gave them.
+void use_label_line(Plot *plot, const char *line, const char *name)
+{
+    if (plot->flags & FLAG_LABELS_GIVEN)
+        return;
+    append_labels(plot, line);
+    if (plot->flags & FLAG_VERBOSE)
+        fprintf(stderr, "lumigraf Info: read in labels <%s> from file: %s\n", line, name);
 }
 
 }  // namespace
@@ -404,18 +430,23 @@ int read_ascii_file(FILE *stream, const char *name, Plot *plot)
         fprintf(stderr, "lumigraf Info: skipped the first %d line(s) in reading in file: %s\n",
                 plot->skip_lines, name);
     long lines_before = plot->skip_lines;
+    std::optional<TolerantInput> tolerant;
+    if (plot->flags & FLAG_TOLERANT)
+        tolerant.emplace(plot);
     if (plot->flags & FLAG_READ_LABELS) {
-        const char *line = source.next(&length, &at_end);
+        char *line = source.next(&length, &at_end);
         ++lines_before;
-        if (!(plot->flags & FLAG_LABELS_GIVEN)) {
-            append_labels(plot, line);
-            if (plot->flags & FLAG_VERBOSE)
-                fprintf(stderr, "lumigraf Info: read in labels <%s> from file: %s\n", line, name);
-        }
+        if (tolerant)
+            drop_carriage_return(line, &length);
+        use_label_line(plot, line, name);
     }
 
-    char *line = source.next(&length, &at_end);
-    const int fields = count_tokens(line);
+    char *line =
+        tolerant ? tolerant->first_data_line(source, &lines_before, &length, &at_end) : source.next(&length, &at_end);
+    const int fields = tolerant ? tolerant->count_fields(line) : count_tokens(line);
+    if (tolerant && fields > 0)
+        if (const char *labels = tolerant->heading_labels(fields))
+            use_label_line(plot, labels, name);
     if (fields == 0) {
         fprintf(stderr, "lumigraf ERROR: can't read any data from line number %ld (shown below) "
                         "from file: %s\nIs it binary data?\n%s\n",
@@ -424,7 +455,8 @@ int read_ascii_file(FILE *stream, const char *name, Plot *plot)
     }
     auto values = value_buffer(fields);
     // The first line is converted before any storage for its fields exists.
-    if (convert_data_line(line, line + length, at_end, values.get(), fields) != fields) {
+    if ((tolerant ? tolerant->convert_first(line, values.get(), fields)
+                  : convert_data_line(line, line + length, at_end, values.get(), fields)) != fields) {
         fprintf(stderr, "lumigraf ERROR: can't read any data from line number %ld from file: %s\n"
                         "Is it binary data?\n",
                 lines_before + 1, name);
@@ -450,7 +482,7 @@ int read_ascii_file(FILE *stream, const char *name, Plot *plot)
     writer.write_row(0, values.get());
     store.release();
     ChunkOrder order(fields, min, max, 1);
-    RowReading reading{fields, order, store};
+    RowReading reading{fields, order, store, tolerant ? &*tolerant : nullptr};
     const size_t block = read_block_bytes();
     if (by_position) {
         const long long blocks = std::max(0ll, remaining) / static_cast<long long>(block) + 1;
@@ -463,8 +495,9 @@ int read_ascii_file(FILE *stream, const char *name, Plot *plot)
     const unsigned long stored = order.stored();
     if (order.end() == ChunkEnd::BAD_LINE) {
         fprintf(stderr, "lumigraf ERROR: Error reading data in line number %ld in file: %s\n",
-                lines_before + static_cast<long>(stored) + 1, name);
+                lines_before + static_cast<long>(stored) + 1 + (tolerant ? tolerant->comments_before(stored) : 0),
+                name);
         return 1;
     }
-    return finish_input(plot, fields, stored, name);
+    return tolerant ? tolerant->finish(fields, stored, name) : finish_input(plot, fields, stored, name);
 }

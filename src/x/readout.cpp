@@ -73,13 +73,17 @@ void start_cursors(Plot *plot, Data **&dx, Data **&dy)
     }
 }
 
+// A record whose x is not a number (a missing value, or a break in the line
+// of --tolerant) is walked past, so that the walk ends where it would
+// without it, wherever it starts.
 void walk_cursors(Data **dx, Data **dy, double X)
 {
-    while (X > (*dx)->value && (*dx)->next) {
+    const auto past = [](double v) { return v != v; };
+    while ((X > (*dx)->value || (past((*dx)->value) && X == X)) && (*dx)->next) {
         *dx = (*dx)->next;
         *dy = (*dy)->next;
     }
-    while (X < (*dx)->value && (*dx)->prev) {
+    while ((X < (*dx)->value || (past((*dx)->value) && X == X)) && (*dx)->prev) {
         *dx = (*dx)->prev;
         *dy = (*dy)->prev;
     }

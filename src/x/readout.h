@@ -29,7 +29,8 @@ std::string phase_text(const Plot *plot, int p);
 void start_cursors(Plot *plot, Data **&dx, Data **&dy);
 // Moves the cursor pair (*dx in the x field, *dy in the y field, at the same
 // index) to the last record whose x is at most X, or to the first record when
-// X lies below all of them. The x field must increase.
+// X lies below all of them. The x field must increase; records whose x is
+// not a number are walked past.
 void walk_cursors(Data **dx, Data **dy, double X);
 // Whether X lies outside the data for the cursor a that walk_cursors left:
 // left of the first record, or at or beyond the last. The read-outs then

@@ -32,7 +32,14 @@ void nearest_point(const Data *a, const Data *b, double X, double *x, double *y)
         *y = y0;
         return;
     }
-    double x1 = a->next->value, y1 = b->next->value;
+    // The next point is the next record whose x is a number: across a break
+    // in the line the nearer of the points on both sides is chosen.
+    const Data *an = a->next, *bn = b->next;
+    while (an->value != an->value && an->next) {
+        an = an->next;
+        bn = bn->next;
+    }
+    double x1 = an->value, y1 = bn->value;
     if (X - x0 > x1 - X) {
         *x = x1;
         *y = y1;
