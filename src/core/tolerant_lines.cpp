@@ -221,7 +221,7 @@ unsigned long comment_lines(const char *text, size_t n)
 {
     unsigned long count = 0;
     const char *p = text, *end = text + n;
-    while ((p = static_cast<const char *>(memchr(p, '#', static_cast<size_t>(end - p))))) {
+    while (p < end && (p = static_cast<const char *>(memchr(p, '#', static_cast<size_t>(end - p))))) {
         const char *start = p;
         while (start > text && (start[-1] == ' ' || start[-1] == '\t'))
             --start;
@@ -512,11 +512,13 @@ unsigned long TolerantInput::rows_of(const ChunkText &c) const
 void TolerantInput::normalize(const ChunkText &c) const
 {
     char *const end = c.text + c.length;
-    for (char *p = c.text; (p = static_cast<char *>(memchr(p, '\r', static_cast<size_t>(end - p)))); ++p)
+    for (char *p = c.text; p < end && (p = static_cast<char *>(memchr(p, '\r', static_cast<size_t>(end - p))));
+         ++p)
         if (p + 1 < end ? p[1] == '\n' : c.final)
             *p = ' ';
     if (semicolons_)
-        for (char *p = c.text; (p = static_cast<char *>(memchr(p, ';', static_cast<size_t>(end - p)))); ++p)
+        for (char *p = c.text; p < end && (p = static_cast<char *>(memchr(p, ';', static_cast<size_t>(end - p))));
+             ++p)
             *p = ',';
 }
 
