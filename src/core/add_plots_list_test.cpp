@@ -10,6 +10,7 @@
 
 #include "add_plots_list.h"
 #include "command_line.h"
+#include "test_plot.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ class ListTest : public testing::TestWithParam<ListCase> {};
 TEST_P(ListTest, AddsPlots)
 {
     const ListCase &c = GetParam();
-    PlotRecord r;
+    TestPlot r;
     Pairs expected;
     if (c.after_earlier_list) {
         ASSERT_EQ(add_plots_list(&r.plot, "6 5", 0), 0);
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListTest, testing::ValuesIn(list_cases),
 
 TEST(AddPlotsList, OptionWordKeptPerPlot)
 {
-    PlotRecord r;
+    TestPlot r;
     ASSERT_EQ(add_plots_list(&r.plot, "1 0", 0), 0);
     ASSERT_EQ(add_plots_list(&r.plot, "2 0 3 0", PLOT_PHASE), 0);
     ASSERT_EQ(add_plots_list(&r.plot, "0 1", FLAG_NO_LINES | FLAG_VERBOSE), 0);
