@@ -21,10 +21,13 @@ struct ListCase {
     const char *text;
     bool after_earlier_list;  // one plot (x 5, y 6) was added by an earlier list
     int result;
-    Pairs added;              // (x field, y field) of the plots this list added
+    Pairs added;  // (x field, y field) of the plots this list added
 };
 
-void PrintTo(const ListCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ListCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 const ListCase list_cases[] = {
     {"TwoPairs", "1 0 2 1", false, 0, {{0, 1}, {1, 2}}},
@@ -97,7 +100,10 @@ struct StripCase {
     const char *expected;
 };
 
-void PrintTo(const StripCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const StripCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 const StripCase strip_cases[] = {
     {"TwoTokens", "1 0 2 1", 2, "    2 1"},
