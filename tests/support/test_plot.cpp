@@ -22,8 +22,8 @@ Plot &record_for(bool lasting, Plot &own)
     return *lasting_plots.back();
 }
 
-// The scale and zoom store of start-up, with every factor of every plot and
-// level 0, so that no test reads a factor it has not set.
+// The scale and zoom store of start-up with every factor of every plot and
+// every level 0, so that no test reads a factor that nothing has set.
 void allocate_scale_store(Plot *plot)
 {
     malloc_scale_and_stuff(plot);

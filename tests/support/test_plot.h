@@ -1,8 +1,9 @@
 // The one Plot record of the tests, free of X: a record in its start-up
 // state, or filled with fields and plots as the data input leaves them
 // (plot_records.h), with the steps of start-up a test asks for, and released
-// again with everything the program allocated in it when the test ends. The
-// tests of the X side build on it (plot_fixture.h, readouts.h).
+// again with everything the program allocated in it when the test ends. How
+// the records of the in-process windows and of the read-out tests are made
+// is in plot_fixture.h (for_windows) and readouts.h (for_readouts).
 #pragma once
 
 #include "core_records.h"
