@@ -28,20 +28,6 @@ int get_pointer_postion(Win *win, int *x, int *y)
     return 0;
 }
 
-bool pointer_answered(int failed, const char *prefix, const char *module, int line)
-{
-    if (failed)
-        std::fprintf(stderr, "%scan't get pointer position: file %s line %d\n", prefix, module, line);
-    return !failed;
-}
-
-bool next_gesture_event(Win *win, unsigned button)
-{
-    XEvent event;
-    XWindowEvent(win->display, win->window, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, &event);
-    return (event.type == ButtonPress || event.type == ButtonRelease) && event.xbutton.button == button;
-}
-
 void rubber_box(int x0, int y0, int cx, int cy, int *x, int *y, int *width, int *height)
 {
     if (cx > x0) {
@@ -64,6 +50,16 @@ namespace {
 
 // The module's name in the reports of failed pointer queries.
 constexpr char module_name[] = "draw_zoom_box";
+
+// Waits for the next button press, button release or pointer motion of the
+// plot window, leaving every other event queued; true when it is a press
+// or release of the middle button, which ends the drag.
+bool drag_ends(Win *win)
+{
+    XEvent event;
+    XWindowEvent(win->display, win->window, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, &event);
+    return (event.type == ButtonPress || event.type == ButtonRelease) && event.xbutton.button == Button2;
+}
 
 struct Box {
     int x, y, width, height;
@@ -92,10 +88,14 @@ void draw_rubber_bands(Win *win, int *x, int *y, int *width, int *height)
     Box box{x0, y0, 0, 0};
     draw_box(win, box);
     XFlush(win->display);
-    while (!next_gesture_event(win, Button2)) {
+    while (!drag_ends(win)) {
         int cx, cy;
-        if (!pointer_answered(get_pointer_postion(win, &cx, &cy), "lumigraf ERROR: ", module_name, __LINE__))
+        const int query_line = __LINE__ + 1;
+        if (get_pointer_postion(win, &cx, &cy)) {
+            std::fprintf(stderr, "lumigraf ERROR: can't get pointer position: file %s line %d\n", module_name,
+                         query_line);
             return;
+        }
         if (cx == box.x && cy == box.y)
             continue;
         Box next;
