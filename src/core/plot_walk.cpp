@@ -41,8 +41,8 @@ bool plan_walk(const Plot *plot, int i, unsigned width, unsigned height, WalkPla
     w.W = width;
     w.H = height;
     plan->zoomed = L != 0;
-    plan->W1 = width - 1.0;
-    plan->H1 = height - 1.0;
+    plan->last_column = width - 1.0;
+    plan->last_row = height - 1.0;
     if (plan->zoomed)
         return visible_steps(w, &plan->spans, &plan->quiet, check);
     // Unzoomed, every step is walked, and the clipping passes every segment

@@ -42,7 +42,8 @@ struct WalkPlan {
     WalkRecords records;
     bool zoomed;
     bool quiet;              // the steps walked are sure to print nothing
-    double W1, H1;           // W - 1 and H - 1
+    double last_column;      // W - 1
+    double last_row;         // H - 1
     Buffer<StepSpan> spans;  // the steps walked, in order
 };
 
@@ -65,6 +66,7 @@ void walk_steps(const WalkPlan &plan, size_t a, size_t b, Output &out)
     const double W = w.W, H = w.H;
     const Data *xs = w.x, *ys = w.y;
     const bool lines = w.lines, zoomed = plan.zoomed;
+    const ClipBox box{W, H, plan.last_column, plan.last_row};
     // Whether a position's pixel lies inside the drawable, which is the test
     // of a marker; NaN fails it. A segment between two such positions is
     // passed through truncated, zoomed or not.
@@ -81,13 +83,13 @@ void walk_steps(const WalkPlan &plan, size_t a, size_t b, Output &out)
             if (in0 && in1) {
                 out.line(px0, py0, px1, py1);
             } else if (finite_pair(X0, Y0) && finite_pair(X1, Y1)) {
-                int xa, ya, xb, yb;
+                PixelLine cut;
                 // Unzoomed, the clipping passes a segment through truncated;
                 // the walk does that itself for the segments it can convert.
                 if (!zoomed && int_pair(X0, Y0) && int_pair(X1, Y1))
                     out.line(static_cast<int>(X0), static_cast<int>(Y0), static_cast<int>(X1), static_cast<int>(Y1));
-                else if (clip_segment(zoomed, X0, Y0, X1, Y1, W, H, plan.W1, plan.H1, &xa, &ya, &xb, &yb) == 1)
-                    out.line(xa, ya, xb, yb);
+                else if (clip_segment(zoomed, {X0, Y0}, {X1, Y1}, box, &cut))
+                    out.line(cut.xa, cut.ya, cut.xb, cut.yb);
             }
         }
         if (in0)
