@@ -4,6 +4,7 @@
 // the value read back from the label, so line and label always agree.
 #include "axis_layout.h"
 
+#include "look.h"
 #include "view.h"
 
 #include <cmath>
@@ -84,8 +85,8 @@ double axis_label(char *buf, const char *before, int precision, const char *afte
 AxisLayout axis_layout(const Plot *plot, unsigned width, unsigned height)
 {
     AxisLayout layout{};
-    layout.margin_x = static_cast<int>(width * 0.1);
-    layout.margin_y = static_cast<int>(height * 0.1);
+    layout.margin_x = static_cast<int>(width * AXIS_MARGIN);
+    layout.margin_y = static_cast<int>(height * AXIS_MARGIN);
     double x_left = pixel_to_data(plot, 0, layout.margin_x);
     double x_right = pixel_to_data(plot, 0, static_cast<double>(width) - layout.margin_x);
     double y_top = pixel_to_data(plot, 1, layout.margin_y);

@@ -2,6 +2,7 @@
 // zoom stack change it makes, the XOR graphics context and the pointer query.
 #include "draw_zoom_box.h"
 
+#include "look.h"
 #include "scale_plot.h"
 
 #include <cstdio>
@@ -156,10 +157,10 @@ int zoom_plot_in_window(Plot *plot, unsigned W, unsigned H, int x, int y, int wi
     // fills the new one: the box keeps a margin of 2.5 % of its own size.
     double *zs = plot->z_scale[n], *zs0 = plot->z_scale[n - 1];
     double *zt = plot->z_shift[n], *zt0 = plot->z_shift[n - 1];
-    zs[0] = W * zs0[0] / (1.05 * width);
-    zs[1] = H * zs0[1] / (1.05 * height);
-    zt[0] = (zs[0] / zs0[0]) * (zt0[0] - x + width * (1 - 0.95) / 2);
-    zt[1] = (zs[1] / zs0[1]) * (zt0[1] - y + height * (1 - 0.95) / 2);
+    zs[0] = W * zs0[0] / (ZOOM_SPAN * width);
+    zs[1] = H * zs0[1] / (ZOOM_SPAN * height);
+    zt[0] = (zs[0] / zs0[0]) * (zt0[0] - x + width * (1 - ZOOM_FILL) / 2);
+    zt[1] = (zs[1] / zs0[1]) * (zt0[1] - y + height * (1 - ZOOM_FILL) / 2);
     for (int i = 0; i < plot->num_plots; ++i)
         for (int k = 0; k < 2; ++k) {
             plot->start[n][i][k] = plot->start[n - 1][i][k];
