@@ -15,7 +15,7 @@ TEST(Windows, NamesTitlesAndIconNamesForFiles)
     struct {
         Widget widget, parent;
         const char *name;
-        WidgetClass cls;
+        WidgetClass widget_class;
     } tree[] = {
         {w.manager, w.toplevel, "manager", formWidgetClass},
         {w.menu, w.manager, "menu", formWidgetClass},
@@ -29,7 +29,7 @@ TEST(Windows, NamesTitlesAndIconNamesForFiles)
     for (const auto &t : tree) {
         EXPECT_STREQ(XtName(t.widget), t.name);
         EXPECT_EQ(XtParent(t.widget), t.parent) << t.name;
-        EXPECT_EQ(XtClass(t.widget), t.cls) << t.name;
+        EXPECT_EQ(XtClass(t.widget), t.widget_class) << t.name;
     }
     EXPECT_STREQ(XtName(w.toplevel), "lumigraf");
     EXPECT_EQ(label_of(w.quit_button), "Quit");
