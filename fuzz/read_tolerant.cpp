@@ -73,9 +73,15 @@ Outcome read_once(std::string_view text, uint8_t options, int skip, bool from_fi
     return o;
 }
 
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool same_bits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
-bool same_bound(double a, double b) { return same_bits(a, b) || (a != a && b != b); }
+bool same_bound(double a, double b)
+{
+    return same_bits(a, b) || (a != a && b != b);
+}
 
 }  // namespace
 

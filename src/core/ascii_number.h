@@ -13,24 +13,30 @@ namespace ascii_number {
 
 // Character classes of the line scanner.
 enum : unsigned char {
-    SEP = 1,    // separates tokens: space, tab, comma
-    SPACE = 2,  // white space that sscanf skips before a number
-    STOP = 4,   // cannot continue a number: separators, white space, NUL
-    END = 8,    // the NUL that ends the line
+    SEPARATOR = 1,  // separates tokens: space, tab, comma
+    SPACE = 2,      // white space that sscanf skips before a number
+    STOP = 4,       // cannot continue a number: separators, white space, NUL
+    LINE_END = 8,   // the NUL that ends the line
 };
 
 inline constexpr std::array<unsigned char, 256> char_class = [] {
     std::array<unsigned char, 256> t{};
-    t[' '] = t['\t'] = SEP | SPACE | STOP;
-    t[','] = SEP | STOP;
+    t[' '] = t['\t'] = SEPARATOR | SPACE | STOP;
+    t[','] = SEPARATOR | STOP;
     t['\n'] = t['\v'] = t['\f'] = t['\r'] = SPACE | STOP;
-    t['\0'] = STOP | END;
+    t['\0'] = STOP | LINE_END;
     return t;
 }();
 
-inline unsigned char cls(char c) { return char_class[static_cast<unsigned char>(c)]; }
+inline unsigned char class_of(char c)
+{
+    return char_class[static_cast<unsigned char>(c)];
+}
 
-inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+inline bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Powers of ten that a double holds exactly.
 inline constexpr std::array<double, 16> exact_power_of_ten = [] {
@@ -65,7 +71,7 @@ inline bool read_short_decimal(const char *s, double *value, const char **after)
         fraction = p - point - 1;
         digits += fraction;
     }
-    if (digits == 0 || digits > 15 || !(cls(*p) & STOP))
+    if (digits == 0 || digits > 15 || !(class_of(*p) & STOP))
         return false;
     const double v = static_cast<double>(m) / exact_power_of_ten[static_cast<size_t>(fraction)];
     *value = negative ? -v : v;
@@ -90,7 +96,7 @@ inline bool read_number(char *s, const char *end, double *value, bool *whole, ch
             return true;
         }
         const auto [p, ec] = std::from_chars(s, end, *value);
-        if (ec == std::errc() && (cls(*p) & STOP)) {
+        if (ec == std::errc() && (class_of(*p) & STOP)) {
             *whole = true;
             *after = const_cast<char *>(p);
             return true;
@@ -99,7 +105,7 @@ inline bool read_number(char *s, const char *end, double *value, bool *whole, ch
     // sscanf stops at the first character that cannot continue a number, so
     // the text up to the next separator, white space or NUL is all it reads.
     char *e = s;
-    while (!(cls(*e) & STOP))
+    while (!(class_of(*e) & STOP))
         ++e;
     const char saved = *e;
     *e = '\0';

@@ -171,7 +171,7 @@ bool token_value(char *p, char *e, int date, double *v)
         *v = NOT_A_NUMBER;
         return true;
     }
-    while (p < e && (ascii_number::cls(*p) & ascii_number::SPACE))
+    while (p < e && (ascii_number::class_of(*p) & ascii_number::SPACE))
         ++p;
     if (p == e)
         return false;
@@ -374,21 +374,21 @@ const char *TolerantInput::heading_labels(int fields)
     // it are taken off. Empty words lie where empty fields would.
     const bool delimited = commas_ || semicolons_ || tabs_;
     const auto ends_word = [&](char c) {
-        return c == '\0' || c == '#' || (cls(c) & DELIMITER) || (!delimited && (cls(c) & BLANK_CHAR));
+        return c == '\0' || c == '#' || (class_of(c) & DELIMITER) || (!delimited && (class_of(c) & BLANK_CHAR));
     };
     const char *p = heading_.items;
     int k = 0;
     bool fresh = true, after_delimiter = false;
     Buffer<char> word;
     while (k < fields) {
-        while (cls(*p) & BLANK_CHAR)
+        while (class_of(*p) & BLANK_CHAR)
             ++p;
         if (*p == '\0' || *p == '#') {
             if (after_delimiter)
                 append_word(labels_, nullptr, 0, first_field + k++);
             break;
         }
-        if (cls(*p) & DELIMITER) {
+        if (class_of(*p) & DELIMITER) {
             if (fresh)
                 append_word(labels_, nullptr, 0, first_field + k++);
             fresh = after_delimiter = true;
@@ -409,7 +409,7 @@ const char *TolerantInput::heading_labels(int fields)
         } else {
             for (; !ends_word(*p); ++p)
                 word.push(*p);
-            while (word.size > 0 && (cls(word[word.size - 1]) & BLANK_CHAR))
+            while (word.size > 0 && (class_of(word[word.size - 1]) & BLANK_CHAR))
                 --word.size;
         }
         append_word(labels_, word.items, word.size, first_field + k++);
@@ -426,7 +426,7 @@ int TolerantInput::read_fields(char *p, double *values, int fields, unsigned lon
     int k = 0;
     bool fresh = true, after_delimiter = false;
     while (k < fields) {
-        while (cls(*p) & BLANK_CHAR)
+        while (class_of(*p) & BLANK_CHAR)
             ++p;
         if (*p == '\0') {
             if (after_delimiter) {
@@ -436,7 +436,7 @@ int TolerantInput::read_fields(char *p, double *values, int fields, unsigned lon
             }
             return k;
         }
-        if (cls(*p) & DELIMITER) {
+        if (class_of(*p) & DELIMITER) {
             if (fresh) {
                 if (values)
                     values[k] = NOT_A_NUMBER, ++*missing;
@@ -447,12 +447,12 @@ int TolerantInput::read_fields(char *p, double *values, int fields, unsigned lon
             continue;
         }
         char *e = p;
-        while (!cls(*e))
+        while (!class_of(*e))
             ++e;
         double v = NOT_A_NUMBER;
         const char *after;
         const int date = is_digit(*p) ? read_iso_date(p, &v, &after) : 0;
-        if (date == 1 && cls(*after))
+        if (date == 1 && class_of(*after))
             e = const_cast<char *>(after);
         else if (values && !token_value(p, e, date, &v))
             return -1;
@@ -512,19 +512,17 @@ unsigned long TolerantInput::rows_of(const ChunkText &c) const
 void TolerantInput::normalize(const ChunkText &c) const
 {
     char *const end = c.text + c.length;
-    for (char *p = c.text; p < end && (p = static_cast<char *>(memchr(p, '\r', static_cast<size_t>(end - p))));
-         ++p)
+    for (char *p = c.text; p < end && (p = static_cast<char *>(memchr(p, '\r', static_cast<size_t>(end - p)))); ++p)
         if (p + 1 < end ? p[1] == '\n' : c.final)
             *p = ' ';
     if (semicolons_)
-        for (char *p = c.text; p < end && (p = static_cast<char *>(memchr(p, ';', static_cast<size_t>(end - p))));
-             ++p)
+        for (char *p = c.text; p < end && (p = static_cast<char *>(memchr(p, ';', static_cast<size_t>(end - p)))); ++p)
             *p = ',';
 }
 
 const char *TolerantInput::plain_line(const char *p, const char *region_end, double *values, int fields) const
 {
-    while (cls(*p) & BLANK_CHAR)
+    while (class_of(*p) & BLANK_CHAR)
         ++p;
     for (int k = 0; k < fields; ++k) {
         const char *q;
@@ -541,17 +539,17 @@ const char *TolerantInput::plain_line(const char *p, const char *region_end, dou
         }
         // Blanks and at most one delimiter up to the next value.
         p = q;
-        while (cls(*p) & BLANK_CHAR)
+        while (class_of(*p) & BLANK_CHAR)
             ++p;
-        if (cls(*p) & DELIMITER) {
+        if (class_of(*p) & DELIMITER) {
             ++p;
-            while (cls(*p) & BLANK_CHAR)
+            while (class_of(*p) & BLANK_CHAR)
                 ++p;
         } else if (p == q && *p != '\n') {
             return nullptr;
         }
         if (*p == '\n')
-            return k + 1 == fields && !(cls(p[-1]) & DELIMITER) ? p : nullptr;
+            return k + 1 == fields && !(class_of(p[-1]) & DELIMITER) ? p : nullptr;
     }
     return static_cast<const char *>(memchr(p, '\n', static_cast<size_t>(region_end - p)));
 }
@@ -598,7 +596,7 @@ ChunkResult TolerantInput::parse_chunk(const ChunkText &c, unsigned long row, un
             continue;
         }
         if (line == TolerantLine::BAD || line == TolerantLine::END) {
-            r.end = line == TolerantLine::BAD ? ChunkEnd::BAD_LINE : ChunkEnd::END;
+            r.end = line == TolerantLine::BAD ? ChunkEnd::BAD_LINE : ChunkEnd::DATA_ENDS;
             break;
         }
         if (r.rows == limit)
@@ -614,7 +612,7 @@ ChunkResult TolerantInput::parse_chunk(const ChunkText &c, unsigned long row, un
         }
         ++r.rows;
         if (!next) {
-            r.end = ChunkEnd::END;
+            r.end = ChunkEnd::DATA_ENDS;
             break;
         }
         p = next;

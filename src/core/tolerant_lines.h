@@ -95,7 +95,7 @@ private:
     };
 
     enum : unsigned char { BLANK_CHAR = 1, DELIMITER = 2, LINE_END = 4 };
-    unsigned char cls(char c) const { return classes_[static_cast<unsigned char>(c)]; }
+    unsigned char class_of(char c) const { return classes_[static_cast<unsigned char>(c)]; }
 
     void decide_separators(const char *line);
     TolerantLine line_verdict(char *line, double *values, int fields, unsigned long *missing) const;
