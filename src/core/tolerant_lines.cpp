@@ -2,9 +2,10 @@
 //
 // A chunk is first made plain in place: a carriage return before a line feed
 // becomes a space and, for an input separated by semicolons, every semicolon
-// a comma. Its common line, numbers separated by blanks with at most one
-// delimiter between two of them, is then converted straight from the buffer
-// with the strict reader's number conversion; every other line is split off
+// a comma. Its common line, whose values are plain decimals or dates with
+// perhaps empty fields between them and no comment, is then converted
+// straight from the buffer with the strict reader's number conversion; every
+// other line is split off
 // as a C string and read field by field. Between two delimiters (a comma, a
 // semicolon for an input separated by them, a tab for one separated by tabs)
 // with only blanks between them lies an empty field; so does one before a
@@ -39,6 +40,13 @@ bool read_digits(const char *s, int n, int *v)
         *v = *v * 10 + (s[i] - '0');
     }
     return true;
+}
+
+// Whether the text at s begins with four digits and a '-', as a date does;
+// it reads no further than the first character that does not fit.
+bool begins_as_date(const char *s)
+{
+    return is_digit(s[0]) && is_digit(s[1]) && is_digit(s[2]) && is_digit(s[3]) && s[4] == '-';
 }
 
 bool leap_year(int y)
@@ -451,7 +459,7 @@ int TolerantInput::read_fields(char *p, double *values, int fields, unsigned lon
             ++e;
         double v = NOT_A_NUMBER;
         const char *after;
-        const int date = is_digit(*p) ? read_iso_date(p, &v, &after) : 0;
+        const int date = begins_as_date(p) ? read_iso_date(p, &v, &after) : 0;
         if (date == 1 && class_of(*after))
             e = const_cast<char *>(after);
         else if (values && !token_value(p, e, date, &v))
@@ -520,13 +528,33 @@ void TolerantInput::normalize(const ChunkText &c) const
             *p = ',';
 }
 
-const char *TolerantInput::plain_line(const char *p, const char *region_end, double *values, int fields) const
+const char *TolerantInput::plain_line(const char *p, const char *region_end, double *values, int fields,
+                                      unsigned long *missing) const
 {
+    unsigned long empty = 0;
+    bool delimited = false;  // the separators just passed hold a delimiter
     while (class_of(*p) & BLANK_CHAR)
         ++p;
     for (int k = 0; k < fields; ++k) {
+        // A delimiter right after the separators of the field before, or at
+        // the start of the line, ends an empty field.
+        if (class_of(*p) & DELIMITER) {
+            values[k] = NOT_A_NUMBER;
+            ++empty;
+            for (++p; class_of(*p) & BLANK_CHAR;)
+                ++p;
+            delimited = true;
+            continue;
+        }
+        if (*p == '\n') {
+            if (!delimited || k + 1 < fields)
+                return nullptr;
+            values[k] = NOT_A_NUMBER;
+            ++empty;
+            break;
+        }
         const char *q;
-        if (!(is_digit(*p) && read_iso_date(p, &values[k], &q) == 1)) {
+        if (!(begins_as_date(p) && read_iso_date(p, &values[k], &q) == 1)) {
             const char lead = *p == '-' ? p[1] : *p;
             if (!is_digit(lead) && lead != '.')
                 return nullptr;
@@ -537,21 +565,19 @@ const char *TolerantInput::plain_line(const char *p, const char *region_end, dou
                 q = e;
             }
         }
-        // Blanks and at most one delimiter up to the next value.
-        p = q;
-        while (class_of(*p) & BLANK_CHAR)
+        // Blanks and at most one delimiter up to the next field.
+        for (p = q; class_of(*p) & BLANK_CHAR;)
             ++p;
-        if (class_of(*p) & DELIMITER) {
-            ++p;
-            while (class_of(*p) & BLANK_CHAR)
+        delimited = class_of(*p) & DELIMITER;
+        if (delimited) {
+            for (++p; class_of(*p) & BLANK_CHAR;)
                 ++p;
         } else if (p == q && *p != '\n') {
             return nullptr;
         }
-        if (*p == '\n')
-            return k + 1 == fields && !(class_of(p[-1]) & DELIMITER) ? p : nullptr;
     }
-    return static_cast<const char *>(memchr(p, '\n', static_cast<size_t>(region_end - p)));
+    *missing += empty;
+    return *p == '\n' ? p : static_cast<const char *>(memchr(p, '\n', static_cast<size_t>(region_end - p)));
 }
 
 ChunkResult TolerantInput::parse_chunk(const ChunkText &c, unsigned long row, unsigned long limit, int fields,
@@ -573,7 +599,7 @@ ChunkResult TolerantInput::parse_chunk(const ChunkText &c, unsigned long row, un
         TolerantLine line;
         char *next = nullptr;
         if (p < lines_end) {
-            if (const char *nl = plain_line(p, lines_end, values, fields)) {
+            if (const char *nl = plain_line(p, lines_end, values, fields, &t.missing)) {
                 line = TolerantLine::VALUES;
                 next = const_cast<char *>(nl) + 1;
             } else {

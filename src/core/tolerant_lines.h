@@ -97,11 +97,22 @@ private:
     enum : unsigned char { BLANK_CHAR = 1, DELIMITER = 2, LINE_END = 4 };
     unsigned char class_of(char c) const { return classes_[static_cast<unsigned char>(c)]; }
 
+    // Fixes the separators of the input from its heading or first data line.
     void decide_separators(const char *line);
+    // What a line (a C string) gives; its values are stored, its missing
+    // values counted.
     TolerantLine line_verdict(char *line, double *values, int fields, unsigned long *missing) const;
+    // The first `fields` values of a line without its comment, or only their
+    // count when values is null; -1 at a token that is no value.
     int read_fields(char *line, double *values, int fields, unsigned long *missing) const;
-    const char *plain_line(const char *p, const char *region_end, double *values, int fields) const;
+    // The line feed that ends the line at p when it is a common line that
+    // gives its values as read_fields would, or null.
+    const char *plain_line(const char *p, const char *region_end, double *values, int fields,
+                           unsigned long *missing) const;
+    // Carriage returns before line feeds become spaces, and semicolons
+    // commas when they separate.
     void normalize(const ChunkText &c) const;
+    // Appends a label word (length 0: the field's default label).
     void append_word(Buffer<char> &text, const char *word, size_t length, int field) const;
 
     Plot *plot_;
