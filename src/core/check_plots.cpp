@@ -53,7 +53,8 @@ void check_plots(Plot *plot)
         }
         if (plot->plot_opt[i] & PLOT_PHASE)
             continue;
-        if (const unsigned long n = first_non_increase(plot->data[x], plot->flags & FLAG_TOLERANT)) {
+        const bool tolerant = (plot->flags & FLAG_TOLERANT) && !(plot->flags & FLAG_BINARY);
+        if (const unsigned long n = first_non_increase(plot->data[x], tolerant)) {
             fprintf(stderr, "lumigraf ERROR: The data in field %s , plot number %d, value number %ld "
                             "did not increase for the previous value.\n",
                     plot->label[x], i + 1, static_cast<long>(n));

@@ -506,9 +506,9 @@ TolerantLine TolerantInput::line_verdict(char *line, double *values, int fields,
 
 int TolerantInput::convert_first(char *line, double *values, int fields)
 {
-    nan_row_.reserve(static_cast<size_t>(fields));
+    nan_row_.size = 0;
     for (int k = 0; k < fields; ++k)
-        nan_row_[static_cast<size_t>(k)] = NOT_A_NUMBER;
+        nan_row_.push(NOT_A_NUMBER);
     return line_verdict(line, values, fields, &missing_) == TolerantLine::VALUES ? fields : -2;
 }
 
@@ -680,6 +680,7 @@ int TolerantInput::finish(int fields, unsigned long stored, const char *name)
                 "lumigraf Info: passed over %lu comment line(s), %lu heading line(s) and %lu blank line(s), "
                 "broke the line at %lu of them (a row of nan each) and read %lu missing value(s) as nan "
                 "in file: %s\n",
-                comments, heading_.size ? 1ul : 0ul, blanks_ + gaps, gaps - (stored - points), missing, name);
+                comments, heading_.size ? 1ul : 0ul, blanks_ + gaps, gaps - std::min(gaps, stored - points), missing,
+                name);
     return 0;
 }

@@ -33,6 +33,23 @@ TEST(WalkCursors, EndOnTheLastRecordAtMostXFromAnyStart)
         }
 }
 
+TEST(WalkCursors, RecordsWhoseXIsNotANumberArePassedOver)
+{
+    const double nan = std::nan("");
+    TestPlot t({{nan, 0, 1, nan, nan, 2, 4, nan}, {0, 1, 2, 3, 4, 5, 6, 7}}, {{0, 1}}, for_readouts());
+    struct Case {
+        double X;
+        int index;
+    } cases[] = {{-5, 0}, {0, 1}, {0.5, 1}, {1, 2}, {1.5, 2}, {2, 5}, {3.9, 5}, {4, 6}, {9, 6}};
+    for (const Case &c : cases)
+        for (int from = 0; from < 8; ++from) {
+            Data *dx = t.record(0, static_cast<size_t>(from)), *dy = t.record(1, static_cast<size_t>(from));
+            walk_cursors(&dx, &dy, c.X);
+            EXPECT_EQ(dx, t.record(0, static_cast<size_t>(c.index))) << c.X << " from " << from;
+            EXPECT_EQ(dy, t.record(1, static_cast<size_t>(c.index))) << c.X << " from " << from;
+        }
+}
+
 TEST(WalkCursors, NotANumberLeavesThemWhereTheyStand)
 {
     TestPlot t({{0, 1, 2, 4}, {0, 10, 20, 0}}, {{0, 1}}, for_readouts());
