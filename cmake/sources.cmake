@@ -24,7 +24,6 @@ set(lumigraf_core_sources
   src/core/read_chunks.cpp
   src/core/read_file_utils.cpp
   src/core/read_in_data.cpp
-  src/core/read_store.cpp
   src/core/set_options.cpp
   src/core/usage.cpp
   src/core/visible_records.cpp

@@ -20,7 +20,6 @@
 
 #include "read_chunks.h"
 #include "read_file_utils.h"
-#include "read_store.h"
 #include "workers.h"
 
 namespace {
