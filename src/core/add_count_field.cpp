@@ -19,7 +19,6 @@ void add_count_field(Plot *plot, int length)
         Data *block = LG_ALLOC(Data, n > 0 ? n : 1);
         for (size_t i = 0; i < n; ++i)
             block[i].value = static_cast<double>(i);
-        link_records(block, 0, n, n);
         plot->data[c] = block;
     }
     plot->num_points[c] = n;

@@ -4,14 +4,13 @@
 
 namespace {
 
-// The number (from 1) of the first value of a field that is not greater than
-// the one before it, or 0 when the field increases throughout. A comparison
-// with a NaN counts as increasing.
-unsigned long first_non_increase(const Data *first)
+// The number (from 1) of the first value of a field of `count` records that
+// is not greater than the one before it, or 0 when the field increases
+// throughout. A comparison with a NaN counts as increasing.
+unsigned long first_non_increase(const Data *records, unsigned long count)
 {
-    unsigned long n = 1;
-    for (const Data *d = first; d && d->next; d = d->next, ++n)
-        if (d->value >= d->next->value)
+    for (unsigned long n = 1; n < count; ++n)
+        if (records[n - 1].value >= records[n].value)
             return n;
     return 0;
 }
@@ -40,7 +39,7 @@ void check_plots(Plot *plot)
         }
         if (plot->plot_opt[i] & PLOT_PHASE)
             continue;
-        if (const unsigned long n = first_non_increase(plot->data[x])) {
+        if (const unsigned long n = first_non_increase(plot->data[x], plot->num_points[x])) {
             fprintf(stderr, "lumigraf ERROR: The data in field %s , plot number %d, value number %ld "
                             "did not increase for the previous value.\n",
                     plot->label[x], i + 1, static_cast<long>(n));

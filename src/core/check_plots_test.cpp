@@ -93,6 +93,32 @@ TEST(CheckPlotsDeathTest, Refusals)
     }
 }
 
+// The fewest records a field may hold: the x field of a function plot of one
+// record increases, as do two rising values; two equal or falling values
+// stop at value number 1.
+TEST(CheckPlotsDeathTest, FieldsOfOneAndTwoRecords)
+{
+    const std::string refused = "lumigraf ERROR: The data in field        field-0 , plot number 1, value number 1 did "
+                                "not increase for the previous value.\nSo you can't use function plot.\nTry a phase "
+                                "plot, option -p to see what ya got.\n";
+    struct Case {
+        std::vector<double> x;
+        bool accepted;
+    } cases[] = {{{4}, true}, {{1, 2}, true}, {{2, 2}, false}, {{2, 1}, false}, {{NAN, 1}, true}};
+    for (const Case &c : cases) {
+        PlotBox plot_box;
+        Plot &plot = plot_box.plot;
+        add_field(&plot, c.x);
+        add_field(&plot, std::vector<double>(c.x.size(), 7));
+        add_plots(&plot, {{0, 1, 0}});
+        make_labels(&plot);
+        if (c.accepted)
+            check_plots(&plot);
+        else
+            EXPECT_EXIT(check_plots(&plot), testing::ExitedWithCode(1), testing::Eq(refused)) << c.x.size();
+    }
+}
+
 TEST(CheckPlotsDeathTest, UnequalLengths)
 {
     PlotBox plot_box;

@@ -1,19 +1,17 @@
 // The field store.
 //
-// Readers write their rows in place in blocks that grow ahead of them
-// (FieldStore); the growth steps of add_data_size are the store's own way to
-// grow a field record by record. A growth step adds a constant number of
-// records to every new field, so an input of R rows takes about R / step
-// steps. Reallocating and relinking a whole block at every step would cost
-// O(R^2) in all. Instead the capacity follows the steps while the memory
+// A record is its value alone, eight bytes: its neighbours are found by
+// index, so nothing in a block refers to the block, and a block that moves
+// needs no fixing. Readers write their rows in place in blocks that grow
+// ahead of them (FieldStore); the growth steps of add_data_size are the
+// store's own way to grow a field record by record. A growth step adds a
+// constant number of records to every new field, so an input of R rows takes
+// about R / step steps; the capacity follows the steps while the memory
 // behind each block grows geometrically: a block is reallocated only when a
-// step passes its room, to four times the room, so it moves O(log R) times,
-// and only a move relinks the older records. Each step links just its fresh
-// records. In all every record is linked about 1 + 1/3 times, loading stays
-// linear in the number of rows, every record is linked at all times as
-// before, and the final cut leaves the very blocks and links that relinking
-// at every step would give. Pages of the spare room that are never touched
-// are never made resident, and the final cut gives the room back.
+// step passes its room, to four times the room, so it moves O(log R) times
+// and loading stays linear in the number of rows. Pages of the spare room
+// that are never touched are never made resident, and the final cut gives
+// the room back.
 #include "read_file_utils.h"
 
 #include <malloc.h>
@@ -44,9 +42,8 @@ void advise_huge_pages(void *block)
 }
 
 // Moves a block of records to room for `want` records, or for `need` alone
-// when that much memory cannot be had, and returns it; *room becomes the
-// records it has room for. The block's links are not touched: when it
-// moved, the caller relinks what it had written.
+// when that much memory cannot be had, and returns it, its records kept;
+// *room becomes the records it has room for.
 Data *resize_block(Data *block, unsigned long want, unsigned long need, unsigned long *room)
 {
     want = std::max(want, need);
@@ -67,19 +64,15 @@ unsigned long room_of(Data *block)
     return block ? malloc_usable_size(block) / sizeof(Data) : 0;
 }
 
-// Grows a block of `used` linked records to room for at least n records,
-// relinking the records when the block moves. Asks for four times the old
+// Grows a block to room for at least n records. Asks for four times the old
 // room first.
-Data *grow_block(Data *block, unsigned long used, unsigned long n)
+Data *grow_block(Data *block, unsigned long n)
 {
     const unsigned long room = room_of(block);
     if (n <= room)
         return block;
     unsigned long got;
-    Data *grown = resize_block(block, 4 * room > n ? 4 * room : n, n, &got);
-    if (grown != block)
-        link_records(grown, 0, used, used + 1);
-    return grown;
+    return resize_block(block, 4 * room > n ? 4 * room : n, n, &got);
 }
 
 // One growth step of a very wide input (above 11,000 fields or so) is
@@ -107,14 +100,6 @@ bool field_is_plotted(const Plot *plot, int field)
     return false;
 }
 
-void link_records(Data *block, unsigned long from, unsigned long to, unsigned long n)
-{
-    for (unsigned long i = from; i < to; ++i) {
-        block[i].prev = i > 0 ? &block[i - 1] : nullptr;
-        block[i].next = i + 1 < n ? &block[i + 1] : nullptr;
-    }
-}
-
 void realloc_plot_data_and_max_min(Plot *plot, int new_fields)
 {
     const size_t dim = static_cast<size_t>(plot->dim);
@@ -131,9 +116,7 @@ void add_data_size(Plot *plot, Data **cursors, int new_fields, unsigned long *ca
     const unsigned long n = old_capacity + growth_step(static_cast<unsigned long>(new_fields));
     const int first = plot->dim - new_fields;
     for (int k = 0; k < new_fields; ++k) {
-        Data *block = plot->data[first + k] = grow_block(plot->data[first + k], old_capacity, n);
-        // The last old record leads into the fresh ones.
-        link_records(block, old_capacity > 0 ? old_capacity - 1 : 0, n, n);
+        Data *block = plot->data[first + k] = grow_block(plot->data[first + k], n);
         cursors[k] = &block[old_capacity];
     }
     *capacity = n;
@@ -150,12 +133,7 @@ int check_data_size(Plot *plot, int new_fields, unsigned long points)
     for (int k = 0; k < new_fields; ++k) {
         if (plot->data[first + k] == nullptr)
             continue;
-        Data *block = LG_REALLOC(plot->data[first + k], points);
-        if (block != plot->data[first + k])
-            link_records(block, 0, points, points);
-        plot->data[first + k] = block;
-        // The new last record ends the chain.
-        block[points - 1].next = nullptr;
+        plot->data[first + k] = LG_REALLOC(plot->data[first + k], points);
     }
     return 0;
 }
@@ -202,7 +180,6 @@ void FieldStore::acquire(unsigned long end)
         changed_.notify_all();
     }
     ++writers_;
-    written_end_ = std::max(written_end_, end);
 }
 
 void FieldStore::release()
@@ -214,17 +191,13 @@ void FieldStore::release()
 
 // Grows every kept block to room for `want` rows, or `need` rows when that
 // much memory cannot be had. An input of unknown length asks for four times
-// the room each time, so that its blocks move only a few times; a block that
-// moved is relinked up to the highest end acquired so far.
+// the room each time, so that its blocks move only a few times.
 void FieldStore::grow(unsigned long want, unsigned long need)
 {
     unsigned long room = want;
     for_each_kept([&](int k, Data *old) {
         unsigned long got;
-        Data *block = resize_block(old, want, need, &got);
-        if (block != old && written_end_ > 0)
-            link_records(block, 0, written_end_, written_end_ + 1);
-        data_[k] = block;
+        data_[k] = resize_block(old, want, need, &got);
         room = std::min(room, got);
     });
     room_ = room;
@@ -242,10 +215,7 @@ void FieldStore::Writer::write_records(unsigned long row, const double *records,
     for (const Kept &k : kept_) {
         Data *d = k.block + row;
         const double *v = records + k.field;
-        for (size_t r = 0; r < n; ++r, v += fields) {
-            d[r].prev = row + r ? &d[r] - 1 : nullptr;
+        for (size_t r = 0; r < n; ++r, v += fields)
             d[r].value = *v;
-            d[r].next = &d[r] + 1;
-        }
     }
 }

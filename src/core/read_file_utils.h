@@ -2,11 +2,11 @@
 // min, num_points), how it grows while an input is read, its final cut and
 // the read report. Both readers and the counting field keep their fields
 // here, and nothing else grows a field. Every field is one contiguous array
-// of Data records linked in array order; while an input is read its newest
-// fields grow together (FieldStore, which several threads fill at once),
-// and when the input ends they are cut to their exact length and fully
-// linked. When plot lists are given, a field that no plot uses gets no
-// array at all (its data pointer stays null) but keeps its count and bounds.
+// of Data records, one double each, in input order; while an input is read
+// its newest fields grow together (FieldStore, which several threads fill at
+// once), and when the input ends they are cut to their exact length. When
+// plot lists are given, a field that no plot uses gets no array at all (its
+// data pointer stays null) but keeps its count and bounds.
 #pragma once
 
 #include <condition_variable>
@@ -24,13 +24,14 @@ bool field_is_plotted(const Plot *plot, int field);
 void realloc_plot_data_and_max_min(Plot *plot, int new_fields);
 
 // One growth step of the newest new_fields fields: each block grows by
-// 9000 / new_fields + 1000 records, the fresh records are linked, and cursor k
-// (field dim - new_fields + k) is set to the first fresh record.
+// 9000 / new_fields + 1000 records to *capacity records, and cursor k (field
+// dim - new_fields + k) is set to the first fresh record. The block is full
+// when its cursor has passed *capacity records.
 void add_data_size(Plot *plot, Data **cursors, int new_fields, unsigned long *capacity);
 
-// Final cut of the newest new_fields fields to exactly points records, all
-// linked; fields without an array are left without. Returns 1, after its
-// message, when points is below 2; 0 otherwise.
+// Final cut of the newest new_fields fields to exactly points records;
+// fields without an array are left without. Returns 1, after its message,
+// when points is below 2; 0 otherwise.
 int check_data_size(Plot *plot, int new_fields, unsigned long points);
 
 // With FLAG_VERBOSE, reports the lines and values read from one input.
@@ -41,18 +42,13 @@ void verbose_read_report(Plot *plot, unsigned long lines, int values_per_line, c
 // when the cut refuses the count (fewer than 2 points), 0 otherwise.
 int finish_input(Plot *plot, int new_fields, unsigned long points, const char *name);
 
-// Links records [from, to) of a block of n records in array order: each
-// record's prev is the one before it (null for record 0) and its next the one
-// after it (null for record n - 1).
-void link_records(Data *block, unsigned long from, unsigned long to, unsigned long n);
-
 // The store of one input while several threads fill it. The records of
 // every new field that is kept (see field_is_plotted) lie in one block,
-// written in place at their final row with their links, so that each thread
-// also takes the first-touch page faults of its own rows. A thread asks for
-// room for the rows it is about to write; when the blocks must grow, the
-// growth waits until no thread is writing, and a block that moves is
-// relinked. The final cut and the point counts stay with finish_input.
+// written in place at their final row, so that each thread also takes the
+// first-touch page faults of its own rows. A thread asks for room for the
+// rows it is about to write; when the blocks must grow, the growth waits
+// until no thread is writing. The final cut and the point counts stay with
+// finish_input.
 class FieldStore {
 public:
     // The store of the newest `fields` fields of plot (dim already raised,
@@ -83,12 +79,8 @@ public:
         // acquired.
         void write_row(unsigned long row, const double *values) const
         {
-            for (const Kept &k : kept_) {
-                Data *d = k.block + row;
-                d->prev = row ? d - 1 : nullptr;
-                d->value = values[k.field];
-                d->next = d + 1;
-            }
+            for (const Kept &k : kept_)
+                k.block[row].value = values[k.field];
         }
 
         // Writes rows [row, row + n) from n records of one value per field
@@ -120,7 +112,6 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     unsigned long room_ = 0;         // rows that every kept block has room for
-    unsigned long written_end_ = 0;  // no row at or above it was acquired yet
     int writers_ = 0;                // threads holding the store
     bool growing_ = false;
 };

@@ -1,4 +1,4 @@
-// The store: growth steps, the final cut and its links, the single-point
+// The store: growth steps, the final cut, the single-point
 // refusal, the read report, and the fields that no plot uses, whichever way
 // they are read.
 #include <gtest/gtest.h>
@@ -12,8 +12,19 @@
 
 namespace {
 
+// One growth step, checking that every cursor is set to the first fresh
+// record of its field.
+void grow_step(Plot *plot, std::vector<Data *> &cursors, int fields, unsigned long *capacity)
+{
+    const unsigned long before = *capacity;
+    add_data_size(plot, cursors.data(), fields, capacity);
+    for (int k = 0; k < fields; ++k)
+        EXPECT_EQ(cursors[static_cast<size_t>(k)], plot->data[plot->dim - fields + k] + before) << k;
+}
+
 // Runs one input of `fields` fields through the store as a reader does,
-// storing `points` values per field, and returns the capacities seen.
+// storing `points` values per field (value p * 10 + k in row p of field k),
+// and returns the capacities seen.
 std::vector<unsigned long> grow_like_a_reader(Plot *plot, int fields, unsigned long points)
 {
     plot->dim += fields;
@@ -21,19 +32,27 @@ std::vector<unsigned long> grow_like_a_reader(Plot *plot, int fields, unsigned l
     std::vector<Data *> cursors(static_cast<size_t>(fields));
     std::vector<unsigned long> capacities;
     unsigned long capacity = 0;
-    add_data_size(plot, cursors.data(), fields, &capacity);
+    grow_step(plot, cursors, fields, &capacity);
     capacities.push_back(capacity);
     for (unsigned long p = 0; p < points; ++p) {
-        if (cursors[0] == nullptr) {
-            add_data_size(plot, cursors.data(), fields, &capacity);
+        if (p == capacity) {
+            grow_step(plot, cursors, fields, &capacity);
             capacities.push_back(capacity);
         }
-        for (int k = 0; k < fields; ++k) {
-            cursors[static_cast<size_t>(k)]->value = static_cast<double>(p * 10 + static_cast<unsigned long>(k));
-            cursors[static_cast<size_t>(k)] = cursors[static_cast<size_t>(k)]->next;
-        }
+        for (int k = 0; k < fields; ++k)
+            (cursors[static_cast<size_t>(k)]++)->value = static_cast<double>(p * 10 + static_cast<unsigned long>(k));
     }
     return capacities;
+}
+
+// Whether field i of plot holds the values grow_like_a_reader stored in it
+// as field k of its input.
+bool holds_reader_values(const Plot &plot, int i, int k)
+{
+    for (unsigned long p = 0; p < plot.num_points[i]; ++p)
+        if (plot.data[i][p].value != static_cast<double>(p * 10 + static_cast<unsigned long>(k)))
+            return false;
+    return true;
 }
 
 struct StepCase {
@@ -51,7 +70,7 @@ const StepCase step_cases[] = {
     {4501, 2, {1001}},
 };
 
-TEST(Store, GrowthStepsCutAndLinks)
+TEST(Store, GrowthStepsAndCut)
 {
     for (const StepCase &c : step_cases) {
         PlotBox plot_box;
@@ -61,22 +80,16 @@ TEST(Store, GrowthStepsCutAndLinks)
         plot.num_points = static_cast<unsigned long *>(calloc(static_cast<size_t>(plot.dim), sizeof(unsigned long)));
         for (int i = 0; i < plot.dim; ++i)
             plot.num_points[i] = c.points;
-        for (int i = 0; i<plot.dim; i += c.fields> 10 ? 449 : 1) {
-            EXPECT_TRUE(field_links_ok(plot, i)) << c.fields << " fields, field " << i;
-            // Walking by the links visits every value in input order.
-            unsigned long n = 0;
-            const Data *last = nullptr;
-            for (const Data *d = plot.data[i]; d; last = d, d = d->next, ++n)
-                ASSERT_EQ(d->value, static_cast<double>(n * 10 + static_cast<unsigned long>(i)));
-            EXPECT_EQ(n, c.points);
-            for (const Data *d = last; d; d = d->prev)
-                --n;
-            EXPECT_EQ(n, 0u);
+        const int stride = c.fields > 10 ? 449 : 1;
+        for (int i = 0; i < plot.dim; i += stride) {
+            // Every value in input order, in a block cut to the count.
+            EXPECT_TRUE(field_is_whole(plot, i)) << c.fields << " fields, field " << i;
+            EXPECT_TRUE(holds_reader_values(plot, i, i)) << c.fields << " fields, field " << i;
         }
     }
 }
 
-TEST(Store, FieldsOfAnEarlierInputStayLinked)
+TEST(Store, FieldsOfAnEarlierInputStayWhole)
 {
     PlotBox plot_box;
     Plot &plot = plot_box.plot;
@@ -86,8 +99,10 @@ TEST(Store, FieldsOfAnEarlierInputStayLinked)
     ASSERT_EQ(check_data_size(&plot, 1, 25000), 0);
     unsigned long points[] = {30000, 30000, 25000};
     plot.num_points = points;
-    for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(field_links_ok(plot, i)) << i;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(field_is_whole(plot, i)) << i;
+        EXPECT_TRUE(holds_reader_values(plot, i, i < 2 ? i : 0)) << i;
+    }
     plot.num_points = nullptr;
 }
 
@@ -161,8 +176,8 @@ TEST(UnplottedFields, AreReadAndCheckedButNotStored)
                 EXPECT_EQ(plot.min[k], min[k]) << k;
                 EXPECT_EQ(plot.max[k], max[k]) << k;
             }
-            EXPECT_TRUE(field_links_ok(plot, 1));
-            EXPECT_TRUE(field_links_ok(plot, 3));
+            EXPECT_TRUE(field_is_whole(plot, 1));
+            EXPECT_TRUE(field_is_whole(plot, 3));
             EXPECT_EQ(plot.data[1][999].value, 1998);
             EXPECT_EQ(plot.data[3][10].value, 3);
             // A bad line in a field that is not stored is still an error.
