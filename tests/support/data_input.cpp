@@ -168,9 +168,9 @@ bool field_is_whole(const Plot &plot, int i)
     Data *d = plot.data[i];
     if (d == nullptr)
         return false;
-    // The allocator rounds a block up by less than a page of its own.
+    // The allocator rounds a block up by less than a page.
     const size_t bytes = sizeof(Data) * plot.num_points[i], usable = malloc_usable_size(d);
-    return usable >= bytes && usable < bytes + 4096 + 4096 / 2;
+    return usable >= bytes && usable < bytes + 4096;
 }
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
