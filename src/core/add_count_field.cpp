@@ -23,6 +23,5 @@ void add_count_field(Plot *plot, int length)
     }
     plot->num_points[c] = n;
     if (plot->flags & FLAG_VERBOSE)
-        fprintf(stderr, "lumigraf Info: added additional counting field with %d points to the data.\n",
-                length);
+        fprintf(stderr, "lumigraf Info: added additional counting field with %d points to the data.\n", length);
 }

@@ -9,6 +9,7 @@
 #include "data_input.h"
 #include "make_labels.h"
 #include "read_file_utils.h"
+#include "test_plot.h"
 #include "workers.h"
 
 namespace {
@@ -26,12 +27,12 @@ void three_fields(Plot *plot, const std::vector<std::array<int, 3>> &plots, int 
 
 TEST(CheckPlots, OnePlotGetsTheCommonScale)
 {
-    PlotBox one_box;
+    TestPlot one_box;
     Plot &one = one_box.plot;
     three_fields(&one, {{1, 0, 0}});
     check_plots(&one);
     EXPECT_TRUE(one.flags & FLAG_SAME_SCALE);
-    PlotBox two_box;
+    TestPlot two_box;
     Plot &two = two_box.plot;
     three_fields(&two, {{1, 0, 0}, {1, 2, 0}});
     check_plots(&two);
@@ -40,7 +41,7 @@ TEST(CheckPlots, OnePlotGetsTheCommonScale)
 
 TEST(CheckPlots, NoLinesReachesEveryPlot)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     three_fields(&plot, {{1, 0, 0}, {0, 2, PLOT_PHASE}}, FLAG_NO_LINES);
     check_plots(&plot);
@@ -50,11 +51,11 @@ TEST(CheckPlots, NoLinesReachesEveryPlot)
 
 TEST(CheckPlots, PhasePlotsAndNaNsNeedNoIncrease)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     three_fields(&plot, {{0, 1, PLOT_PHASE}, {2, 1, PLOT_PHASE}});
     check_plots(&plot);
-    PlotBox nan_box;
+    TestPlot nan_box;
     Plot &nan = nan_box.plot;
     add_field(&nan, {1, NAN, 0, 1});
     add_field(&nan, {1, 2, 3, 4});
@@ -108,7 +109,7 @@ const RefusalCase refusals[] = {
 TEST(CheckPlotsDeathTest, Refusals)
 {
     for (const RefusalCase &c : refusals) {
-        PlotBox plot_box;
+        TestPlot plot_box;
         Plot &plot = plot_box.plot;
         three_fields(&plot, c.plots);
         EXPECT_EXIT(check_plots(&plot), testing::ExitedWithCode(1), testing::Eq(c.messages)) << c.what;
@@ -128,7 +129,7 @@ TEST(CheckPlotsDeathTest, FieldsOfOneAndTwoRecords)
         bool accepted;
     } cases[] = {{{4}, true}, {{1, 2}, true}, {{2, 2}, false}, {{2, 1}, false}, {{NAN, 1}, true}};
     for (const Case &c : cases) {
-        PlotBox plot_box;
+        TestPlot plot_box;
         Plot &plot = plot_box.plot;
         add_field(&plot, c.x);
         add_field(&plot, std::vector<double>(c.x.size(), 7));
@@ -143,7 +144,7 @@ TEST(CheckPlotsDeathTest, FieldsOfOneAndTwoRecords)
 
 TEST(CheckPlotsDeathTest, UnequalLengths)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     add_field(&plot, {1, 2, 3});
     add_field(&plot, {1, 2});
@@ -161,7 +162,7 @@ TEST(CheckPlotsDeathTest, UnequalLengthsComeFirst)
 {
     for (const std::vector<std::array<int, 3>> &plots :
          {std::vector<std::array<int, 3>>{{0, 1, 0}}, std::vector<std::array<int, 3>>{{0, 1, 0}, {0, 2, 0}}}) {
-        PlotBox plot_box;
+        TestPlot plot_box;
         Plot &plot = plot_box.plot;
         add_field(&plot, {3, 2, 1});
         add_field(&plot, {1, 2});
@@ -195,7 +196,7 @@ TEST(CheckPlotsDeathTest, FirstNonIncreaseOfALongFieldOnAnyNumberOfWorkers)
         for (unsigned long d : c.drops)
             v[d] = v[d - 1];
         for (unsigned workers : {1u, 2u, 7u}) {
-            PlotBox plot_box;
+            TestPlot plot_box;
             Plot &plot = plot_box.plot;
             add_field(&plot, y);
             add_field(&plot, v);
@@ -217,7 +218,7 @@ TEST(CheckPlotsDeathTest, FirstNonIncreaseOfALongFieldOnAnyNumberOfWorkers)
 // be drawn: every plot is examined in turn, the last one named.
 TEST(CheckPlotsDeathTest, ManyPlotsOfOneXField)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     std::vector<double> x(1000);
     for (size_t i = 0; i < x.size(); ++i)
@@ -234,7 +235,7 @@ TEST(CheckPlotsDeathTest, ManyPlotsOfOneXField)
                             "not increase for the previous value.\nSo you can't use function plot.\nTry a phase "
                             "plot, option -p to see what ya got.\n"));
     plots.pop_back();
-    PlotBox valid_box;
+    TestPlot valid_box;
     add_field(&valid_box.plot, x);
     add_field(&valid_box.plot, x);
     add_plots(&valid_box.plot, plots);

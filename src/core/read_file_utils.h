@@ -79,7 +79,7 @@ public:
         // acquired.
         void write_row(unsigned long row, const double *values) const
         {
-            for (const Kept &k : kept_)
+            for (const KeptBlock &k : kept_)
                 k.block[row].value = values[k.field];
         }
 
@@ -88,12 +88,12 @@ public:
         void write_records(unsigned long row, const double *records, size_t n) const;
 
     private:
-        struct Kept {
+        struct KeptBlock {
             int field;    // index among the input's fields
             Data *block;  // its block
         };
         const FieldStore &store_;
-        std::vector<Kept> kept_;
+        std::vector<KeptBlock> kept_;
     };
 
 private:
@@ -111,7 +111,7 @@ private:
     std::vector<int> kept_;  // the fields kept
     std::mutex mutex_;
     std::condition_variable changed_;
-    unsigned long room_ = 0;         // rows that every kept block has room for
-    int writers_ = 0;                // threads holding the store
+    unsigned long room_ = 0;  // rows that every kept block has room for
+    int writers_ = 0;         // threads holding the store
     bool growing_ = false;
 };

@@ -9,6 +9,7 @@
 #include "read_ascii_file.h"
 #include "read_binary_file.h"
 #include "read_file_utils.h"
+#include "test_plot.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ const StepCase step_cases[] = {
 TEST(Store, GrowthStepsAndCut)
 {
     for (const StepCase &c : step_cases) {
-        PlotBox plot_box;
+        TestPlot plot_box;
         Plot &plot = plot_box.plot;
         EXPECT_EQ(grow_like_a_reader(&plot, c.fields, c.points), c.capacities) << c.fields;
         ASSERT_EQ(check_data_size(&plot, c.fields, c.points), 0);
@@ -91,7 +92,7 @@ TEST(Store, GrowthStepsAndCut)
 
 TEST(Store, FieldsOfAnEarlierInputStayWhole)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     grow_like_a_reader(&plot, 2, 30000);
     ASSERT_EQ(check_data_size(&plot, 2, 30000), 0);
@@ -108,7 +109,7 @@ TEST(Store, FieldsOfAnEarlierInputStayWhole)
 
 TEST(Store, NewEntriesAreEmpty)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     plot.dim = 3;
     realloc_plot_data_and_max_min(&plot, 3);
@@ -121,7 +122,7 @@ TEST(Store, NewEntriesAreEmpty)
 TEST(Store, FewerThanTwoPointsAreRefused)
 {
     for (unsigned long points : {0ul, 1ul}) {
-        PlotBox plot_box;
+        TestPlot plot_box;
         Plot &plot = plot_box.plot;
         grow_like_a_reader(&plot, 2, points);
         int status = 0;
@@ -135,7 +136,7 @@ TEST(Store, FewerThanTwoPointsAreRefused)
 
 TEST(Store, ReadReportOnlyWhenVerbose)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     EXPECT_EQ(capture_stderr([&] { verbose_read_report(&plot, 100, 3, "f"); }), "");
     plot.flags = FLAG_VERBOSE;
@@ -159,7 +160,7 @@ TEST(UnplottedFields, AreReadAndCheckedButNotStored)
     for (const ReadWay &s : {ReadWay{1, 1 << 20, true}, ReadWay{4, 100, true}, ReadWay{4, 100, false}}) {
         for (const bool is_binary : {false, true}) {
             ReadSetting setting(s.workers, s.block);
-            PlotBox box;
+            TestPlot box;
             Plot &plot = box.plot;
             add_plots_list(&plot, "3 1", 0);
             if (is_binary)
@@ -181,7 +182,7 @@ TEST(UnplottedFields, AreReadAndCheckedButNotStored)
             EXPECT_EQ(plot.data[1][999].value, 1998);
             EXPECT_EQ(plot.data[3][10].value, 3);
             // A bad line in a field that is not stored is still an error.
-            PlotBox bad_box;
+            TestPlot bad_box;
             add_plots_list(&bad_box.plot, "1 0", 0);
             const Reading bad = read_with(read_ascii_file, &bad_box.plot, "1 2 3\n4 5 6\n7 8 x\n", s.from_file);
             EXPECT_EQ(bad.status, 1);
@@ -189,7 +190,7 @@ TEST(UnplottedFields, AreReadAndCheckedButNotStored)
         }
     }
     // The counting field of one-field data, when no plot uses it.
-    PlotBox one;
+    TestPlot one;
     add_plots_list(&one.plot, "0 0", PLOT_PHASE);
     ASSERT_EQ(read_with(read_ascii_file, &one.plot, "5\n6\n7\n", true).status, 0);
     add_count_field(&one.plot, static_cast<int>(one.plot.num_points[0]));

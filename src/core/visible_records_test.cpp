@@ -143,8 +143,8 @@ void plan_zoomed(WalkPlan *plan, const std::vector<Data> &xs, const std::vector<
     w.lines = lines;
     w.view = view;
     plan->zoomed = true;
-    plan->W1 = W - 1;
-    plan->H1 = H - 1;
+    plan->last_column = W - 1;
+    plan->last_row = H - 1;
 }
 
 // Lists the visible steps of the plan and requires that walking them gives
