@@ -29,6 +29,7 @@ set(lumigraf_core_sources
   src/core/usage.cpp
   src/core/visible_records.cpp
   src/core/workers.cpp
+  src/core/write_whole_file.cpp
 )
 set(lumigraf_x_sources
   src/x/do_event_loop.cpp
