@@ -8,6 +8,7 @@
 #include <X11/StringDefs.h>
 #include <X11/Xaw/AsciiText.h>
 #include <X11/Xaw/Form.h>
+#include <X11/Xaw/TextSink.h>
 #include <X11/Xaw/Viewport.h>
 
 #include <cstdlib>
@@ -83,13 +84,18 @@ void set_value_text(Win *win, int p, const std::string &text)
     XtVaSetValues(w, XtNstring, text.c_str(), nullptr);
     // A new string does not make the text widget grow to it, so the line
     // would be cut at the widget's first width; it is widened to the text.
-    XFontStruct *font = nullptr;
+    // The width is the one the widget's own sink gives the text as it shows
+    // it: a control byte takes several characters there (^A, \202).
+    Widget sink = nullptr;
     Position left = 0, right = 0;
     Dimension width = 0;
-    XtVaGetValues(w, XtNfont, &font, XtNleftMargin, &left, XtNrightMargin, &right, XtNwidth, &width, nullptr);
-    if (!font)
+    XtVaGetValues(w, XtNtextSink, &sink, XtNleftMargin, &left, XtNrightMargin, &right, XtNwidth, &width, nullptr);
+    if (!sink)
         return;
-    int needed = XTextWidth(font, text.c_str(), static_cast<int>(text.size())) + left + right;
+    int shown = 0, height = 0;
+    XawTextPosition end = 0;
+    XawTextSinkFindDistance(sink, 0, left, static_cast<XawTextPosition>(text.size()), &shown, &end, &height);
+    const long needed = long{shown} + left + right;
     if (needed > width && needed <= 32767)
         XtVaSetValues(w, XtNwidth, static_cast<Dimension>(needed), nullptr);
 }
