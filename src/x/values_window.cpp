@@ -15,8 +15,10 @@
 
 namespace {
 
-// The text a value line starts with; it gives the line its initial width.
-const std::string value_blanks(83, ' ');
+// The text a value line starts with, 83 blanks; it gives the line its
+// initial width. A character array, so that nothing is allocated before main.
+constexpr char value_blanks[] = "                                                                                   ";
+static_assert(sizeof value_blanks == 83 + 1);
 
 // The box of the values window, which holds one text widget per plot.
 Widget value_box = nullptr;
@@ -40,7 +42,7 @@ void make_value_lines(Win *win, Plot *plot)
         above = win->valueWig[i] = XtVaCreateManagedWidget("value", asciiTextWidgetClass, box,
             XtNfromVert, above, XtNleft, XawChainLeft, XtNright, XawChainLeft,
             XtNtop, XawChainTop, XtNbottom, XawChainTop,
-            XtNstring, value_blanks.c_str(), XtNborderWidth, 0, XtNresizable, True,
+            XtNstring, value_blanks, XtNborderWidth, 0, XtNresizable, True,
             XtNresize, XawtextResizeWidth, XtNdisplayCaret, False, nullptr);
     }
     // clang-format on

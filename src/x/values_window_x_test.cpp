@@ -157,7 +157,9 @@ std::string as_shown(const std::string &text)
 TEST_F(ProgramWindows, ALineIsWideEnoughForTheEscapesOfItsLabel)
 {
     std::snprintf(plot->label[1], DATA_LABEL_SIZE + 1, "%14s", "ab\x82");
-    std::snprintf(plot->label[2], DATA_LABEL_SIZE + 1, "%s", "\x82\x83\x01\x9f\x7f\x90\x91" "c\x92\x93\x94\x95\x96\x97");
+    std::snprintf(plot->label[2], DATA_LABEL_SIZE + 1, "%s",
+                  "\x82\x83\x01\x9f\x7f\x90\x91"
+                  "c\x92\x93\x94\x95\x96\x97");
     for (unsigned button : {1u, 3u}) {
         click(button, column(0.5));
         for (int p = 0; p < 2; ++p) {
