@@ -106,11 +106,17 @@ static void set_label(Win *win, const char *label)
     XtVaSetValues(win->save_button, XtNlabel, label, nullptr);
 }
 
+std::string first_line(const std::string &text)
+{
+    return text.substr(0, text.find_first_of("\n\r"));
+}
+
+// The file name the field gives: its first line.
 static std::string field_text(Win *win)
 {
     String text = nullptr;
     XtVaGetValues(win->save_filename, XtNstring, &text, nullptr);
-    return text ? text : "";
+    return text ? first_line(text) : "";
 }
 
 static void set_field_text(Win *win, const std::string &text)

@@ -1,7 +1,7 @@
 // Save XPM: draws the current plot, at the plot window's present size and
 // zoom level, off screen into a pixmap of the window's size and writes it as
-// an XPM file. The name comes from the editable field beside the button, or
-// is the automatic "lg%d.xpm" when the field is empty; the field walks on
+// an XPM file. The name comes from the editable field beside the button (its
+// first line), or is the automatic "lg%d.xpm" when that is empty; the field walks on
 // through the automatic names only while it holds the automatic name. The
 // save pixmap is kept and reused while the window keeps its size. A file is
 // written whole or not at all: a save that fails leaves no file behind and
@@ -23,6 +23,10 @@
 // already in progress (a press during a save is ignored).
 int write_pixmap(Win *win, Plot *plot);
 
+// The file name a text of the file name field gives: its first line, up to
+// the first line feed or carriage return. A file name never holds a line
+// break.
+std::string first_line(const std::string &text);
 // "lg%d.xpm" for the running number count.
 std::string automatic_pixmap_name(int count);
 // The text for the file name field after a successful save of the file

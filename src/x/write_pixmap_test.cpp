@@ -47,3 +47,18 @@ TEST(SaveNames, TheFileTextQuotesEachLine)
     EXPECT_EQ(xpm_file_text("a_xpm", lines, 4), "/* XPM */\nstatic char * a_xpm[] = {\n\"2 1 2 1\",\n"
                                                 "\". c #000000\",\n\"# c #FFFFFF\",\n\".#\"};\n");
 }
+
+TEST(SaveNames, TheNameIsTheFieldsFirstLine)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"my.xpm", "my.xpm"},
+        {"my.xpm\n", "my.xpm"},
+        {"a\nb", "a"},
+        {"a\r\nb", "a"},
+        {"a\rb", "a"},
+        {"\nb", ""},
+        {"", ""},
+    };
+    for (const auto &[text, name] : cases)
+        EXPECT_EQ(first_line(text), name) << text;
+}
