@@ -293,7 +293,7 @@ std::set<std::string> names_in(const std::string &dir)
 
 // The program's windows with a folder of their own for the saved files.
 struct NameField {
-    WindowPlot tp{{count(10), count(10)}, {{0, 1}}};
+    TestPlot tp{{count(10), count(10)}, {{0, 1}}, for_windows()};
     Shown s{&tp.plot};
     Widget field = s.win.save_filename;
     std::string dir = make_temp_dir();
