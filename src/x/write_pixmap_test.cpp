@@ -36,7 +36,7 @@ TEST(SaveNames, CompressedNamesGoThroughTheirCompressor)
     };
     for (const auto &[file, path] : cases) {
         const FileFilter *filter = xpm_compression(file);
-        EXPECT_EQ(filter ? filter->path : nullptr, path) << file;
+        EXPECT_STREQ(filter ? filter->path : nullptr, path) << file;
     }
     EXPECT_STREQ(xpm_compression("a.gz")->argument, "-q");
 }
