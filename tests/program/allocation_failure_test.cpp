@@ -59,7 +59,7 @@ TEST(FailedAllocation, EachOneEndsTheRunAsNoneDoesOrThroughTheReport)
     const unsigned long calls = sweep.calls();
     ASSERT_GT(calls, 20u);
 
-    const std::regex report("lumigraf: [a-z_]+\\.cpp:[0-9]+: [^:]+: Assertion `([^\n]+)' failed\\.\n");
+    const std::regex report("lumigraf: [a-z_]+\\.(?:cpp|h):[0-9]+: [^:]+: Assertion `([^\n]+)' failed\\.\n");
     std::set<std::string> reported;
     for (unsigned long n = 1; n <= calls; ++n) {
         const RunResult r = sweep.run(n);
