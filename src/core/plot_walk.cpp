@@ -23,8 +23,8 @@ bool plan_walk(const Plot *plot, int i, unsigned width, unsigned height, WalkPla
 {
     // Only the event loop zooms, so the level and its range of records stay
     // as they are while a drawing lasts. The records of a field lie in one
-    // array in the order of their links, so the walk goes by index, from the
-    // start record to the end record.
+    // array, so the walk goes by index, from the start record to the end
+    // record.
     const int L = plot->zoom_level;
     WalkRecords &w = plan->records;
     w.x = plot->start[L][i][0];

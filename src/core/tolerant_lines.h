@@ -25,7 +25,7 @@
 #include "core_records.h"
 #include "read_ascii_chunks.h"
 #include "read_chunks.h"
-#include "read_store.h"
+#include "read_file_utils.h"
 
 // What a line gives under the tolerant rules.
 enum class TolerantLine {

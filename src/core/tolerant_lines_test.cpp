@@ -384,7 +384,6 @@ void check_reading(const TolerantCase &c, bool from_file)
                 << "field " << i << " value " << k << ": " << got[k] << " != " << f.values[k];
         EXPECT_TRUE(same_bits(plot.min[i], f.min)) << "min of field " << i << ": " << plot.min[i];
         EXPECT_TRUE(same_bits(plot.max[i], f.max)) << "max of field " << i << ": " << plot.max[i];
-        EXPECT_TRUE(field_links_ok(plot, i)) << "field " << i;
     }
 }
 

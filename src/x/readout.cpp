@@ -91,25 +91,42 @@ void start_cursors(Plot *plot, Data **&dx, Data **&dy)
     }
 }
 
+namespace {
+
+// The first and the last record of plot p's x field.
+const Data *first_x(const Plot *plot, int p)
+{
+    return plot->data[plot->list[p][0]];
+}
+
+const Data *last_x(const Plot *plot, int p)
+{
+    const int x = plot->list[p][0];
+    return plot->data[x] + (plot->num_points[x] - 1);
+}
+
+}  // namespace
+
 // A record whose x is not a number (a missing value, or a break in the line
 // of --tolerant) is walked past, so that the walk ends where it would
 // without it, wherever it starts.
-void walk_cursors(Data **dx, Data **dy, double X)
+void walk_cursors(const Plot *plot, int p, Data **dx, Data **dy, double X)
 {
-    const auto past = [](double v) { return v != v; };
-    while ((X > (*dx)->value || (past((*dx)->value) && X == X)) && (*dx)->next) {
-        *dx = (*dx)->next;
-        *dy = (*dy)->next;
+    const Data *first = first_x(plot, p), *last = last_x(plot, p);
+    const auto past = [X](double v) { return v != v && X == X; };
+    while ((X > (*dx)->value || past((*dx)->value)) && *dx != last) {
+        ++*dx;
+        ++*dy;
     }
-    while ((X < (*dx)->value || (past((*dx)->value) && X == X)) && (*dx)->prev) {
-        *dx = (*dx)->prev;
-        *dy = (*dy)->prev;
+    while ((X < (*dx)->value || past((*dx)->value)) && *dx != first) {
+        --*dx;
+        --*dy;
     }
 }
 
-bool outside_data(const Data *a, double X)
+bool outside_data(const Plot *plot, int p, const Data *a, double X)
 {
-    return (!a->prev && X <= a->value) || !a->next;
+    return (a == first_x(plot, p) && X <= a->value) || a == last_x(plot, p);
 }
 
 void xor_column(Win *win, int x, unsigned width, unsigned height)

@@ -24,20 +24,22 @@ static constexpr int NO_COLUMN = -1;
 static int chosen = NO_COLUMN;
 static int drawn = NO_COLUMN;
 
-void nearest_point(const Data *a, const Data *b, double X, double *x, double *y)
+void nearest_point(const Plot *plot, int p, const Data *a, const Data *b, double X, double *x, double *y)
 {
     double x0 = a->value, y0 = b->value;
-    if (outside_data(a, X)) {
+    if (outside_data(plot, p, a, X)) {
         *x = x0;
         *y = y0;
         return;
     }
     // The next point is the next record whose x is a number: across a break
     // in the line the nearer of the points on both sides is chosen.
-    const Data *an = a->next, *bn = b->next;
-    while (an->value != an->value && an->next) {
-        an = an->next;
-        bn = bn->next;
+    const int xf = plot->list[p][0];
+    const Data *last = plot->data[xf] + (plot->num_points[xf] - 1);
+    const Data *an = a + 1, *bn = b + 1;
+    while (an->value != an->value && an != last) {
+        ++an;
+        ++bn;
     }
     double x1 = an->value, y1 = bn->value;
     if (X - x0 > x1 - X) {
@@ -66,9 +68,9 @@ std::string true_value_text(const Plot *plot, int p, int x, Data **dx, Data **dy
     if (plot->plot_opt[p] & PLOT_PHASE)
         return phase_text(plot, p);
     double X = window_to_data(plot, p, 0, x);
-    walk_cursors(dx, dy, X);
+    walk_cursors(plot, p, dx, dy, X);
     double chosen_x, chosen_y;
-    nearest_point(*dx, *dy, X, &chosen_x, &chosen_y);
+    nearest_point(plot, p, *dx, *dy, X, &chosen_x, &chosen_y);
     *column = window_column(plot, p, chosen_x);
     return value_text(plot, p, chosen_x, chosen_y);
 }
