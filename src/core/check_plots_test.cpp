@@ -104,6 +104,34 @@ TEST(CheckPlots, TolerantNumbersIncreaseAcrossNaN)
     }
 }
 
+// The pieces that threads compare meet NaN at their edges: a piece's first
+// number is compared with the last number before the piece.
+TEST(CheckPlots, TolerantNumbersIncreaseAcrossNaNAtTheEdgesOfPieces)
+{
+    for (const bool increases : {true, false}) {
+        std::vector<double> x(700000);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] = static_cast<double>(i);
+        const size_t edge = size_t{1} << 18;  // the first value of the second piece
+        x[edge - 1] = x[edge] = NAN;
+        x[edge + 1] = increases ? x[edge - 2] + 0.5 : x[edge - 2];
+        const std::string refusal = "lumigraf ERROR: The data in field        field-0 , plot number 1, value number " +
+                                    std::to_string(edge + 1) + " did not increase";
+        EXPECT_EXIT(
+            {
+                TestPlot box;
+                box.plot.flags = FLAG_TOLERANT;
+                add_field(&box.plot, x);
+                add_field(&box.plot, x);
+                add_plots(&box.plot, {{0, 1, 0}});
+                make_labels(&box.plot);
+                check_plots(&box.plot);
+                std::exit(0);
+            },
+            testing::ExitedWithCode(increases ? 0 : 1), increases ? std::string() : refusal);
+    }
+}
+
 struct RefusalCase {
     const char *what;
     std::vector<std::array<int, 3>> plots;
