@@ -163,11 +163,7 @@ struct ParserState {
     ParserState(int fields, const FieldStore &store) : values(value_buffer(fields)), writer(store) {}
 };
 
-// Lines of a chunk, the last line of the input among them.
-unsigned long lines_of(const ChunkText &c)
-{
-    return count_line_feeds(c.text, c.length) + (c.final ? 1 : 0);
-}
+unsigned long lines_of(const ChunkText &c);
 
 // What the threads of one input share.
 struct RowReading {
@@ -220,6 +216,12 @@ struct RowReading {
         });
     }
 };
+
+// Lines of a chunk, the last line of the input among them.
+unsigned long lines_of(const ChunkText &c)
+{
+    return count_line_feeds(c.text, c.length) + (c.final ? 1 : 0);
+}
 
 // Rows from the data of a regular file, on up to `threads` threads.
 void read_file_rows(const FileChunks &chunks, int threads, RowReading &reading)
