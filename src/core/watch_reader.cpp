@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -275,41 +276,70 @@ int milliseconds_until(Clock::time_point t)
     return ms < 0 ? 0 : static_cast<int>(ms) + 1;
 }
 
+// When the news gathered are handed over: HANDOVER_MS after the last
+// hand-over at the soonest, and once the inputs have given nothing for
+// QUIET_MS, so that a burst that takes several reads goes over whole; but
+// HANDOVER_MS after the first news at the latest, so that rows that keep
+// coming are shown.
+struct HandoverTimes {
+    Clock::time_point last_handover = Clock::now() - std::chrono::milliseconds(HANDOVER_MS);
+    Clock::time_point first_news, last_news;
+    bool unsent = false;  // news gathered and not handed over yet
+
+    void news()
+    {
+        last_news = Clock::now();
+        if (!unsent)
+            first_news = last_news;
+        unsent = true;
+    }
+    Clock::time_point due() const
+    {
+        const auto rest = std::min(last_news + std::chrono::milliseconds(QUIET_MS),
+                                   first_news + std::chrono::milliseconds(HANDOVER_MS));
+        return std::max(last_handover + std::chrono::milliseconds(HANDOVER_MS), rest);
+    }
+    void handed_over()
+    {
+        last_handover = Clock::now();
+        unsent = false;
+    }
+};
+
 void *read_inputs(void *)
 {
     Buffer<char> buf;
     std::vector<InputNews> pending(sources.size());
-    bool unsent = false;  // news not handed over yet
-    Clock::time_point last_handover = Clock::now() - std::chrono::milliseconds(HANDOVER_MS);
+    HandoverTimes times;
     Clock::time_point next_look = Clock::now();
     std::vector<pollfd> fds;
     std::vector<Source *> polled;
     for (;;) {
+        // Also the rows that the head's reading left to parse, at the start.
+        if (gather(pending))
+            times.news();
+        if (times.unsent && Clock::now() >= times.due()) {
+            hand_over(pending);
+            times.handed_over();
+        }
         fds.assign(1, pollfd{stop_pipe[0], POLLIN, 0});
         polled.clear();
         bool any_followed = false, all_over = true;
         for (Source *s : sources) {
             all_over = all_over && s->over;
-            if (s->draining) {
+            if (s->draining || (!s->over && !s->followed)) {
                 fds.push_back(pollfd{s->fd, POLLIN, 0});
                 polled.push_back(s);
             }
-            if (s->over)
-                continue;
-            if (s->followed) {
-                any_followed = true;
-            } else {
-                fds.push_back(pollfd{s->fd, POLLIN, 0});
-                polled.push_back(s);
-            }
+            any_followed = any_followed || (!s->over && s->followed);
         }
-        if (all_over && !unsent && polled.empty())
+        if (all_over && !times.unsent && polled.empty())
             return nullptr;
         int timeout = -1;
         if (any_followed)
             timeout = milliseconds_until(next_look);
-        if (unsent) {
-            const int t = milliseconds_until(last_handover + std::chrono::milliseconds(HANDOVER_MS));
+        if (times.unsent) {
+            const int t = milliseconds_until(times.due());
             timeout = timeout < 0 || t < timeout ? t : timeout;
         }
         if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR)
@@ -324,12 +354,6 @@ void *read_inputs(void *)
                 if (s->followed && !s->over)
                     read_source(*s, buf);
             next_look = Clock::now() + std::chrono::milliseconds(FILE_LOOK_MS);
-        }
-        unsent = gather(pending) || unsent;
-        if (unsent && Clock::now() >= last_handover + std::chrono::milliseconds(HANDOVER_MS)) {
-            hand_over(pending);
-            last_handover = Clock::now();
-            unsent = false;
         }
     }
 }

@@ -55,7 +55,9 @@ struct InputNews {
 // caller); false when nothing was.
 bool watch_take_news(InputNews *news);
 
-// Milliseconds between two hand-overs at the least, and between two looks at
-// a followed file past its end.
+// Milliseconds between two hand-overs at the least; of quiet on the inputs
+// before rows are handed over, so that a burst goes over whole; and between
+// two looks at a followed file past its end.
 inline constexpr int HANDOVER_MS = 50;
+inline constexpr int QUIET_MS = 2;
 inline constexpr int FILE_LOOK_MS = 25;

@@ -46,6 +46,12 @@ std::vector<unsigned long> prior;  // per plot: its records shown before the upd
 std::vector<Data *> blocks_before;  // per field: its block before the update
 std::string base_title;
 
+// The batch the new segments of a plot are gathered in, for a drawable of
+// its size, and the requests it hands out.
+std::unique_ptr<PlotBatch> batch;
+unsigned batch_width = 0, batch_height = 0;
+PlotRequests requests;
+
 // The toolkit's input callback on the notification pipe. The news are taken
 // at the event loop's next turn, not here: this may run inside a drawing's
 // event check, while the drawing walks the store.
@@ -61,9 +67,98 @@ void set_title(Win *win)
         title += " --";
         for (int i = 0; i < watched_inputs(); ++i)
             title += (i ? " + " : " ") + std::to_string(watch_rows_shown(i));
-        title += " rows";
+        title += watched_inputs() == 1 && watch_rows_shown(0) == 1 ? " row" : " rows";
     }
     XtVaSetValues(win->toplevel, XtNtitle, title.c_str(), nullptr);
+}
+
+// The window's size now, asked without get_window_size, whose remembered
+// size is the event loop's to compare.
+void window_size_now(Win *win, unsigned *width, unsigned *height)
+{
+    Window root;
+    int x, y;
+    unsigned border, depth;
+    XGetGeometry(win->display, win->window, &root, &x, &y, width, height, &border, &depth);
+}
+
+PlotBatch &batch_for(unsigned width, unsigned height)
+{
+    if (!batch || batch_width != width || batch_height != height) {
+        batch.reset(new (std::nothrow) PlotBatch(width, height));
+        LG_CHECK(NULL != batch);
+        batch_width = width;
+        batch_height = height;
+    }
+    return *batch;
+}
+
+// The requests that draw the steps of plot i from record `from` to its last
+// record and that record's marker, in the view of zoom level L in a
+// width x height drawable.
+const PlotRequests &new_segments(const Plot *plot, int i, int L, unsigned long from, unsigned width, unsigned height)
+{
+    const int fx = plot->list[i][0], fy = plot->list[i][1];
+    WalkPlan plan;
+    WalkRecords &w = plan.records;
+    w.x = plot->data[fx];
+    w.y = plot->data[fy];
+    w.steps = plot->num_points[fx] - 1;
+    w.lines = !(plot->plot_opt[i] & FLAG_NO_LINES);
+    w.view = view_of(plot, i, L);
+    w.W = width;
+    w.H = height;
+    plan.zoomed = L != 0;
+    plan.W1 = width - 1.0;
+    plan.H1 = height - 1.0;
+    PlotBatch &b = batch_for(width, height);
+    {
+        PlotBatch::Writer out(b);
+        walk_steps(plan, from, w.steps, out);
+        walk_last_marker(plan, out);
+    }
+    b.drop_repeats();
+    b.finish(plot->line_color[i], &requests);
+    return requests;
+}
+
+// Whether the new rows can be shown by drawing their segments alone at
+// width x height, the size the scales are for.
+bool can_draw_new_rows(Win *win, const Plot *plot, unsigned width, unsigned height)
+{
+    unsigned now_width, now_height;
+    window_size_now(win, &now_width, &now_height);
+    if (now_width != width || now_height != height)
+        return false;
+    if (plot->zoom_level == 0 && !(plot->flags & FLAG_NO_PIXMAP) && !backing_pixmap_shows(width, height))
+        return false;
+    if (!paints_plainly(win->display, win->gc))
+        return false;
+    for (int i = 0; i < plot->num_plots; ++i)
+        if (plot->line_color[i] != plot->point_color[i])
+            return false;
+    return true;
+}
+
+// Draws the new segments of every plot onto the window, and in the
+// unzoomed view onto the backing pixmap when it holds the unzoomed plot.
+void draw_new_rows(Win *win, const Plot *plot, unsigned width, unsigned height)
+{
+    const bool pixmap = !(plot->flags & FLAG_NO_PIXMAP) && backing_pixmap_shows(width, height);
+    const int L = plot->zoom_level;
+    xor_figures_again(win, width, height);
+    for (int i = 0; i < plot->num_plots; ++i) {
+        const unsigned long from = prior[static_cast<size_t>(i)] - 1;
+        if (from + 1 >= plot->num_points[plot->list[i][0]])
+            continue;
+        send_plot_requests(win->display, win->window, win->gc, new_segments(plot, i, L, from, width, height));
+        if (pixmap && L != 0)
+            new_segments(plot, i, 0, from, width, height);
+        if (pixmap)
+            send_plot_requests(win->display, win->pixmap, win->gc, requests);
+    }
+    xor_figures_again(win, width, height);
+    XFlush(win->display);
 }
 
 // Adds what the reading thread handed over to the store; true when every
@@ -114,6 +209,9 @@ void update(Win *win, Plot *plot)
     } else if (grew && plot->zoom_level == 0) {
         ++stats.rescales;
         draw_plot(win, plot);
+    } else if (added && can_draw_new_rows(win, plot, width, height)) {
+        ++stats.incremental;
+        draw_new_rows(win, plot, width, height);
     } else if (added) {
         draw_plot(win, plot);
     }
