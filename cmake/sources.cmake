@@ -7,6 +7,7 @@
 set(lumigraf_core_sources
   src/core/add_count_field.cpp
   src/core/add_plots_list.cpp
+  src/core/axis_layout.cpp
   src/core/check_for_stdin.cpp
   src/core/check_plots.cpp
   src/core/get_infilenames.cpp

@@ -3,10 +3,11 @@
 
 #include "add_count_field.h"
 #include "data_input.h"
+#include "test_plot.h"
 
 TEST(CountField, CountsThePointsOfTheOnlyField)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     add_field(&plot, {9, 8, 7, 6, 5});
     EXPECT_EQ(capture_stderr([&] { add_count_field(&plot, 5); }), "");
@@ -21,7 +22,7 @@ TEST(CountField, CountsThePointsOfTheOnlyField)
 
 TEST(CountField, VerboseMessage)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     plot.flags = FLAG_VERBOSE;
     add_field(&plot, {1, 2, 3, 4, 5});

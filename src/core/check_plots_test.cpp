@@ -9,6 +9,7 @@
 #include "data_input.h"
 #include "make_labels.h"
 #include "read_file_utils.h"
+#include "test_plot.h"
 
 namespace {
 
@@ -25,12 +26,12 @@ void three_fields(Plot *plot, const std::vector<std::array<int, 3>> &plots, int 
 
 TEST(CheckPlots, OnePlotGetsTheCommonScale)
 {
-    PlotBox one_box;
+    TestPlot one_box;
     Plot &one = one_box.plot;
     three_fields(&one, {{1, 0, 0}});
     check_plots(&one);
     EXPECT_TRUE(one.flags & FLAG_SAME_SCALE);
-    PlotBox two_box;
+    TestPlot two_box;
     Plot &two = two_box.plot;
     three_fields(&two, {{1, 0, 0}, {1, 2, 0}});
     check_plots(&two);
@@ -39,7 +40,7 @@ TEST(CheckPlots, OnePlotGetsTheCommonScale)
 
 TEST(CheckPlots, NoLinesReachesEveryPlot)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     three_fields(&plot, {{1, 0, 0}, {0, 2, PLOT_PHASE}}, FLAG_NO_LINES);
     check_plots(&plot);
@@ -49,11 +50,11 @@ TEST(CheckPlots, NoLinesReachesEveryPlot)
 
 TEST(CheckPlots, PhasePlotsAndNaNsNeedNoIncrease)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     three_fields(&plot, {{0, 1, PLOT_PHASE}, {2, 1, PLOT_PHASE}});
     check_plots(&plot);
-    PlotBox nan_box;
+    TestPlot nan_box;
     Plot &nan = nan_box.plot;
     add_field(&nan, {1, NAN, 0, 1});
     add_field(&nan, {1, 2, 3, 4});
@@ -86,16 +87,16 @@ const RefusalCase refusals[] = {
 TEST(CheckPlotsDeathTest, Refusals)
 {
     for (const RefusalCase &c : refusals) {
-        PlotBox plot_box;
-    Plot &plot = plot_box.plot;
-    three_fields(&plot, c.plots);
+        TestPlot plot_box;
+        Plot &plot = plot_box.plot;
+        three_fields(&plot, c.plots);
         EXPECT_EXIT(check_plots(&plot), testing::ExitedWithCode(1), testing::Eq(c.messages)) << c.what;
     }
 }
 
 TEST(CheckPlotsDeathTest, UnequalLengths)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     add_field(&plot, {1, 2, 3});
     add_field(&plot, {1, 2});

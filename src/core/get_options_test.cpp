@@ -14,6 +14,7 @@
 #include "command_line.h"
 #include "get_options.h"
 #include "initialize_Plot_struct.h"
+#include "test_plot.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ class OptionTest : public testing::TestWithParam<OptionCase> {};
 TEST_P(OptionTest, SetsRecord)
 {
     const OptionCase &c = GetParam();
-    PlotRecord r;
+    TestPlot r;
     Args args(c.args);
     testing::internal::CaptureStderr();
     parse_options(args, &r.plot);
@@ -149,7 +150,7 @@ TEST_P(PosixTest, ParsesUpTo)
         setenv("POSIXLY_CORRECT", "1", 1);
     else
         unsetenv("POSIXLY_CORRECT");
-    PlotRecord r;
+    TestPlot r;
     Args args(c.args);
     parse_command_line(args, &r.plot);
     unsetenv("POSIXLY_CORRECT");
@@ -215,7 +216,7 @@ TEST(GetOptions, AdditionsLeaveEveryAbbreviationAsItWas)
 
 TEST(GetOptions, PlotListsInCommandLineOrder)
 {
-    PlotRecord r;
+    TestPlot r;
     Args args({"-f", "1 0", "-p", "2 0", "--function-plot=3 2", "--phase-plot", "0 3"});
     parse_options(args, &r.plot);
     using P = std::pair<int, int>;
@@ -225,7 +226,7 @@ TEST(GetOptions, PlotListsInCommandLineOrder)
 
 TEST(GetOptions, FunctionPlotWithoutArgumentAddsNothing)
 {
-    PlotRecord r;
+    TestPlot r;
     Args args({"-s", "-f"});
     testing::internal::CaptureStderr();
     parse_options(args, &r.plot);
@@ -237,7 +238,7 @@ TEST(GetOptions, FunctionPlotWithoutArgumentAddsNothing)
 TEST(GetOptions, ProgramNameAloneNeverStartsParser)
 {
     // getopt_long would step optind to 1 on its first call.
-    PlotRecord r;
+    TestPlot r;
     Args args({});
     optind = 7;
     get_options(args.argc(), args.argv(), &r.plot);
@@ -273,7 +274,7 @@ class DefaultListTest : public testing::TestWithParam<DefaultListCase> {};
 
 TEST_P(DefaultListTest, OneFunctionPlotPerFieldAgainstFieldZero)
 {
-    PlotRecord r;
+    TestPlot r;
     r.plot.dim = GetParam().dim;
     make_default_plots_list(&r.plot);
     EXPECT_EQ(plot_pairs(r.plot), GetParam().plots);

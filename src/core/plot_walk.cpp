@@ -18,14 +18,10 @@ constexpr size_t THREAD_STEPS = size_t{1} << 16;
 
 }  // namespace
 
-bool plan_walk(const Plot *plot, int i, unsigned width, unsigned height, WalkPlan *plan,
-               const std::function<bool()> &check)
+void plan_level_walk(const Plot *plot, int i, int L, unsigned width, unsigned height, WalkPlan *plan)
 {
-    // Only the event loop zooms, so the level and its range of records stay
-    // as they are while a drawing lasts. The records of a field lie in one
-    // array in the order of their links, so the walk goes by index, from the
-    // start record to the end record.
-    const int L = plot->zoom_level;
+    // The records of a field lie in one array in the order of their links,
+    // so the walk goes by index, from the start record to the end record.
     WalkRecords &w = plan->records;
     w.x = plot->start[L][i][0];
     w.y = plot->start[L][i][1];
@@ -37,19 +33,26 @@ bool plan_walk(const Plot *plot, int i, unsigned width, unsigned height, WalkPla
     w.y_count = plot->num_points[fy];
     w.function_plot = !(plot->plot_opt[i] & PLOT_PHASE);
     w.lines = !(plot->plot_opt[i] & FLAG_NO_LINES);
-    w.view = view_of(plot, i);
+    w.view = view_of(plot, i, L);
     w.W = width;
     w.H = height;
     plan->zoomed = L != 0;
-    plan->W1 = width - 1.0;
-    plan->H1 = height - 1.0;
-    if (plan->zoomed)
-        return visible_steps(w, &plan->spans, &plan->quiet, check);
-    // Unzoomed, every step is walked, and the clipping passes every segment
-    // through without a word.
+    plan->last_column = width - 1.0;
+    plan->last_row = height - 1.0;
     plan->spans.size = 0;
     plan->spans.push(StepSpan{0, w.steps});
-    plan->quiet = true;
+    // Unzoomed, the clipping passes every segment through without a word.
+    plan->quiet = !plan->zoomed;
+}
+
+bool plan_walk(const Plot *plot, int i, unsigned width, unsigned height, WalkPlan *plan,
+               const std::function<bool()> &check)
+{
+    // Only the event loop zooms, so the level and its range of records stay
+    // as they are while a drawing lasts.
+    plan_level_walk(plot, i, plot->zoom_level, width, height, plan);
+    if (plan->zoomed)
+        return visible_steps(plan->records, &plan->spans, &plan->quiet, check);
     return true;
 }
 
@@ -119,7 +122,7 @@ bool PlotReducer::reduce_in_pieces(const WalkPlan &plan, ChecksOwed &owed, const
     // steps walked, each ending where a check comes. A piece counts the
     // steps left out before it as done with it. The steps after the last
     // check, fewer than a check's worth, are walked once every check is made.
-    const size_t steps = plan.records.steps, last_check = owed.last_due(steps);
+    const size_t steps = plan.records.steps, last_check = owed.last_check_by(steps);
     parts_.size = pieces_.size = done_at_.size = 0;
     pieces_.push(0);
     size_t in_piece = 0, walked = 0;
@@ -162,13 +165,13 @@ bool PlotReducer::reduce_in_pieces(const WalkPlan &plan, ChecksOwed &owed, const
         size_t before = piece ? done_at_[piece - 1] : 0;
         done.fetch_add(done_at_[piece] - before, std::memory_order_relaxed);
     };
-    bool completed =
-        run_pieces(pieces, threads, work, [&] { return owed.pay(done.load(std::memory_order_relaxed), check); });
+    bool completed = run_pieces(pieces, threads, work,
+                                [&] { return owed.make_checks(done.load(std::memory_order_relaxed), check); });
     PlotBatch &first = batch(0);
     if (!completed) {
         // Every piece taken is done: the first ones, up to a check.
         owed.reached = done.load();
-    } else if (!owed.pay(steps, check)) {
+    } else if (!owed.make_checks(steps, check)) {
         owed.reached = last_check;
         completed = false;
     } else {

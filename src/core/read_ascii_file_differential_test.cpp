@@ -13,6 +13,7 @@
 
 #include "data_input.h"
 #include "read_ascii_file.h"
+#include "test_plot.h"
 
 namespace {
 
@@ -209,7 +210,7 @@ testing::AssertionResult same_reading(const std::string &input, const Options &o
     const RefResult ref = ref_read_ascii(a, "in", o.flags, o.skip, o.labels, o.sep);
     fclose(a);
 
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     plot.flags = o.flags;
     plot.skip_lines = o.skip;

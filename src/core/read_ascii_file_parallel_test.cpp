@@ -15,6 +15,7 @@
 
 #include "data_input.h"
 #include "read_ascii_file.h"
+#include "test_plot.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST(ParallelAscii, OnlyTheFirstBadLineIsReportedWhereverItFalls)
                 lines[static_cast<size_t>(bad + 3)] = "y";
             const int skip = bad % 3;
             const bool labels = bad % 4 == 0;
-            PlotBox box;
+            TestPlot box;
             box.plot.skip_lines = skip;
             box.plot.flags = labels ? FLAG_READ_LABELS : 0;
             const Reading r =
@@ -100,7 +101,7 @@ TEST(ParallelAscii, SkippedAndLabelLinesAcrossBlocksThenTheData)
             for (const bool labels : {false, true})
                 for (const bool final_line_feed : {false, true}) {
                     ReadSetting setting(s.workers, s.block);
-                    PlotBox box;
+                    TestPlot box;
                     box.plot.skip_lines = skip;
                     box.plot.flags = FLAG_VERBOSE | (labels ? FLAG_READ_LABELS : 0);
                     std::string input = prefix_lines(skip, labels) + joined(numbered_lines(n));
@@ -130,7 +131,7 @@ TEST(ParallelAscii, SeveralInputsInOrder)
 {
     for (const ReadWay &s : read_ways()) {
         ReadSetting setting(s.workers, s.block);
-        PlotBox box;
+        TestPlot box;
         Plot &plot = box.plot;
         plot.flags = FLAG_READ_LABELS;
         plot.label_separator = ':';
@@ -163,7 +164,7 @@ TEST(ParallelAscii, StoreGrowsWhileThreadsWrite)
         input += std::to_string(i) + " " + std::to_string(-i) + "\n";
     for (const bool from_file : {true, false}) {
         ReadSetting setting(6, 4096);
-        PlotBox box;
+        TestPlot box;
         ASSERT_EQ(read_with(read_ascii_file, &box.plot, input, from_file).status, 0);
         ASSERT_EQ(box.plot.dim, 2);
         ASSERT_EQ(box.plot.num_points[0], 300000u);
@@ -200,7 +201,7 @@ TEST(ParallelAscii, PipeIsParsedWhileItIsWritten)
         close(fds[1]);
     });
     FILE *in = fdopen(fds[0], "r");
-    PlotBox box;
+    TestPlot box;
     int status = -1;
     bool ended_before_close = false;
     const std::string err = capture_stderr([&] {
@@ -232,7 +233,7 @@ TEST(ParallelAscii, PipeToItsEnd)
         close(fds[1]);
     });
     FILE *in = fdopen(fds[0], "r");
-    PlotBox box;
+    TestPlot box;
     const int status = read_ascii_file(in, "PIPE STDIN", &box.plot);
     writer.join();
     fclose(in);

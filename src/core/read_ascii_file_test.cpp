@@ -9,6 +9,7 @@
 
 #include "data_input.h"
 #include "read_ascii_file.h"
+#include "test_plot.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ class AsciiTable : public testing::TestWithParam<AsciiCase> {};
 // checks everything the table gives.
 void check_reading(const AsciiCase &c, bool from_file)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     plot.flags = c.flags;
     plot.skip_lines = c.skip;
@@ -188,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, AsciiTable, testing::ValuesIn(cases), case_name
 
 TEST(AsciiReader, FieldsOfLaterInputsFollowAndLabelLinesJoin)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     plot.flags = FLAG_READ_LABELS;
     plot.label_separator = ':';
@@ -219,7 +220,7 @@ TEST(AsciiReader, ReadsAStreamWhoseLinesCrossItsBlocks)
         text += std::to_string(i) + std::string(static_cast<size_t>(i % 97), ' ') + "," + std::to_string(-i) + "\n";
         expect.push_back(i);
     }
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     FILE *in = stream_of(text);
     ASSERT_EQ(read_ascii_file(in, "in", &plot), 0);

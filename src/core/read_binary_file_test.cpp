@@ -9,6 +9,7 @@
 
 #include "data_input.h"
 #include "read_binary_file.h"
+#include "test_plot.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ class BinaryTable : public testing::TestWithParam<BinaryCase> {};
 // checks everything the table gives.
 void check_reading(const BinaryCase &c, bool from_file)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     plot.flags = c.flags | FLAG_BINARY;
     plot.skip_lines = c.skip;
@@ -131,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BinaryTable, testing::ValuesIn(cases), case_nam
 // that follow those of an earlier input.
 TEST(BinaryReader, LongInputAfterAnotherInput)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     plot.flags = FLAG_BINARY;
     FILE *a = stream_of(binary_input(1, {5, 6}));
@@ -174,7 +175,7 @@ TEST(ParallelBinary, RecordsAcrossChunksOfEverySize)
         for (const int workers : {1, 3, 8})
             for (const size_t block : {1ul, 23ul, 24ul, 25ul, 71ul, 1000ul}) {
                 ReadSetting setting(workers, block);
-                PlotBox box;
+                TestPlot box;
                 box.plot.flags = FLAG_BINARY | FLAG_VERBOSE;
                 box.plot.skip_lines = 3;
                 const Reading r = read_with(read_binary_file, &box.plot, input, from_file);

@@ -47,9 +47,9 @@ inline void move_bounds(double v, double &min, double &max)
 
 // What a chunk tells about the end of the data.
 enum class ChunkEnd {
-    NONE,      // the data goes on after the chunk
-    BAD_LINE,  // a line of the chunk is bad: the row after its stored rows
-    END,       // the data ends in the chunk, after its stored rows
+    NONE,       // the data goes on after the chunk
+    BAD_LINE,   // a line of the chunk is bad: the row after its stored rows
+    DATA_ENDS,  // the data ends in the chunk, after its stored rows
 };
 
 struct ChunkResult {
@@ -91,7 +91,7 @@ public:
     {
         std::unique_lock lock(mutex_);
         counts_.try_emplace(chunk, Count{*lines, 0});
-        told_.notify_all();
+        count_told_.notify_all();
         while (counted_ <= chunk && chunk <= last_) {
             auto it = counts_.find(counted_);
             if (it == counts_.end()) {
@@ -99,13 +99,13 @@ public:
                 // The thread that has chunk j is most likely about to tell
                 // its count; only one that is held back is helped.
                 const auto told = [&] { return counts_.count(j) > 0 || counted_ != j; };
-                if (told_.wait_for(lock, HELP_AFTER, told))
+                if (count_told_.wait_for(lock, HELP_AFTER, told))
                     continue;
                 lock.unlock();
                 const unsigned long n = count_of(j);
                 lock.lock();
                 counts_.try_emplace(j, Count{n, 0});
-                told_.notify_all();
+                count_told_.notify_all();
                 continue;
             }
             it->second.first_row = rows_before_;
@@ -171,7 +171,7 @@ private:
     int fields_;
     double *min_, *max_;
     std::mutex mutex_;
-    std::condition_variable told_;  // a count was told
+    std::condition_variable count_told_;  // a count was told
     long next_claim_ = 0;
     long last_ = LONG_MAX;                  // no chunk after this one matters
     struct Count {
@@ -194,7 +194,7 @@ private:
 template <typename Chunk>
 class ChunkQueue {
 public:
-    using Buffer = decltype(Chunk::buffer);
+    using ChunkBuffer = decltype(Chunk::buffer);
 
     // Converts queued chunks, convert(chunk), until the queue is closed and
     // empty.
@@ -229,18 +229,18 @@ public:
     // there are fewer than `limit`, or else one that comes back, converting
     // queued chunks itself in the meantime.
     template <typename Convert>
-    Buffer spare(int limit, Convert convert)
+    ChunkBuffer spare(int limit, Convert convert)
     {
         std::unique_lock lock(mutex_);
         for (;;) {
             if (!free_.empty()) {
-                Buffer b = std::move(free_.back());
+                ChunkBuffer b = std::move(free_.back());
                 free_.pop_back();
                 return b;
             }
             if (buffers_ < limit) {
                 ++buffers_;
-                return Buffer{};
+                return ChunkBuffer{};
             }
             if (chunks_.empty())
                 changed_.wait(lock);
@@ -266,7 +266,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Chunk> chunks_;
-    std::vector<Buffer> free_;
+    std::vector<ChunkBuffer> free_;
     int buffers_ = 1;  // buffers made so far
     bool closed_ = false;
 };

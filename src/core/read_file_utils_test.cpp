@@ -4,6 +4,7 @@
 
 #include "data_input.h"
 #include "read_file_utils.h"
+#include "test_plot.h"
 
 namespace {
 
@@ -49,8 +50,8 @@ const StepCase step_cases[] = {
 TEST(Store, GrowthStepsCutAndLinks)
 {
     for (const StepCase &c : step_cases) {
-        PlotBox plot_box;
-    Plot &plot = plot_box.plot;
+        TestPlot plot_box;
+        Plot &plot = plot_box.plot;
         EXPECT_EQ(grow_like_a_reader(&plot, c.fields, c.points), c.capacities) << c.fields;
         ASSERT_EQ(check_data_size(&plot, c.fields, c.points), 0);
         plot.num_points = static_cast<unsigned long *>(calloc(static_cast<size_t>(plot.dim), sizeof(unsigned long)));
@@ -73,7 +74,7 @@ TEST(Store, GrowthStepsCutAndLinks)
 
 TEST(Store, FieldsOfAnEarlierInputStayLinked)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     grow_like_a_reader(&plot, 2, 30000);
     ASSERT_EQ(check_data_size(&plot, 2, 30000), 0);
@@ -88,7 +89,7 @@ TEST(Store, FieldsOfAnEarlierInputStayLinked)
 
 TEST(Store, NewEntriesAreEmpty)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     plot.dim = 3;
     realloc_plot_data_and_max_min(&plot, 3);
@@ -101,8 +102,8 @@ TEST(Store, NewEntriesAreEmpty)
 TEST(Store, FewerThanTwoPointsAreRefused)
 {
     for (unsigned long points : {0ul, 1ul}) {
-        PlotBox plot_box;
-    Plot &plot = plot_box.plot;
+        TestPlot plot_box;
+        Plot &plot = plot_box.plot;
         grow_like_a_reader(&plot, 2, points);
         int status = 0;
         const std::string err = capture_stderr([&] { status = check_data_size(&plot, 2, points); });
@@ -115,7 +116,7 @@ TEST(Store, FewerThanTwoPointsAreRefused)
 
 TEST(Store, ReadReportOnlyWhenVerbose)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     EXPECT_EQ(capture_stderr([&] { verbose_read_report(&plot, 100, 3, "f"); }), "");
     plot.flags = FLAG_VERBOSE;

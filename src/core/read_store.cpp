@@ -66,7 +66,7 @@ void FieldStore::Writer::refresh()
 void FieldStore::Writer::write_records(unsigned long row, const double *records, size_t n) const
 {
     const int fields = store_.fields_;
-    for (const Kept &k : kept_) {
+    for (const KeptBlock &k : kept_) {
         Data *d = k.block + row;
         const double *v = records + k.field;
         for (size_t r = 0; r < n; ++r, v += fields) {

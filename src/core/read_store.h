@@ -43,7 +43,7 @@ public:
         // acquired.
         void write_row(unsigned long row, const double *values) const
         {
-            for (const Kept &k : kept_) {
+            for (const KeptBlock &k : kept_) {
                 Data *d = k.block + row;
                 d->prev = row ? d - 1 : nullptr;
                 d->value = values[k.field];
@@ -56,12 +56,12 @@ public:
         void write_records(unsigned long row, const double *records, size_t n) const;
 
     private:
-        struct Kept {
+        struct KeptBlock {
             int field;    // index among the input's fields
             Data *block;  // its block
         };
         const FieldStore &store_;
-        std::vector<Kept> kept_;
+        std::vector<KeptBlock> kept_;
     };
 
 private:

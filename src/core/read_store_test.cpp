@@ -8,6 +8,7 @@
 #include "data_input.h"
 #include "read_ascii_file.h"
 #include "read_binary_file.h"
+#include "test_plot.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ TEST(UnplottedFields, AreReadAndCheckedButNotStored)
     for (const ReadWay &s : {ReadWay{1, 1 << 20, true}, ReadWay{4, 100, true}, ReadWay{4, 100, false}}) {
         for (const bool is_binary : {false, true}) {
             ReadSetting setting(s.workers, s.block);
-            PlotBox box;
+            TestPlot box;
             Plot &plot = box.plot;
             add_plots_list(&plot, "3 1", 0);
             if (is_binary)
@@ -49,7 +50,7 @@ TEST(UnplottedFields, AreReadAndCheckedButNotStored)
             EXPECT_EQ(plot.data[1][999].value, 1998);
             EXPECT_EQ(plot.data[3][10].value, 3);
             // A bad line in a field that is not stored is still an error.
-            PlotBox bad_box;
+            TestPlot bad_box;
             add_plots_list(&bad_box.plot, "1 0", 0);
             const Reading bad = read_with(read_ascii_file, &bad_box.plot, "1 2 3\n4 5 6\n7 8 x\n", s.from_file);
             EXPECT_EQ(bad.status, 1);
@@ -57,7 +58,7 @@ TEST(UnplottedFields, AreReadAndCheckedButNotStored)
         }
     }
     // The counting field of one-field data, when no plot uses it.
-    PlotBox one;
+    TestPlot one;
     add_plots_list(&one.plot, "0 0", PLOT_PHASE);
     ASSERT_EQ(read_with(read_ascii_file, &one.plot, "5\n6\n7\n", true).status, 0);
     add_count_field(&one.plot, static_cast<int>(one.plot.num_points[0]));

@@ -150,8 +150,8 @@ TEST(VisibleSteps, LeftOutStepsDrawAndPrintNothing)
             w.lines = view % 4 != 3;
             w.view = random_view(f, w.W, w.H, gen);
             plan.zoomed = true;
-            plan.W1 = w.W - 1;
-            plan.H1 = w.H - 1;
+            plan.last_column = w.W - 1;
+            plan.last_row = w.H - 1;
 
             std::vector<int> all, listed;
             Recorder every{&all}, some{&listed};

@@ -142,8 +142,8 @@ void WatchInput::read_ascii_head()
     if (!skip_reported_) {
         skip_reported_ = true;
         if (setup_.verbose && setup_.skip_lines > 0)
-            fprintf(stderr, "lumigraf Info: skipped the first %d line(s) in reading in file: %s\n",
-                    setup_.skip_lines, setup_.name.c_str());
+            fprintf(stderr, "lumigraf Info: skipped the first %d line(s) in reading in file: %s\n", setup_.skip_lines,
+                    setup_.name.c_str());
     }
     if (setup_.read_labels && !label_done_) {
         if (next() == Line::NONE)
@@ -161,16 +161,18 @@ void WatchInput::read_ascii_head()
         return;
     fields_ = count_tokens(line);
     if (fields_ == 0) {
-        fprintf(stderr, "lumigraf ERROR: can't read any data from line number %ld (shown below) "
-                        "from file: %s\nIs it binary data?\n%s\n",
+        fprintf(stderr,
+                "lumigraf ERROR: can't read any data from line number %ld (shown below) "
+                "from file: %s\nIs it binary data?\n%s\n",
                 lines_before_ + 1, setup_.name.c_str(), line);
         state_ = State::FAILED;
         return;
     }
     size_values(&values_, fields_);
     if (convert_data_line(line, line + length, first != Line::COMPLETE, values_.items, fields_) != fields_) {
-        fprintf(stderr, "lumigraf ERROR: can't read any data from line number %ld from file: %s\n"
-                        "Is it binary data?\n",
+        fprintf(stderr,
+                "lumigraf ERROR: can't read any data from line number %ld from file: %s\n"
+                "Is it binary data?\n",
                 lines_before_ + 1, setup_.name.c_str());
         state_ = State::FAILED;
         return;
@@ -284,8 +286,9 @@ bool WatchInput::increases(const double *values) const
     for (const IncreaseRule &r : rules_) {
         // A comparison with a NaN counts as an increase.
         if (last_row_[static_cast<size_t>(r.field)] >= values[r.field]) {
-            fprintf(stderr, "lumigraf ERROR: The data in field %s , plot number %d, value number %ld "
-                            "did not increase for the previous value.\n",
+            fprintf(stderr,
+                    "lumigraf ERROR: The data in field %s , plot number %d, value number %ld "
+                    "did not increase for the previous value.\n",
                     r.label.c_str(), r.plot_number, static_cast<long>(rows_));
             fprintf(stderr, "So you can't use function plot.\nTry a phase plot, option -p to see what ya got.\n");
             return false;

@@ -23,12 +23,12 @@
 
 // What is known of an input before it is read.
 struct WatchInputSetup {
-    std::string name;         // the name in messages: the file name or "PIPE STDIN"
-    bool binary = false;      // -b
-    int skip_lines = 0;       // -S
-    bool read_labels = false; // -R
+    std::string name;           // the name in messages: the file name or "PIPE STDIN"
+    bool binary = false;        // -b
+    int skip_lines = 0;         // -S
+    bool read_labels = false;   // -R
     bool labels_given = false;  // -l: a label line is read and dropped
-    bool verbose = false;     // -v
+    bool verbose = false;       // -v
 };
 
 // The x field of a function plot within this input, whose values must
@@ -105,7 +105,7 @@ private:
     bool rules_given_ = false;
     std::vector<IncreaseRule> rules_;
 
-    Buffer<char> bytes_;     // the bytes not read yet start at begin_
+    Buffer<char> bytes_;  // the bytes not read yet start at begin_
     size_t begin_ = 0;
     bool last_line_taken_ = false;
 
@@ -118,7 +118,7 @@ private:
     long lines_before_ = 0;  // lines (records) before the first data line
 
     int fields_ = 0;
-    size_t record_bytes_ = 0;  // binary: bytes of one record, once the count is read
+    size_t record_bytes_ = 0;                       // binary: bytes of one record, once the count is read
     Buffer<double> first_row_, last_row_, values_;  // fields values each
     Buffer<double> taken_;
     unsigned long rows_ = 0;

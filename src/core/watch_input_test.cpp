@@ -14,6 +14,7 @@
 #include "data_input.h"
 #include "read_ascii_file.h"
 #include "read_binary_file.h"
+#include "test_plot.h"
 #include "watch_input.h"
 
 namespace {
@@ -79,8 +80,12 @@ const size_t piece_sizes[] = {1, 2, 7, 4096};
 
 WatchInputSetup setup_of(const InputCase &c)
 {
-    return {"in", (c.flags & FLAG_BINARY) != 0, c.skip, (c.flags & FLAG_READ_LABELS) != 0,
-            (c.flags & FLAG_LABELS_GIVEN) != 0, (c.flags & FLAG_VERBOSE) != 0};
+    return {"in",
+            (c.flags & FLAG_BINARY) != 0,
+            c.skip,
+            (c.flags & FLAG_READ_LABELS) != 0,
+            (c.flags & FLAG_LABELS_GIVEN) != 0,
+            (c.flags & FLAG_VERBOSE) != 0};
 }
 
 // What the live view's reading gave: its rows field by field, its state and
@@ -135,7 +140,7 @@ struct Read {
 
 Read read_whole(const InputCase &c, const std::string &input)
 {
-    PlotBox box;
+    TestPlot box;
     box.plot.flags = c.flags;
     box.plot.skip_lines = c.skip;
     Reading r = read_with((c.flags & FLAG_BINARY) ? read_binary_file : read_ascii_file, &box.plot, input, false);
@@ -293,7 +298,10 @@ std::string not_increasing(const char *label, int plot, long value, long line)
 const IncreaseCase increase_cases[] = {
     {"increasing throughout", "1 5\n2 4\n3 3\n", {{0, 1, "x"}}, 3, ""},
     {"equal values", "1 5\n2 4\n2 3\n4 4\n", {{0, 1, "x"}}, 2, not_increasing("x", 1, 2, 3)},
-    {"a drop in the second field", "5 1\n4 2\n3 2\n", {{1, 2, "     field-1"}}, 2,
+    {"a drop in the second field",
+     "5 1\n4 2\n3 2\n",
+     {{1, 2, "     field-1"}},
+     2,
      not_increasing("     field-1", 2, 2, 3)},
     {"the first of two plots that fails", "1 1\n2 0\n", {{1, 3, "b"}, {0, 1, "a"}}, 1, not_increasing("b", 3, 1, 2)},
     {"NaN counts as an increase", "1 1\nnan 2\n0 3\n", {{0, 1, "x"}}, 3, ""},

@@ -162,8 +162,11 @@ void read_source(Source &s, Buffer<char> &buf)
 Source *open_named(const Plot *plot, const char *name)
 {
     FILE *stream = open_input_file(name);
-    WatchInputSetup setup{name, (plot->flags & FLAG_BINARY) != 0, plot->skip_lines,
-                          (plot->flags & FLAG_READ_LABELS) != 0, (plot->flags & FLAG_LABELS_GIVEN) != 0,
+    WatchInputSetup setup{name,
+                          (plot->flags & FLAG_BINARY) != 0,
+                          plot->skip_lines,
+                          (plot->flags & FLAG_READ_LABELS) != 0,
+                          (plot->flags & FLAG_LABELS_GIVEN) != 0,
                           (plot->flags & FLAG_VERBOSE) != 0};
     Source *s = new (std::nothrow) Source(setup);
     LG_CHECK(NULL != s);
@@ -182,8 +185,11 @@ Source *open_named(const Plot *plot, const char *name)
 
 Source *open_stdin(const Plot *plot)
 {
-    WatchInputSetup setup{STDIN_NAME, (plot->flags & FLAG_BINARY) != 0, plot->skip_lines,
-                          (plot->flags & FLAG_READ_LABELS) != 0, (plot->flags & FLAG_LABELS_GIVEN) != 0,
+    WatchInputSetup setup{STDIN_NAME,
+                          (plot->flags & FLAG_BINARY) != 0,
+                          plot->skip_lines,
+                          (plot->flags & FLAG_READ_LABELS) != 0,
+                          (plot->flags & FLAG_LABELS_GIVEN) != 0,
                           (plot->flags & FLAG_VERBOSE) != 0};
     Source *s = new (std::nothrow) Source(setup);
     LG_CHECK(NULL != s);

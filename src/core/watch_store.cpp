@@ -211,7 +211,7 @@ const double *scaled_high()
 
 bool grow_range(double min, double max, double *lo, double *hi)
 {
-    const bool below = min < *lo, above = max > *hi;
+    const bool below = min<*lo, above = max> * hi;
     if (!below && !above)
         return false;
     const double half = ((above ? max : *hi) - (below ? min : *lo)) / 2;

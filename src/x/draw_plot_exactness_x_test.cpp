@@ -313,13 +313,13 @@ private:
 
 // A plot in its windows, with the unzoomed factors of a W x H drawable.
 struct Shown {
-    WindowPlot tp;
+    TestPlot tp;
     Plot *plot = &tp.plot;
     Win &win = lasting_win();
 
     Shown(const std::vector<std::vector<double>> &fields, const std::vector<std::pair<int, int>> &plots, int flags,
           const std::vector<int> &options)
-        : tp(fields, plots, flags, options)
+        : tp(fields, plots, for_windows(flags, options))
     {
         shared_xserver();
         finite_ranges(plot);

@@ -49,7 +49,25 @@ void erase_figures(Win *win, unsigned width, unsigned height)
             erase_figure(win, *r, width, height);
 }
 
+// Waits for the next button press, button release or pointer motion of the
+// plot window, taking it from the queue and leaving every other event
+// queued; true when it is a press or release of button, which ends the
+// read-out that button started.
+bool next_gesture_event(Win *win, unsigned button)
+{
+    XEvent event;
+    XWindowEvent(win->display, win->window, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, &event);
+    return (event.type == ButtonPress || event.type == ButtonRelease) && event.xbutton.button == button;
+}
+
 }  // namespace
+
+bool pointer_answered(int failed, const char *prefix, const char *module, int line)
+{
+    if (failed)
+        std::fprintf(stderr, "%scan't get pointer position: file %s line %d\n", prefix, module, line);
+    return !failed;
+}
 
 double window_to_data(const Plot *plot, int p, int k, int pos)
 {

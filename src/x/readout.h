@@ -1,8 +1,9 @@
 // What the three value read-outs share: the data under a window position
 // (through the view), the texts they write into the values window, the
 // search cursors of the two function read-outs, the XOR figures across the
-// plot window and whether they are still on the screen, and the loop that
-// runs a read-out with what differs between them.
+// plot window and whether they are still on the screen, the report of a
+// failed pointer query, and the loop that runs a read-out with what differs
+// between them, which waits for the gesture's events.
 //
 // Every read-out first erases the figures of all three (an XOR figure drawn
 // twice is gone), and a repaint of the plot window removes them all: a
@@ -39,6 +40,12 @@ void walk_cursors(Data **dx, Data **dy, double X);
 // left of the first record, or at or beyond the last. The read-outs then
 // show that end point itself.
 bool outside_data(const Data *a, double X);
+
+// Reports a failed pointer query when failed is non-zero (the result of
+// get_pointer_postion, draw_zoom_box.h), on standard error as prefix
+// followed by "can't get pointer position: file MODULE line LINE"; true when
+// the query succeeded.
+bool pointer_answered(int failed, const char *prefix, const char *module, int line);
 
 // XOR lines across the plot window of width x height: the column x from row 0
 // to height - 1, the row y from column 0 to width - 1; lines outside the

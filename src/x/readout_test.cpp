@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "readout.h"
-#include "readout_plot.h"
+#include "readouts.h"
 
 #include <cmath>
 
 TEST(InverseMapping, UndoesTheWindowMapping)
 {
-    ReadoutPlot t({{0, 10}, {-1, 1}}, {{{0, 1}}});
+    TestPlot t({{0, 10}, {-1, 1}}, {{0, 1}}, for_readouts());
     t.scale_for(400, 300);
     EXPECT_NEAR(window_to_data(&t.plot, 0, 0, 10), 0, 1e-12);
     EXPECT_NEAR(window_to_data(&t.plot, 0, 0, 390), 10, 1e-12);
@@ -19,24 +19,24 @@ TEST(InverseMapping, UndoesTheWindowMapping)
 
 TEST(WalkCursors, EndOnTheLastRecordAtMostXFromAnyStart)
 {
-    ReadoutPlot t({{0, 1, 2, 4}, {0, 10, 20, 0}}, {{{0, 1}}});
+    TestPlot t({{0, 1, 2, 4}, {0, 10, 20, 0}}, {{0, 1}}, for_readouts());
     struct Case {
         double X;
         int index;
     } cases[] = {{-5, 0}, {0, 0}, {0.5, 0}, {1, 1}, {3.9, 2}, {4, 3}, {9, 3}};
     for (const Case &c : cases)
         for (int from = 0; from < 4; ++from) {
-            Data *dx = t.rec(0, from), *dy = t.rec(1, from);
+            Data *dx = t.record(0, from), *dy = t.record(1, from);
             walk_cursors(&dx, &dy, c.X);
-            EXPECT_EQ(dx, t.rec(0, c.index)) << c.X << " from " << from;
-            EXPECT_EQ(dy, t.rec(1, c.index)) << c.X << " from " << from;
+            EXPECT_EQ(dx, t.record(0, c.index)) << c.X << " from " << from;
+            EXPECT_EQ(dy, t.record(1, c.index)) << c.X << " from " << from;
         }
 }
 
 TEST(WalkCursors, NotANumberLeavesThemWhereTheyStand)
 {
-    ReadoutPlot t({{0, 1, 2, 4}, {0, 10, 20, 0}}, {{{0, 1}}});
-    Data *dx = t.rec(0, 2), *dy = t.rec(1, 2);
+    TestPlot t({{0, 1, 2, 4}, {0, 10, 20, 0}}, {{0, 1}}, for_readouts());
+    Data *dx = t.record(0, 2), *dy = t.record(1, 2);
     walk_cursors(&dx, &dy, std::nan(""));
-    EXPECT_EQ(dx, t.rec(0, 2));
+    EXPECT_EQ(dx, t.record(0, 2));
 }

@@ -4,6 +4,8 @@
 // level 0 to have grown and level 0 is in view.
 #include "scale_plot.h"
 
+#include "look.h"
+
 #include <vector>
 
 namespace {

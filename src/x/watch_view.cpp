@@ -21,7 +21,6 @@
 #include "plot_walk.h"
 #include "readout.h"
 #include "scale_plot.h"
-#include "view.h"
 #include "visible_records.h"
 #include "watch_reader.h"
 #include "watch_store.h"
@@ -42,7 +41,7 @@ LiveStats stats = {0, 0, 0};
 InputNews *news = nullptr;
 std::vector<bool> input_over;
 bool all_over = false;
-std::vector<unsigned long> prior;  // per plot: its records shown before the update
+std::vector<unsigned long> prior;   // per plot: its records shown before the update
 std::vector<Data *> blocks_before;  // per field: its block before the update
 std::string base_title;
 
@@ -98,23 +97,12 @@ PlotBatch &batch_for(unsigned width, unsigned height)
 // width x height drawable.
 const PlotRequests &new_segments(const Plot *plot, int i, int L, unsigned long from, unsigned width, unsigned height)
 {
-    const int fx = plot->list[i][0], fy = plot->list[i][1];
     WalkPlan plan;
-    WalkRecords &w = plan.records;
-    w.x = plot->data[fx];
-    w.y = plot->data[fy];
-    w.steps = plot->num_points[fx] - 1;
-    w.lines = !(plot->plot_opt[i] & FLAG_NO_LINES);
-    w.view = view_of(plot, i, L);
-    w.W = width;
-    w.H = height;
-    plan.zoomed = L != 0;
-    plan.W1 = width - 1.0;
-    plan.H1 = height - 1.0;
+    plan_level_walk(plot, i, L, width, height, &plan);
     PlotBatch &b = batch_for(width, height);
     {
         PlotBatch::Writer out(b);
-        walk_steps(plan, from, w.steps, out);
+        walk_steps(plan, from, plan.records.steps, out);
         walk_last_marker(plan, out);
     }
     b.drop_repeats();
@@ -239,8 +227,7 @@ void start_live_view(Win *win, Plot *plot)
     prior.assign(static_cast<size_t>(plot->num_plots), 1);
     base_title = make_titles(plot->infiles).title;
     watch_start_reading(plot);
-    XtAppAddInput(win->app_context, watch_notify_fd(), reinterpret_cast<XtPointer>(XtInputReadMask), notified,
-                  nullptr);
+    XtAppAddInput(win->app_context, watch_notify_fd(), reinterpret_cast<XtPointer>(XtInputReadMask), notified, nullptr);
     set_title(win);
 }
 

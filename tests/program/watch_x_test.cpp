@@ -29,7 +29,10 @@
 
 namespace {
 
-int ignore_errors(Display *, XErrorEvent *) { return 0; }
+int ignore_errors(Display *, XErrorEvent *)
+{
+    return 0;
+}
 
 const std::string STDIN_TITLE = "TORVALEN'S LumiGraf";
 // The plot colour of a single plot.

@@ -6,6 +6,7 @@
 
 #include "read_file_utils.h"
 #include "read_chunks.h"
+#include "test_plot.h"
 #include "workers.h"
 
 #include <unistd.h>
@@ -114,7 +115,7 @@ void cut_while_reading(const std::string &input, int flags, Reader reader)
             std::this_thread::sleep_for(std::chrono::microseconds(150 * round));
             [[maybe_unused]] int rc = ftruncate(fileno(in), static_cast<off_t>(input.size() / 2 + 7 * round));
         });
-        PlotBox box;
+        TestPlot box;
         box.plot.flags = flags;
         int status = -1;
         capture_stderr([&] { status = reader(in, "in", &box.plot); });

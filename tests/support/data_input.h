@@ -1,5 +1,6 @@
-// Helpers for in-process tests of the data readers: a Plot in its start-up
-// state (plot_records.h), streams holding given bytes, and capture of standard error.
+// Helpers for in-process tests of the data readers: streams holding given
+// bytes, ways of reading, and capture of standard error. The Plot they read
+// into is a TestPlot (test_plot.h).
 #pragma once
 
 #include <array>
@@ -10,15 +11,6 @@
 
 #include "plot_records.h"
 #include "core_records.h"
-
-// A fresh Plot that is released when the box goes away.
-struct PlotBox {
-    Plot plot = fresh_plot();
-    PlotBox() = default;
-    PlotBox(const PlotBox &) = delete;
-    PlotBox &operator=(const PlotBox &) = delete;
-    ~PlotBox() { release_plot(&plot); }
-};
 
 // A stream that delivers the bytes, like a file opened for reading.
 FILE *stream_of(const std::string &bytes);
