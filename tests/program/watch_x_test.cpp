@@ -537,6 +537,45 @@ TEST_F(LiveView, NewSegmentsWithoutPixmapAsAWholeDrawing)
     expect_end_as_whole_input({"-P", "-X"}, rows(0, 400));
 }
 
+// One value a row: the counting field grows with the rows, and the plot of
+// the values against it ends as a start on the whole input.
+TEST_F(LiveView, OneFieldGrowsWithItsCountingField)
+{
+    std::string values;
+    for (int i = 0; i < 300; ++i)
+        values += std::to_string(std::sin(i / 9.0) * i) + "\n";
+    ASSERT_NO_FATAL_FAILURE(start({"-P"}, values.substr(0, values.find('\n') + 1)));
+    ASSERT_TRUE(wait_rows(1)) << title();
+    send(values.substr(values.find('\n') + 1));
+    ASSERT_TRUE(wait_rows(300)) << title();
+    expect_end_as_whole_input({"-P"}, values);
+}
+
+// Inputs that the default plots join (field 0 of the first against the
+// others) show the rows that both have, the rows that one has ahead waiting
+// for the other; the file is still followed once the pipe has ended.
+TEST_F(LiveView, JoinedInputsGrowTogether)
+{
+    const std::string file = dir + "/a.dat";
+    write_file(file, rows(0, 40));
+    std::string more;
+    for (int i = 0; i < 60; ++i)
+        more += std::to_string(i % 7) + "\n";
+    const std::string file_title = "LumiGraf file = " + file;
+    ASSERT_NO_FATAL_FAILURE(start({"-P", file}, more.substr(0, 20), true, file_title));
+    ASSERT_TRUE(wait_title(file_title + " -- 10 + 10 rows")) << title();
+    send(more.substr(20, 40));
+    ASSERT_TRUE(wait_title(file_title + " -- 30 + 30 rows")) << title();
+    send(more.substr(60));
+    ASSERT_TRUE(wait_title(file_title + " -- 40 + 40 rows")) << title();
+    close_input();
+    ASSERT_EQ(std::system(("printf '" + rows(40, 42) + "' >> '" + file + "'").c_str()), 0);
+    EXPECT_TRUE(wait_title(file_title + " -- 42 + 42 rows")) << title();
+    const RunResult r = quit();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+}
+
 // Quit ends the program at once while rows keep coming, with its reading
 // thread stopped.
 TEST_F(LiveView, QuitWhileRowsCome)
