@@ -67,7 +67,11 @@ protected:
     LiveView()
     {
         signal(SIGPIPE, SIG_IGN);
-        shared_xserver();
+        // A connection held for the whole test process: a server left
+        // without clients between two tests resets, and refuses the next
+        // test's connection while it does.
+        static Display *held = shared_xserver().open();
+        (void) held;
         dpy = shared_xserver().open();
         XSetErrorHandler(ignore_errors);
         dir = make_temp_dir();
