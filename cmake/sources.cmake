@@ -8,6 +8,7 @@ set(lumigraf_core_sources
   src/core/add_count_field.cpp
   src/core/add_plots_list.cpp
   src/core/axis_layout.cpp
+  src/core/check.cpp
   src/core/check_for_stdin.cpp
   src/core/check_plots.cpp
   src/core/get_infilenames.cpp
@@ -25,7 +26,6 @@ set(lumigraf_core_sources
   src/core/read_chunks.cpp
   src/core/read_file_utils.cpp
   src/core/read_in_data.cpp
-  src/core/read_store.cpp
   src/core/set_options.cpp
   src/core/usage.cpp
   src/core/visible_records.cpp
@@ -33,6 +33,7 @@ set(lumigraf_core_sources
   src/core/watch_reader.cpp
   src/core/watch_store.cpp
   src/core/workers.cpp
+  src/core/write_whole_file.cpp
 )
 set(lumigraf_x_sources
   src/x/do_event_loop.cpp

@@ -16,7 +16,7 @@ TEST(CountField, CountsThePointsOfTheOnlyField)
     EXPECT_EQ(field_values(plot, 1), (std::vector<double>{0, 1, 2, 3, 4}));
     EXPECT_EQ(plot.min[1], 0);
     EXPECT_EQ(plot.max[1], 4);
-    EXPECT_TRUE(field_links_ok(plot, 1));
+    EXPECT_TRUE(field_is_whole(plot, 1));
     EXPECT_EQ(field_values(plot, 0), (std::vector<double>{9, 8, 7, 6, 5}));
 }
 

@@ -20,8 +20,8 @@ constexpr size_t THREAD_STEPS = size_t{1} << 16;
 
 void plan_level_walk(const Plot *plot, int i, int L, unsigned width, unsigned height, WalkPlan *plan)
 {
-    // The records of a field lie in one array in the order of their links,
-    // so the walk goes by index, from the start record to the end record.
+    // The records of a field lie in one array, so the walk goes by index,
+    // from the start record to the end record.
     WalkRecords &w = plan->records;
     w.x = plot->start[L][i][0];
     w.y = plot->start[L][i][1];

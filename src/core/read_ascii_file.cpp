@@ -3,7 +3,7 @@
 // The skipped lines, the label line and the first data line are read one by
 // one; they fix the number of fields. The data lines after them are cut
 // into chunks of whole lines (read_ascii_chunks) that several threads parse
-// at once, each writing its rows in place in the store (read_store), and the
+// at once, each writing its rows in place in the store (read_file_utils), and the
 // chunks' results are taken in input order (read_chunks): the first bad line
 // of the input is the one reported, bounds merge as one pass over the values
 // would find them, and line numbers count from the input's start. A regular file
@@ -50,7 +50,6 @@
 #include "read_ascii_chunks.h"
 #include "read_chunks.h"
 #include "read_file_utils.h"
-#include "read_store.h"
 #include "workers.h"
 
 namespace {

@@ -247,7 +247,7 @@ testing::AssertionResult same_reading(const std::string &input, const Options &o
         if (!same_bits(plot.min[i], ref.min[static_cast<size_t>(i)]) ||
             !same_bits(plot.max[i], ref.max[static_cast<size_t>(i)]))
             return fail(fmt("field %d bounds differ", i));
-        if (!field_links_ok(plot, i))
+        if (!field_is_whole(plot, i))
             return fail(fmt("field %d links broken", i));
     }
     return testing::AssertionSuccess();

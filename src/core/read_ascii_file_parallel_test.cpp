@@ -53,8 +53,8 @@ void expect_numbered_fields(const Plot &plot, int n, const std::string &what)
     EXPECT_EQ(plot.max[0], (n - 1) * 7.0);
     EXPECT_EQ(plot.min[1], 1 - n);
     EXPECT_EQ(plot.max[1], 0);
-    EXPECT_TRUE(field_links_ok(plot, 0)) << what;
-    EXPECT_TRUE(field_links_ok(plot, 1)) << what;
+    EXPECT_TRUE(field_is_whole(plot, 0)) << what;
+    EXPECT_TRUE(field_is_whole(plot, 1)) << what;
 }
 
 std::string prefix_lines(int skip, bool label_line)
@@ -143,7 +143,7 @@ TEST(ParallelAscii, SeveralInputsInOrder)
         const unsigned long points[] = {50, 50, 3, 2, 2, 2};
         for (int i = 0; i < plot.dim; ++i) {
             EXPECT_EQ(plot.num_points[i], points[i]) << describe(s) << ", field " << i;
-            EXPECT_TRUE(field_links_ok(plot, i)) << describe(s) << ", field " << i;
+            EXPECT_TRUE(field_is_whole(plot, i)) << describe(s) << ", field " << i;
         }
         EXPECT_EQ(field_values(plot, 2), (std::vector<double>{1, 2, 3}));
         EXPECT_EQ(field_values(plot, 5), (std::vector<double>{3, 6}));
@@ -171,8 +171,8 @@ TEST(ParallelAscii, StoreGrowsWhileThreadsWrite)
         for (int i = 0; i < 300000; i += 997)
             ASSERT_EQ(box.plot.data[1][i].value, -i) << i;
         EXPECT_EQ(box.plot.data[0][299999].value, 299999);
-        EXPECT_TRUE(field_links_ok(box.plot, 0));
-        EXPECT_TRUE(field_links_ok(box.plot, 1));
+        EXPECT_TRUE(field_is_whole(box.plot, 0));
+        EXPECT_TRUE(field_is_whole(box.plot, 1));
     }
 }
 

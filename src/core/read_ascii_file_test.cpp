@@ -158,7 +158,7 @@ void check_reading(const AsciiCase &c, bool from_file)
                 << "field " << i << " value " << k << ": " << got[k] << " != " << f.values[k];
         EXPECT_TRUE(same_bits(plot.min[i], f.min)) << "min of field " << i << ": " << plot.min[i];
         EXPECT_TRUE(same_bits(plot.max[i], f.max)) << "max of field " << i << ": " << plot.max[i];
-        EXPECT_TRUE(field_links_ok(plot, i)) << "field " << i;
+        EXPECT_TRUE(field_is_whole(plot, i)) << "field " << i;
     }
 }
 
@@ -204,7 +204,7 @@ TEST(AsciiReader, FieldsOfLaterInputsFollowAndLabelLinesJoin)
     const unsigned long points[] = {2, 2, 3, 3, 3};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(plot.num_points[i], points[i]);
-        EXPECT_TRUE(field_links_ok(plot, i));
+        EXPECT_TRUE(field_is_whole(plot, i));
     }
     EXPECT_EQ(field_values(plot, 4), (std::vector<double>{7, 10, 13}));
     EXPECT_EQ(plot.min[2], 5);
@@ -226,8 +226,8 @@ TEST(AsciiReader, ReadsAStreamWhoseLinesCrossItsBlocks)
     ASSERT_EQ(read_ascii_file(in, "in", &plot), 0);
     fclose(in);
     EXPECT_EQ(field_values(plot, 0), expect);
-    EXPECT_TRUE(field_links_ok(plot, 0));
-    EXPECT_TRUE(field_links_ok(plot, 1));
+    EXPECT_TRUE(field_is_whole(plot, 0));
+    EXPECT_TRUE(field_is_whole(plot, 1));
 }
 
 // The line conversion on its own, with the stream at its end or not.

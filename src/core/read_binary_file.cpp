@@ -20,7 +20,6 @@
 
 #include "read_chunks.h"
 #include "read_file_utils.h"
-#include "read_store.h"
 #include "workers.h"
 
 namespace {
@@ -117,9 +116,8 @@ struct RecordReader {
     }
 };
 
-// Converts n records into the rows from `row` on: each kept field's records
-// are written with their links, and every field's bounds move as
-// move_bounds moves them.
+// Converts n records into the rows from `row` on: each kept field's values
+// are written, and every field's bounds move as move_bounds moves them.
 void convert_records(const FieldStore::Writer &writer, int fields, unsigned long row, const double *records,
                      size_t n, double *min, double *max)
 {

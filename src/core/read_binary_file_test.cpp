@@ -103,7 +103,7 @@ void check_reading(const BinaryCase &c, bool from_file)
             EXPECT_TRUE(same_bits(got[k], f.values[k])) << "field " << i << " value " << k;
         EXPECT_TRUE(same_bits(plot.min[i], f.min)) << "min of field " << i;
         EXPECT_TRUE(same_bits(plot.max[i], f.max)) << "max of field " << i;
-        EXPECT_TRUE(field_links_ok(plot, i));
+        EXPECT_TRUE(field_is_whole(plot, i));
     }
 }
 
@@ -152,7 +152,7 @@ TEST(BinaryReader, LongInputAfterAnotherInput)
     for (int k = 0; k < fields; ++k) {
         const int i = 1 + k;
         ASSERT_EQ(plot.num_points[i], records);
-        EXPECT_TRUE(field_links_ok(plot, i));
+        EXPECT_TRUE(field_is_whole(plot, i));
         EXPECT_EQ(plot.min[i], -7);
         EXPECT_EQ(plot.max[i], static_cast<double>(records - 1) * (k + 1) - 7);
         const std::vector<double> got = field_values(plot, i);
@@ -187,7 +187,7 @@ TEST(ParallelBinary, RecordsAcrossChunksOfEverySize)
                 ASSERT_EQ(box.plot.dim, fields);
                 for (int k = 0; k < fields; ++k) {
                     ASSERT_EQ(box.plot.num_points[k], 497u) << what;
-                    EXPECT_TRUE(field_links_ok(box.plot, k)) << what;
+                    EXPECT_TRUE(field_is_whole(box.plot, k)) << what;
                     for (int row = 0; row < 497; ++row)
                         ASSERT_TRUE(
                             same_bits(box.plot.data[k][row].value, values[static_cast<size_t>((row + 3) * fields + k)]))

@@ -8,16 +8,33 @@
 // of the input) ends the input, so that nothing after it counts.
 #pragma once
 
+#include <sys/types.h>
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <vector>
 
-#include "read_store.h"
+#include "read_file_utils.h"
+
+// Releases with free(), for std::unique_ptr.
+struct FreeDeleter {
+    void operator()(void *p) const { free(p); }
+};
+
+// The size of the regular file that a stream reads, with the stream's
+// position in it (*start); -1 for any other stream (a pipe, a terminal).
+long long regular_file_size(FILE *stream, off_t *start);
+
+// Reads at most n bytes at offset `at` of a file; fewer only at its end
+// (*eof, when given, is set) or on a read error.
+size_t read_at(int fd, void *p, size_t n, off_t at, bool *eof = nullptr);
 
 // Threads for an input of `fields` fields: worker_count(), or fewer for a
 // very wide input, since each thread holds a few doubles per field (the

@@ -60,6 +60,8 @@ FILE *open_input_file(const char *name)
         fclose(stream);
         stream = nullptr;
     }
+    // An open that failed for want of memory is a failed allocation, not a file that cannot be opened.
+    LG_CHECK(NULL != stream || errno != ENOMEM);
     if (!stream) {
         fprintf(stderr, "lumigraf ERROR: can't open file: %s\n", name);
         exit(1);

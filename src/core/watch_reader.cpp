@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "read_ascii_file.h"
-#include "read_file_utils.h"
+#include "read_chunks.h"
 #include "read_in_data.h"
 #include "watch_input.h"
 #include "watch_store.h"

@@ -3,8 +3,8 @@
 // Each kept field's records lie in one block with room beyond its count;
 // the room doubles when it runs out, so that appending stays linear in the
 // rows however they come. Rows are written into the room as they come, and
-// shown (counted, bounded, linked and given to the zoom levels' ranges) once
-// every joined input has them.
+// shown (counted, bounded and given to the zoom levels' ranges) once every
+// joined input has them.
 #include "watch_store.h"
 
 #include <cmath>
@@ -56,18 +56,14 @@ void join_inputs(const Plot *plot)
     }
 }
 
-// Room for n records in field f's block, kept linked up to `linked`.
-void make_room(Plot *plot, int f, unsigned long n, unsigned long linked)
+// Room for n records in field f's block.
+void make_room(Plot *plot, int f, unsigned long n)
 {
     unsigned long &r = room[static_cast<size_t>(f)];
     if (n <= r)
         return;
     const unsigned long want = 2 * r > n ? 2 * r : n;
-    Data *old = plot->data[f];
-    Data *block = LG_REALLOC(plot->data[f], want);
-    if (block != old)
-        link_records(block, 0, linked, linked);
-    plot->data[f] = block;
+    plot->data[f] = LG_REALLOC(plot->data[f], want);
     r = want;
 }
 
@@ -82,17 +78,15 @@ unsigned long group_rows(int i)
     return rows;
 }
 
-// Shows rows [from, to) of field f: its bounds take them in and its records
-// are linked to the new last one.
+// Shows rows [from, to) of field f: its count and bounds take them in.
 void show_field(Plot *plot, int f, unsigned long from, unsigned long to)
 {
     plot->num_points[f] = to;
-    Data *block = plot->data[f];
+    const Data *block = plot->data[f];
     if (!block)
         return;
     for (unsigned long k = from; k < to; ++k)
         move_bounds(block[k].value, plot->min[f], plot->max[f]);
-    link_records(block, from > 0 ? from - 1 : 0, to, to);
 }
 
 // The counting field takes the values from to to - 1.
@@ -100,7 +94,7 @@ void count_to(Plot *plot, unsigned long from, unsigned long to)
 {
     const int c = count_field;
     if (plot->data[c]) {
-        make_room(plot, c, to, from);
+        make_room(plot, c, to);
         for (unsigned long k = from; k < to; ++k)
             plot->data[c][k].value = static_cast<double>(k);
     }
@@ -133,7 +127,7 @@ void add_first_row(Plot *plot, int fields, const double *row)
         plot->num_points[f] = 1;
         if (field_is_plotted(plot, f)) {
             plot->data[f] = LG_ALLOC(Data, 1);
-            plot->data[f][0] = Data{nullptr, row[k], nullptr};
+            plot->data[f][0].value = row[k];
         }
     }
 }
@@ -162,7 +156,7 @@ void watch_store_append(Plot *plot, int i, const double *rows, size_t n)
         const int f = in.first_field + k;
         if (!plot->data[f])
             continue;
-        make_room(plot, f, to, in.shown);
+        make_room(plot, f, to);
         Data *d = plot->data[f] + in.stored;
         const double *v = rows + k;
         for (size_t r = 0; r < n; ++r, v += in.fields)

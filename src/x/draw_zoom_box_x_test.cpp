@@ -175,8 +175,8 @@ void draw_data(WidgetFixture &f, const TestPlot &t)
     XSetForeground(f.win.display, f.win.gc, 0xff00ff);
     const Plot &p = t.plot;
     std::vector<XPoint> points;
-    for (Data *x = p.data[0], *y = p.data[1]; x; x = x->next, y = y->next) {
-        double X = t.X(0, x->value), Y = t.Y(0, y->value);
+    for (unsigned long k = 0; k < p.num_points[0]; ++k) {
+        double X = t.X(0, p.data[0][k].value), Y = t.Y(0, p.data[1][k].value);
         if (X > -1000 && X < 1000 && Y > -1000 && Y < 1000)
             points.push_back({static_cast<short>(X), static_cast<short>(Y)});
     }

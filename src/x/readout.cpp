@@ -124,21 +124,38 @@ void records_moved(const Plot *plot, Data *const *old_data)
         }
 }
 
-void walk_cursors(Data **dx, Data **dy, double X)
+namespace {
+
+// The first and the last record of plot p's x field.
+const Data *first_x(const Plot *plot, int p)
 {
-    while (X > (*dx)->value && (*dx)->next) {
-        *dx = (*dx)->next;
-        *dy = (*dy)->next;
+    return plot->data[plot->list[p][0]];
+}
+
+const Data *last_x(const Plot *plot, int p)
+{
+    const int x = plot->list[p][0];
+    return plot->data[x] + (plot->num_points[x] - 1);
+}
+
+}  // namespace
+
+void walk_cursors(const Plot *plot, int p, Data **dx, Data **dy, double X)
+{
+    const Data *first = first_x(plot, p), *last = last_x(plot, p);
+    while (X > (*dx)->value && *dx != last) {
+        ++*dx;
+        ++*dy;
     }
-    while (X < (*dx)->value && (*dx)->prev) {
-        *dx = (*dx)->prev;
-        *dy = (*dy)->prev;
+    while (X < (*dx)->value && *dx != first) {
+        --*dx;
+        --*dy;
     }
 }
 
-bool outside_data(const Data *a, double X)
+bool outside_data(const Plot *plot, int p, const Data *a, double X)
 {
-    return (!a->prev && X <= a->value) || !a->next;
+    return (a == first_x(plot, p) && X <= a->value) || a == last_x(plot, p);
 }
 
 void xor_column(Win *win, int x, unsigned width, unsigned height)

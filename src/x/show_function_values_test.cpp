@@ -48,7 +48,7 @@ TEST(Interpolation, FollowsTheLineThroughTheTwoPoints)
 {
     TestPlot t({{1, 3}, {5, -3}}, {{0, 1}}, for_readouts());
     double x, y;
-    interpolate_at(t.record(0, 0), t.record(1, 0), 2.5, &x, &y);
+    interpolate_at(&t.plot, 0, t.record(0, 0), t.record(1, 0), 2.5, &x, &y);
     EXPECT_EQ(x, 2.5);
     double m = (5.0 - -3.0) / (1.0 - 3.0);
     EXPECT_EQ(y, (5 + m * 2.5) - m * 1);

@@ -20,9 +20,9 @@ TEST(NearestPoint, ChoosesTheNearerNeighbourAndTheLeftOneAtHalfway)
                  {2.9, 2, 20}, {3, 2, 20}, {3.1, 4, 5}, {4, 4, 5}, {7, 4, 5}};
     for (const Case &c : cases) {
         Data *dx = t.record(0, 0), *dy = t.record(1, 0);
-        walk_cursors(&dx, &dy, c.X);
+        walk_cursors(&t.plot, 0, &dx, &dy, c.X);
         double x, y;
-        nearest_point(dx, dy, c.X, &x, &y);
+        nearest_point(&t.plot, 0, dx, dy, c.X, &x, &y);
         EXPECT_EQ(x, c.x) << c.X;
         EXPECT_EQ(y, c.y) << c.X;
     }
