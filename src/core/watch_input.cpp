@@ -45,7 +45,7 @@ WatchInput::WatchInput(WatchInputSetup setup) : setup_(std::move(setup))
 
 void WatchInput::add(const char *bytes, size_t n)
 {
-    if (state_ != State::HEAD && state_ != State::ROWS)
+    if (n == 0 || (state_ != State::HEAD && state_ != State::ROWS))
         return;
     compact();
     // One byte more than the text, for the NUL that may end the last line.

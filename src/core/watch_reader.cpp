@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -54,7 +55,10 @@ struct Source {
     explicit Source(WatchInputSetup setup) : input(std::move(setup)) {}
 };
 
-std::vector<Source *> sources;
+// The inputs, in field order; released at exit, after the thread is joined
+// (stop_reading is registered after this list's construction, so it runs
+// before its destruction).
+std::vector<std::unique_ptr<Source>> sources;
 
 // What waits for the X thread, one entry per input, under the lock.
 std::mutex news_lock;
@@ -159,7 +163,7 @@ void read_source(Source &s, Buffer<char> &buf)
 
 // Opens a named input: a regular file is followed, anything else read as a
 // stream to its end.
-Source *open_named(const Plot *plot, const char *name)
+std::unique_ptr<Source> open_named(const Plot *plot, const char *name)
 {
     FILE *stream = open_input_file(name);
     WatchInputSetup setup{name,
@@ -168,7 +172,7 @@ Source *open_named(const Plot *plot, const char *name)
                           (plot->flags & FLAG_READ_LABELS) != 0,
                           (plot->flags & FLAG_LABELS_GIVEN) != 0,
                           (plot->flags & FLAG_VERBOSE) != 0};
-    Source *s = new (std::nothrow) Source(setup);
+    std::unique_ptr<Source> s(new (std::nothrow) Source(setup));
     LG_CHECK(NULL != s);
     s->fd = dup(fileno(stream));
     LG_CHECK(s->fd >= 0);
@@ -183,7 +187,7 @@ Source *open_named(const Plot *plot, const char *name)
     return s;
 }
 
-Source *open_stdin(const Plot *plot)
+std::unique_ptr<Source> open_stdin(const Plot *plot)
 {
     WatchInputSetup setup{STDIN_NAME,
                           (plot->flags & FLAG_BINARY) != 0,
@@ -191,7 +195,7 @@ Source *open_stdin(const Plot *plot)
                           (plot->flags & FLAG_READ_LABELS) != 0,
                           (plot->flags & FLAG_LABELS_GIVEN) != 0,
                           (plot->flags & FLAG_VERBOSE) != 0};
-    Source *s = new (std::nothrow) Source(setup);
+    std::unique_ptr<Source> s(new (std::nothrow) Source(setup));
     LG_CHECK(NULL != s);
     s->fd = 0;
     return s;
@@ -225,18 +229,24 @@ void read_head(Source &s)
     }
 }
 
+// Moves the values of one buffer to the end of another.
+void move_values(Buffer<double> &from, Buffer<double> &to)
+{
+    if (from.size == 0)
+        return;
+    to.reserve(to.size + from.size);
+    memcpy(to.items + to.size, from.items, sizeof(double) * from.size);
+    to.size += from.size;
+    from.size = 0;
+}
+
 // Hands over what the inputs gave since the last hand-over.
 void hand_over(std::vector<InputNews> &pending)
 {
     {
         std::lock_guard lock(news_lock);
         for (size_t i = 0; i < pending.size(); ++i) {
-            Buffer<double> &from = pending[i].rows;
-            Buffer<double> &to = waiting[i].rows;
-            to.reserve(to.size + from.size);
-            memcpy(to.items + to.size, from.items, sizeof(double) * from.size);
-            to.size += from.size;
-            from.size = 0;
+            move_values(pending[i].rows, waiting[i].rows);
             waiting[i].over = waiting[i].over || pending[i].over;
         }
         if (news_waiting)
@@ -255,11 +265,7 @@ bool gather(std::vector<InputNews> &pending)
         Source &s = *sources[i];
         Buffer<double> &taken = s.input.taken();
         if (taken.size) {
-            Buffer<double> &to = pending[i].rows;
-            to.reserve(to.size + taken.size);
-            memcpy(to.items + to.size, taken.items, sizeof(double) * taken.size);
-            to.size += taken.size;
-            taken.size = 0;
+            move_values(taken, pending[i].rows);
             news = true;
         }
         if (s.over && !pending[i].over) {
@@ -331,11 +337,11 @@ void *read_inputs(void *)
         fds.assign(1, pollfd{stop_pipe[0], POLLIN, 0});
         polled.clear();
         bool any_followed = false, all_over = true;
-        for (Source *s : sources) {
+        for (const std::unique_ptr<Source> &s : sources) {
             all_over = all_over && s->over;
             if (s->draining || (!s->over && !s->followed)) {
                 fds.push_back(pollfd{s->fd, POLLIN, 0});
-                polled.push_back(s);
+                polled.push_back(s.get());
             }
             any_followed = any_followed || (!s->over && s->followed);
         }
@@ -356,7 +362,7 @@ void *read_inputs(void *)
             if (fds[i + 1].revents)
                 read_source(*polled[i], buf);
         if (any_followed && Clock::now() >= next_look) {
-            for (Source *s : sources)
+            for (const std::unique_ptr<Source> &s : sources)
                 if (s->followed && !s->over)
                     read_source(*s, buf);
             next_look = Clock::now() + std::chrono::milliseconds(FILE_LOOK_MS);
@@ -411,7 +417,7 @@ void watch_read_heads(Plot *plot, int argc, const char *program_name)
         fprintf(stderr, "lumigraf ERROR: I've got no data to plot. Where is the data?\n");
         exit(1);
     }
-    for (Source *s : sources) {
+    for (const std::unique_ptr<Source> &s : sources) {
         if (s->input.has_label_line())
             append_labels(plot, s->input.label_line().c_str());
         s->known = {s->input.name(), plot->dim, s->input.fields()};
@@ -435,7 +441,7 @@ void watch_start_reading(const Plot *plot)
     make_pipe(stop_pipe);
     waiting = new (std::nothrow) InputNews[sources.size()];
     LG_CHECK(NULL != waiting);
-    for (Source *s : sources) {
+    for (const std::unique_ptr<Source> &s : sources) {
         s->input.give_rules(rules_for(plot, s->known));
         note_finished(*s);
     }

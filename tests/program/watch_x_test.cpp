@@ -180,7 +180,7 @@ protected:
                                    const std::string &expected_err = "")
     {
         close_input();
-        ASSERT_TRUE(wait_ended()) << title();
+        ASSERT_TRUE(wait_ended()) << title() << "\n" << program->err();
         const Image last = picture();
         const RunResult r = quit();
         EXPECT_EQ(r.status, 0);
@@ -332,7 +332,7 @@ TEST_F(LiveView, BadLineInTheMiddleEndsThatInputAndTheWindowStays)
     send("50 oops\n" + rows(51, 60));
     // The rows before the bad line stay and nothing more is read; the input
     // is over, so the view is drawn as a start on those rows draws it.
-    ASSERT_TRUE(wait_ended()) << title();
+    ASSERT_TRUE(wait_ended()) << title() << "\n" << program->err();
     EXPECT_EQ(program->err(), "lumigraf ERROR: Error reading data in line number 51 in file: PIPE STDIN\n"
                               "lumigraf WARNING: no longer reading PIPE STDIN from line number 51 on\n");
     // The writer is not held up: the pipe is still emptied.
@@ -348,7 +348,7 @@ TEST_F(LiveView, XThatStopsIncreasingEndsThatInput)
     ASSERT_NO_FATAL_FAILURE(start({"-P", "-S", "1"}, "heading\n" + rows(0, 30)));
     ASSERT_TRUE(wait_rows(30)) << title();
     send(row(12) + rows(31, 40));
-    ASSERT_TRUE(wait_ended()) << title();
+    ASSERT_TRUE(wait_ended()) << title() << "\n" << program->err();
     const std::string err = "lumigraf ERROR: The data in field " + std::string(7, ' ') +
                             "field-0 , plot number 1, value number 30 did "
                             "not increase for the previous value.\nSo you can't use function plot.\n"
