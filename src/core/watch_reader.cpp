@@ -35,8 +35,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Bytes taken from an input at a time.
+// Bytes taken from an input at a time, and from a followed file at one turn
+// of the thread at most, so that a large file goes over in parts while it is
+// read rather than held whole in the thread's buffers.
 constexpr size_t READ_BYTES = size_t{1} << 18;
+constexpr size_t FILE_TURN_BYTES = 16 * READ_BYTES;
 
 // One input and how it is read.
 struct Source {
@@ -51,6 +54,7 @@ struct Source {
     off_t largest = 0;      // the largest size it was seen with
     bool over = false;      // no more rows come from it
     bool draining = false;  // a stream whose rows are no longer taken, still read to its end
+    bool more = false;      // a followed file that had more bytes than one turn reads
 
     explicit Source(WatchInputSetup setup) : input(std::move(setup)) {}
 };
@@ -121,7 +125,12 @@ void stop_following(Source &s, const char *why)
 void read_file(Source &s, Buffer<char> &buf)
 {
     buf.reserve(READ_BYTES);
-    for (;;) {
+    s.more = false;
+    for (size_t turn = 0;; turn += READ_BYTES) {
+        if (turn >= FILE_TURN_BYTES) {
+            s.more = true;
+            return;
+        }
         const size_t n = read_at(s.fd, buf.items, READ_BYTES, s.offset);
         if (n == 0)
             break;
@@ -206,7 +215,8 @@ std::unique_ptr<Source> open_stdin(const Plot *plot)
 void wait_for_more(const Source &s)
 {
     if (s.followed) {
-        poll(nullptr, 0, FILE_LOOK_MS);
+        if (!s.more)
+            poll(nullptr, 0, FILE_LOOK_MS);
         return;
     }
     pollfd p{s.fd, POLLIN, 0};
@@ -229,11 +239,17 @@ void read_head(Source &s)
     }
 }
 
-// Moves the values of one buffer to the end of another.
+// Moves the values of one buffer to the end of another; into an empty one
+// by taking its place.
 void move_values(Buffer<double> &from, Buffer<double> &to)
 {
     if (from.size == 0)
         return;
+    if (to.size == 0) {
+        to.swap(from);
+        from.size = 0;
+        return;
+    }
     to.reserve(to.size + from.size);
     memcpy(to.items + to.size, from.items, sizeof(double) * from.size);
     to.size += from.size;
@@ -362,10 +378,13 @@ void *read_inputs(void *)
             if (fds[i + 1].revents)
                 read_source(*polled[i], buf);
         if (any_followed && Clock::now() >= next_look) {
+            bool more = false;
             for (const std::unique_ptr<Source> &s : sources)
-                if (s->followed && !s->over)
+                if (s->followed && !s->over) {
                     read_source(*s, buf);
-            next_look = Clock::now() + std::chrono::milliseconds(FILE_LOOK_MS);
+                    more = more || s->more;
+                }
+            next_look = Clock::now() + std::chrono::milliseconds(more ? 0 : FILE_LOOK_MS);
         }
     }
 }

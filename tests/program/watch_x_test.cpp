@@ -325,6 +325,17 @@ TEST_F(LiveView, FileAppendedByAnotherProcess)
     EXPECT_EQ(r.err, "");
 }
 
+// A file larger than one turn of the reading thread reads (4 MB) is read in
+// parts, every row of it shown.
+TEST_F(LiveView, LargeFileIsReadInParts)
+{
+    const std::string file = dir + "/big.dat";
+    write_file(file, rows(0, 400000));
+    ASSERT_NO_FATAL_FAILURE(start({"-N", file}, "", false, "LumiGraf file = " + file));
+    ASSERT_TRUE(wait_rows(400000)) << title();
+    EXPECT_EQ(quit().status, 0);
+}
+
 TEST_F(LiveView, BadLineInTheMiddleEndsThatInputAndTheWindowStays)
 {
     ASSERT_NO_FATAL_FAILURE(start({"-P"}, rows(0, 50)));
