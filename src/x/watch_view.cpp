@@ -37,7 +37,6 @@
 namespace {
 
 bool live = false;
-LiveStats stats = {0, 0, 0};
 InputNews *news = nullptr;
 std::vector<bool> input_over;
 bool all_over = false;
@@ -173,7 +172,6 @@ void update(Win *win, Plot *plot)
 {
     if (!watch_take_news(news))
         return;
-    ++stats.updates;
     blocks_before.assign(plot->data, plot->data + plot->dim);
     const bool ended_now = take_news(plot);
     const bool added = watch_store_show(plot, prior.data());
@@ -195,10 +193,8 @@ void update(Win *win, Plot *plot)
         forget_backing_pixmap();
         draw_plot(win, plot);
     } else if (grew && plot->zoom_level == 0) {
-        ++stats.rescales;
         draw_plot(win, plot);
     } else if (added && can_draw_new_rows(win, plot, width, height)) {
-        ++stats.incremental;
         draw_new_rows(win, plot, width, height);
     } else if (added) {
         draw_plot(win, plot);
@@ -244,9 +240,4 @@ void peek_next_event(Win *win, Plot *plot, XEvent *event)
         // The toolkit's wait ended for the input source or a timer.
         XtAppProcessEvent(win->app_context, XtIMAlternateInput | XtIMTimer);
     }
-}
-
-LiveStats live_stats()
-{
-    return stats;
 }

@@ -30,11 +30,3 @@ void start_live_view(Win *win, Plot *plot);
 // it (as XPeekEvent does). With the live view it takes and shows the rows
 // handed over before it waits, and while it waits.
 void peek_next_event(Win *win, Plot *plot, XEvent *event);
-
-// Counts of the live view's work so far, for tests and measurements.
-struct LiveStats {
-    unsigned long updates;      // hand-overs taken and shown
-    unsigned long incremental;  // of those, shown by drawing the new segments alone
-    unsigned long rescales;     // unzoomed redraws because the scales grew
-};
-LiveStats live_stats();
