@@ -13,6 +13,13 @@
 //     then a look at the pixels) is its latency: median, 99th percentile and
 //     largest, in milliseconds.
 //
+//   watch_bench follow PROGRAM SHOWN RATE SECONDS XSERVER_PID
+//     The same for a file: a file of SHOWN rows of "%ld %.6f" is written,
+//     PROGRAM (lumigraf, with --watch, or kst2, which follows a file it
+//     plots) is started on it and left to load it until it uses no CPU for
+//     a second, then rows are appended at RATE a second for SECONDS; the CPU
+//     shares as above, without the count of redraws.
+//
 //   watch_bench cpu SHOWN RATE SECONDS XSERVER_PID
 //     A function plot (x the row number, y noisy) of SHOWN rows sent first
 //     as binary records, then rows at RATE a second for SECONDS: the CPU
@@ -426,6 +433,91 @@ int cpu(long shown, double rate, double seconds, pid_t xserver)
     return 0;
 }
 
+// Starts a program on its arguments, standard output and error thrown away.
+pid_t spawn(const std::vector<std::string> &args)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::vector<std::string> copy = args;
+        std::vector<char *> argv;
+        for (std::string &a : copy)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+int follow(const std::string &program, long shown, double rate, double seconds, pid_t xserver)
+{
+    const std::string file = "/tmp/watch_bench_follow.dat";
+    std::mt19937_64 random(1);
+    std::uniform_real_distribution<double> noise(-1, 1);
+    long row = 0;
+    auto rows = [&](long n) {
+        std::string text;
+        char line[64];
+        for (long i = 0; i < n; ++i, ++row) {
+            const int k = std::snprintf(line, sizeof line, "%ld %.6f\n", row,
+                                        std::sin(static_cast<double>(row) * 1e-5) + 0.1 * noise(random));
+            text.append(line, static_cast<size_t>(k));
+        }
+        return text;
+    };
+    {
+        std::FILE *f = std::fopen(file.c_str(), "w");
+        if (!f)
+            fail("cannot write the file");
+        for (long left = shown; left > 0; left -= 1 << 20) {
+            const std::string text = rows(std::min(left, 1L << 20));
+            std::fwrite(text.data(), 1, text.size(), f);
+        }
+        std::fclose(f);
+    }
+    const bool kst = program == "kst2";
+    const pid_t pid = kst ? spawn({"kst2", file, "-x", "1", "-y", "2"})
+                          : spawn({LUMIGRAF_BIN, "--watch", "-N", "-geometry", "+0+0", file});
+    const auto load_start = Clock::now();
+    // Loaded once it has used no CPU for a second.
+    for (double before = -1;;) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const double now = cpu_seconds(pid);
+        if (now < 0)
+            fail("the program ended");
+        if (now == before && now > 0)
+            break;
+        before = now;
+    }
+    std::printf("%s: %ld rows loaded after %.1f s\n", program.c_str(), shown,
+                std::chrono::duration<double>(Clock::now() - load_start).count() - 1);
+    const int out = open(file.c_str(), O_WRONLY | O_APPEND);
+    const double cpu_program = cpu_seconds(pid), cpu_x = cpu_seconds(xserver);
+    const auto start = Clock::now();
+    const long total = static_cast<long>(rate * seconds);
+    for (long sent = 0; sent < total;) {
+        std::this_thread::sleep_until(start + std::chrono::duration<double>(static_cast<double>(sent) / rate));
+        const long n = std::max(1L, static_cast<long>(rate / 100));
+        const std::string text = rows(n);
+        if (write(out, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+            fail("append");
+        sent += n;
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const double used = cpu_seconds(pid) - cpu_program, used_x = cpu_seconds(xserver) - cpu_x;
+    std::printf("%s following a file of %ld rows, %.0f rows/s appended for %.1f s: the program %.3f of a core, "
+                "X server %.3f, together %.3f\n",
+                program.c_str(), shown, rate, wall, used / wall, used_x / wall, (used + used_x) / wall);
+    close(out);
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    unlink(file.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -433,8 +525,11 @@ int main(int argc, char **argv)
     signal(SIGPIPE, SIG_IGN);
     if (argc == 4 && std::strcmp(argv[1], "latency") == 0)
         return latency(std::atof(argv[2]), std::atof(argv[3]));
+    if (argc == 7 && std::strcmp(argv[1], "follow") == 0)
+        return follow(argv[2], std::atol(argv[3]), std::atof(argv[4]), std::atof(argv[5]), std::atoi(argv[6]));
     if (argc == 6 && std::strcmp(argv[1], "cpu") == 0)
         return cpu(std::atol(argv[2]), std::atof(argv[3]), std::atof(argv[4]), std::atoi(argv[5]));
-    std::fprintf(stderr, "usage: watch_bench latency RATE SECONDS | cpu SHOWN RATE SECONDS XSERVER_PID\n");
+    std::fprintf(stderr, "usage: watch_bench latency RATE SECONDS | cpu SHOWN RATE SECONDS XSERVER_PID |\n"
+                         "       follow lumigraf|kst2 SHOWN RATE SECONDS XSERVER_PID\n");
     return 2;
 }
