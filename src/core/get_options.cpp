@@ -16,9 +16,7 @@
 const char short_options[] = "abf:hl:np:svBL:NPRS:VX";
 
 // The order matters: getopt_long's abbreviations and the file-name scan's
-// matching of long names both depend on it. The options that lumigraf adds
-// come last and begin with letters that begin no other name, so that every
-// abbreviation of the others still means what it meant without them.
+// matching of long names both depend on it.
 const struct option long_options[] = {
     {"no-axes", no_argument, nullptr, 'a'},
     {"binary", no_argument, nullptr, 'b'},
@@ -37,7 +35,10 @@ const struct option long_options[] = {
     {"read-labels", no_argument, nullptr, 'R'},
     {"skip-lines", required_argument, nullptr, 'S'},
     {"version", no_argument, nullptr, 'V'},
+    // Additions: no short letter, and a first letter that begins no long
+    // name above, so that every abbreviation of those resolves as before.
     {"tolerant", no_argument, nullptr, OPTION_TOLERANT},
+    {"watch", no_argument, nullptr, OPTION_WATCH},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -61,6 +62,7 @@ constexpr FlagOption flag_options[] = {
     {'R', FLAG_READ_LABELS},
     {'X', FLAG_NO_PIXMAP},
     {OPTION_TOLERANT, FLAG_TOLERANT},
+    {OPTION_WATCH, FLAG_WATCH},
 };
 
 // The bit an option sets, or 0 when it is not a flag option.

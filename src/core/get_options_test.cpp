@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -92,6 +93,10 @@ const OptionCase option_cases[] = {
     {"Tolerant", {"--tolerant"}, FLAG_TOLERANT, 0, nullptr, ' ', false},
     {"TolerantAbbreviated", {"--t", "-v"}, FLAG_TOLERANT | FLAG_VERBOSE, 0, nullptr, ' ', false},
     {"TolerantTakesNoArgument", {"--tolerant=yes"}, 0, 0, nullptr, ' ', true},
+    {"Watch", {"--watch"}, FLAG_WATCH, 0, nullptr, ' ', false},
+    {"WatchAbbreviated", {"--w"}, FLAG_WATCH, 0, nullptr, ' ', false},
+    {"WatchAmongOthers", {"-s", "--watch", "-v"}, FLAG_WATCH | FLAG_SAME_SCALE | FLAG_VERBOSE, 0, nullptr, ' ', false},
+    {"WatchTakesNoArgument", {"--watch=1"}, 0, 0, nullptr, ' ', true},
 };
 
 class OptionTest : public testing::TestWithParam<OptionCase> {};
@@ -159,67 +164,92 @@ TEST_P(PosixTest, ParsesUpTo)
 INSTANTIATE_TEST_SUITE_P(Cases, PosixTest, testing::ValuesIn(posix_cases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// The long options as they were before lumigraf added any, in their order.
-const struct option specified_long_options[] = {
-    {"no-axes", no_argument, nullptr, 'a'},
-    {"binary", no_argument, nullptr, 'b'},
-    {"function-plot", required_argument, nullptr, 'f'},
-    {"help", no_argument, nullptr, 'h'},
-    {"labels", required_argument, nullptr, 'l'},
-    {"no-lines", no_argument, nullptr, 'n'},
-    {"phase-plot", required_argument, nullptr, 'p'},
-    {"no-pixmap", no_argument, nullptr, 'X'},
-    {"same-scale", no_argument, nullptr, 's'},
-    {"verbose", no_argument, nullptr, 'v'},
-    {"black-and-white", no_argument, nullptr, 'B'},
-    {"label-seperator", required_argument, nullptr, 'L'},
-    {"no-pipe", no_argument, nullptr, 'N'},
-    {"pipe", no_argument, nullptr, 'P'},
-    {"read-labels", no_argument, nullptr, 'R'},
-    {"skip-lines", required_argument, nullptr, 'S'},
-    {"version", no_argument, nullptr, 'V'},
-    {nullptr, 0, nullptr, 0},
+// The long options of the program as specified; the additions come after
+// them in the table.
+const char *const specified_long_options[] = {
+    "no-axes", "binary", "black-and-white", "function-plot", "help", "labels", "label-seperator", "no-lines",
+    "no-pipe", "no-pixmap", "phase-plot", "pipe", "read-labels", "same-scale", "skip-lines", "verbose", "version",
 };
 
-// What getopt_long makes of one element with a table: its result, its
-// argument and the diagnostic it prints.
-std::string getopt_verdict(const std::string &element, const struct option *table)
+// What getopt_long makes of one argument with a table of options: what it
+// returns, its argument, where it stops, and its diagnostic.
+struct Parsed {
+    int result;
+    std::string argument;
+    int next;
+    std::string diagnostic;
+    bool operator==(const Parsed &) const = default;
+};
+
+Parsed parse_one(const std::string &arg, const struct option *table)
 {
-    Args args({element, "value"});
-    optind = 0;  // a full restart of getopt_long
+    Args args({arg, "value"});
+    Parsed p;
+    optind = 0;
     testing::internal::CaptureStderr();
-    const int c = getopt_long(args.argc(), args.argv(), short_options, table, nullptr);
-    const std::string err = testing::internal::GetCapturedStderr();
-    return std::to_string(c) + " [" + (optarg ? optarg : "") + "] " + err;
+    p.result = getopt_long(args.argc(), args.argv(), short_options, table, nullptr);
+    p.diagnostic = testing::internal::GetCapturedStderr();
+    p.argument = optarg ? optarg : "";
+    p.next = optind;
+    return p;
 }
 
-TEST(GetOptions, EveryAbbreviationOfTheSpecifiedNamesResolvesAsWithoutTheAddedOnes)
+// Every abbreviation of every specified long option, alone and with an
+// argument attached, resolves with the additions as without them.
+TEST(GetOptions, AdditionsLeaveEveryAbbreviationAsItWas)
 {
-    // The specified options keep their entries and their order.
-    for (size_t i = 0; specified_long_options[i].name; ++i) {
-        ASSERT_STREQ(long_options[i].name, specified_long_options[i].name);
-        EXPECT_EQ(long_options[i].has_arg, specified_long_options[i].has_arg);
-        EXPECT_EQ(long_options[i].flag, nullptr);
-        EXPECT_EQ(long_options[i].val, specified_long_options[i].val);
-    }
-    int compared = 0;
-    for (const struct option *o = specified_long_options; o->name; ++o)
-        for (size_t n = 1; n <= std::strlen(o->name); ++n)
+    std::vector<struct option> specified;
+    for (const struct option *o = long_options; o->name; ++o)
+        if (std::find_if(std::begin(specified_long_options), std::end(specified_long_options),
+                         [&](const char *n) { return std::strcmp(n, o->name) == 0; }) !=
+            std::end(specified_long_options))
+            specified.push_back(*o);
+    ASSERT_EQ(specified.size(), std::size(specified_long_options));
+    specified.push_back({nullptr, 0, nullptr, 0});
+    int tried = 0;
+    for (const char *name : specified_long_options)
+        for (size_t n = 1; n <= std::strlen(name); ++n)
             for (const char *tail : {"", "=x"}) {
-                const std::string element = "--" + std::string(o->name, n) + tail;
-                EXPECT_EQ(getopt_verdict(element, long_options), getopt_verdict(element, specified_long_options))
-                    << element;
-                ++compared;
+                const std::string arg = "--" + std::string(name, n) + tail;
+                EXPECT_EQ(parse_one(arg, long_options), parse_one(arg, specified.data())) << arg;
+                ++tried;
             }
-    EXPECT_GT(compared, 150);
+    EXPECT_GT(tried, 250);
 }
 
-TEST(GetOptions, AddedLongOptionsBeginWithLettersNoSpecifiedNameBeginsWith)
+// The specified long options keep their entries in their order at the head
+// of the table; each addition has a code above every character and begins
+// with a letter that no specified name begins with.
+TEST(GetOptions, AdditionsComeAfterTheSpecifiedOptionsWithCodesOfTheirOwn)
 {
-    const size_t specified = std::size(specified_long_options) - 1;
-    for (const struct option *o = long_options + specified; o->name; ++o) {
-        for (const struct option *s = specified_long_options; s->name; ++s)
-            EXPECT_NE(o->name[0], s->name[0]) << o->name << " and " << s->name;
+    const struct option in_order[] = {
+        {"no-axes", no_argument, nullptr, 'a'},
+        {"binary", no_argument, nullptr, 'b'},
+        {"function-plot", required_argument, nullptr, 'f'},
+        {"help", no_argument, nullptr, 'h'},
+        {"labels", required_argument, nullptr, 'l'},
+        {"no-lines", no_argument, nullptr, 'n'},
+        {"phase-plot", required_argument, nullptr, 'p'},
+        {"no-pixmap", no_argument, nullptr, 'X'},
+        {"same-scale", no_argument, nullptr, 's'},
+        {"verbose", no_argument, nullptr, 'v'},
+        {"black-and-white", no_argument, nullptr, 'B'},
+        {"label-seperator", required_argument, nullptr, 'L'},
+        {"no-pipe", no_argument, nullptr, 'N'},
+        {"pipe", no_argument, nullptr, 'P'},
+        {"read-labels", no_argument, nullptr, 'R'},
+        {"skip-lines", required_argument, nullptr, 'S'},
+        {"version", no_argument, nullptr, 'V'},
+    };
+    for (size_t i = 0; i < std::size(in_order); ++i) {
+        ASSERT_STREQ(long_options[i].name, in_order[i].name);
+        EXPECT_EQ(long_options[i].has_arg, in_order[i].has_arg);
+        EXPECT_EQ(long_options[i].flag, nullptr);
+        EXPECT_EQ(long_options[i].val, in_order[i].val);
+    }
+    for (const struct option *o = long_options + std::size(in_order); o->name; ++o) {
+        for (const struct option &s : in_order)
+            EXPECT_NE(o->name[0], s.name[0]) << o->name << " and " << s.name;
         EXPECT_GT(o->val, 0xff) << o->name << " has no short letter";
     }
 }
