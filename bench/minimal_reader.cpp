@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -38,7 +39,7 @@
 namespace {
 
 constexpr size_t BLOCK_VALUES = 1 << 20;  // doubles in one block of a field
-constexpr size_t READ_BYTES = 4 << 20;    // bytes read at a time by one thread
+constexpr size_t READ_BYTES = 1 << 20;    // bytes read at a time by one thread
 constexpr off_t MAX_PIECE = 32 << 20;     // bytes of input in one piece of work, at most
 constexpr off_t MIN_PIECE = 1 << 20;      // and at least
 constexpr int FIELDS = 2;                 // x and y: the first two fields
@@ -139,7 +140,9 @@ void parse_line(const char *p, const char *end, Piece *piece)
 // last line is read to its end even past `end`.
 void read_ascii_piece(int fd, off_t size, Piece *piece)
 {
-    std::vector<char> buf(READ_BYTES);
+    // The piece and a line past its end, up to READ_BYTES at a time.
+    const off_t span = piece->end - piece->begin + (64 << 10);
+    std::vector<char> buf(static_cast<size_t>(std::min<off_t>(READ_BYTES, span)));
     off_t at = piece->begin > 0 ? piece->begin - 1 : 0;  // file offset of buf[0]
     size_t have = 0, pos = 0;
     bool skip_first = piece->begin > 0;
@@ -178,13 +181,16 @@ void read_ascii_piece(int fd, off_t size, Piece *piece)
 void read_binary_piece(int fd, int fields, Piece *piece)
 {
     const size_t row = sizeof(double) * static_cast<size_t>(fields);
-    std::vector<double> buf(READ_BYTES / sizeof(double) / static_cast<size_t>(fields) * static_cast<size_t>(fields));
+    const size_t bytes = std::min(READ_BYTES, static_cast<size_t>(piece->end - piece->begin));
+    std::vector<double> buf(std::max<size_t>(1, bytes / row) * static_cast<size_t>(fields));
     for (off_t at = piece->begin; at < piece->end;) {
         size_t want = std::min(buf.size() * sizeof(double), static_cast<size_t>(piece->end - at));
         ssize_t got = pread(fd, buf.data(), want, at);
         if (got <= 0)
             return;
         size_t rows = static_cast<size_t>(got) / row;
+        if (rows == 0)  // a part of a row at the end of the file
+            return;
         for (size_t r = 0; r < rows; ++r) {
             double x = buf[r * static_cast<size_t>(fields)], y = buf[r * static_cast<size_t>(fields) + 1];
             piece->field[0].push(x);
@@ -336,6 +342,8 @@ int main(int argc, char **argv)
 
     off_t first = 0;
     int fields = 2;
+    const auto start = std::chrono::steady_clock::now();
+    auto since_start = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     const unsigned threads = cpus();
     // Four pieces a thread at least, so that no thread waits long for the last.
     off_t piece_bytes = std::clamp<off_t>(st.st_size / (4 * static_cast<off_t>(threads)), MIN_PIECE, MAX_PIECE);
@@ -358,6 +366,7 @@ int main(int argc, char **argv)
             read_ascii_piece(fd, st.st_size, &pieces[i]);
     });
     close(fd);
+    const double read_seconds = since_start();
 
     double xmin = INFINITY, xmax = -INFINITY, ymin = INFINITY, ymax = -INFINITY;
     size_t points = 0;
@@ -374,6 +383,7 @@ int main(int argc, char **argv)
     std::vector<Columns> parts(pieces.size(), Columns(w));
     on_threads(threads, pieces.size(), [&](size_t i) { reduce_piece(pieces[i], view, &parts[i]); });
     std::vector<XSegment> segs = segments(merge(parts, w), w);
-    std::fprintf(stderr, "minimal_reader: %zu points on %u threads\n", points, threads);
+    std::fprintf(stderr, "minimal_reader: %zu points on %u threads, %zu pieces: read %.3f s, reduced %.3f s\n", points,
+                 threads, pieces.size(), read_seconds, since_start());
     return show(segs, w, h);
 }

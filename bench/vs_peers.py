@@ -91,6 +91,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 from peers.common import REPO, log
 from peers.gnuplot_png import GnuplotPNG
@@ -239,6 +240,7 @@ def main():
         log(f"{every[k].label} is not installed: left out")
 
     load_before = load()
+    started = time.perf_counter()
     results, gave_up, sizes_of_files = {}, {}, {}
     with tempfile.TemporaryDirectory(prefix="lumigraf-peers-", dir=args.tmp) as workdir:
         calibration = calibrate([p for p in programs if p.key not in missing], args, workdir, limits) \
@@ -256,6 +258,7 @@ def main():
                 continue
             path = make_input(data_dir, kind, rows)
             sizes_of_files[(kind, rows)] = os.path.getsize(path)
+            log(f"{kind} {rows:,}: the file is there after {(time.perf_counter() - started) / 60:.1f} min")
             zoom = rows in zoom_sizes and kind == "ascii2"
             runs = args.runs if rows < BIG else args.runs_big
             for p in taking_part:
@@ -290,8 +293,9 @@ def main():
             if not args.keep_data:
                 os.remove(path)
     load_after = load()
+    minutes = (time.perf_counter() - started) / 60
     text = report(results, programs, workers, args, sizes, zoom_sizes, sizes_of_files, calibration,
-                  load_before, load_after, command)
+                  load_before, load_after, command) + f"\nThe run took {minutes:.0f} minutes."
     print(text)
     if args.out:
         with open(args.out, "w") as f:

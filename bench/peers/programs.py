@@ -56,9 +56,12 @@ class Program:
         """Whether a pixel of this colour (0xRRGGBB) belongs to the first plot."""
         raise NotImplementedError
 
-    def has_picture(self, picture):
+    def has_picture(self, picture, share=None):
+        """Whether the picture holds enough of the data's colour: `share` of
+        its pixels (min_share by default)."""
+        share = self.min_share if share is None else share
         return picture is not None and \
-            picture.count(self.is_data) >= self.min_share * picture.width * picture.height
+            picture.count(self.is_data) >= share * picture.width * picture.height
 
     def incomplete(self, x):
         """Why the picture on the screen is not the whole plot, or None."""

@@ -12,6 +12,9 @@ from .programs import Lumigraf
 from .watch import LimitReached, Measured, Watcher, peak_so_far
 from .xlib import X, Xvfb, shoot
 
+# A zoomed view of a small file has few points: a tenth of the first
+# frame's share of data pixels is enough there.
+ZOOMED_SHARE = 0.001
 READOUT_STEP = 1  # pixel columns the pointer moves per event in a read-out sweep
 
 
@@ -97,7 +100,7 @@ class Session:
         def ready():
             p = self.x.picture(self.window)
             found["picture"] = p
-            return self.program.has_picture(p) and p.pixels != before.pixels
+            return self.program.has_picture(p, ZOOMED_SHARE) and p.pixels != before.pixels
 
         last = gesture()
         self.watcher.rebase()
