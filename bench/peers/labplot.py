@@ -75,8 +75,9 @@ def run_labplot(program, kind, path, args, workdir, limits):
             detail += f" (and at the end: {after})"
         if not isinstance(e, Exception):
             raise
+        if isinstance(e, LimitReached):
+            raise
         session.proc.raise_limit(str(e), detail)
-        kind_of = LimitReached if isinstance(e, LimitReached) else RuntimeError
-        raise kind_of(f"{e}{': ' + detail[-300:] if detail else ''}") from None
+        raise RuntimeError(f"{e}{': ' + detail[-300:] if detail else ''}") from None
     out["rss"] = session.end()
     return out

@@ -245,12 +245,10 @@ def run_window_program(program, kind, path, args, workdir, zoom, shots, limits):
             detail += f" (and at the end: {after})"
         if not isinstance(e, Exception):
             raise
-        try:
-            session.proc.raise_limit(str(e), detail)
-        except LimitReached as limit:
-            raise limit from None
-        kind_of = LimitReached if isinstance(e, LimitReached) else RuntimeError
-        raise kind_of(f"{e}{': ' + detail[-300:] if detail else ''}") from None
+        if isinstance(e, LimitReached):
+            raise
+        session.proc.raise_limit(str(e), detail)
+        raise RuntimeError(f"{e}{': ' + detail[-300:] if detail else ''}") from None
     out["peak_at_frame"] = session.peak_at_frame
     out["rss"] = session.end()
     return out

@@ -243,10 +243,10 @@ class Measured:
         """Raises LimitReached when the program ended for want of memory:
         killed at the cap, or an allocation failed under the limit."""
         if self.out_of_memory:
-            raise LimitReached(f"out of memory: more than {self.mem_cap / 2**30:.0f} GiB ({what})")
+            raise LimitReached(f"out of memory: more than {self.mem_cap / 2**30:g} GiB ({what})")
         if self.mem_cap and any(w in messages for w in MEMORY_WORDS):
             raise LimitReached(f"out of memory: an allocation failed under the "
-                               f"{self.mem_cap / 2**30:.0f} GiB cap ({what})")
+                               f"{self.mem_cap / 2**30:g} GiB cap ({what})")
 
     def poll(self):
         return self.time.poll()
