@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "read_file_utils.h"
+#include "read_chunks.h"
 
 // A buffer of text with one byte more than its capacity, for a NUL.
 struct TextBuffer {

@@ -4,11 +4,13 @@
 // its event mask, the default GC with the "fixed" font, and the foreground
 // and background pixels. The values window is made hidden (values_window.h);
 // closing the main window from the window manager ends the program as Quit
-// does.
+// does. The file name field keeps to one line: a file name never holds a
+// line break.
 #include "init_windows.h"
 
 #include "draw_plot.h"
 #include "icon.h"
+#include "look.h"
 #include "scale_plot.h"
 #include "values_window.h"
 #include "write_pixmap.h"
@@ -65,22 +67,22 @@ Display *screen_size(unsigned *width, unsigned *height)
     return probe;
 }
 
-// Gives the Quit cursor green as foreground and white or black, whichever
-// stands out against the Quit button, as background; leaves it alone when a
-// colour cannot be had.
+// Gives the Quit cursor its colour (QUIT_CURSOR_COLOR, look.h) as
+// foreground and white or black, whichever stands out against the Quit
+// button, as background; leaves it alone when a colour cannot be had.
 void recolor_cursor(Win *win, Cursor cursor)
 {
     Display *dpy = win->display;
     Colormap cmap = DefaultColormap(dpy, win->screen);
-    XColor green, other;
-    if (!XParseColor(dpy, cmap, "green", &green) || !XAllocColor(dpy, cmap, &green))
+    XColor front, back;
+    if (!XParseColor(dpy, cmap, QUIT_CURSOR_COLOR, &front) || !XAllocColor(dpy, cmap, &front))
         return;
     Pixel quit_background = 0;
     XtVaGetValues(win->quit_button, XtNbackground, &quit_background, nullptr);
-    const char *name = quit_background == BlackPixel(dpy, win->screen) ? "white" : "black";
-    if (!XParseColor(dpy, cmap, name, &other) || !XAllocColor(dpy, cmap, &other))
+    const char *name = quit_background == BlackPixel(dpy, win->screen) ? QUIT_CURSOR_LIGHT : QUIT_CURSOR_DARK;
+    if (!XParseColor(dpy, cmap, name, &back) || !XAllocColor(dpy, cmap, &back))
         return;
-    XRecolorCursor(dpy, cursor, &green, &other);
+    XRecolorCursor(dpy, cursor, &front, &back);
 }
 
 // The command buttons of the menu row, from left to right: widget name,
@@ -98,6 +100,53 @@ const MenuButton menu_buttons[] = {
     {"redraw", "Redraw", &Win::redraw_button, redraw_callback},
     {"savebutton", " Save XPM ", &Win::save_button, save_callback},
 };
+
+// The file name field holds one line. The keys that break a line in a text
+// widget insert nothing there. A line break that comes in otherwise (pasted,
+// yanked, typed after Ctrl-Q) is cut off with all that follows it once the
+// change that brought it is complete: the text widget must not be changed
+// in the middle of its own change, so the cut waits for the toolkit's next
+// turn (a timeout of 0). A save takes the first line in any case.
+constexpr char one_line_keys[] = "<Key>Return: no-op()\n"
+                                 ":<Key>KP_Enter: no-op()\n"
+                                 "<Key>Linefeed: no-op()\n"
+                                 "c<Key>J: no-op()\n"
+                                 "c<Key>M: no-op()\n"
+                                 "c<Key>O: no-op()";
+
+// A cut of the field is waiting for the toolkit.
+bool cut_pending = false;
+
+void cut_after_first_line(XtPointer client_data, XtIntervalId *)
+{
+    cut_pending = false;
+    Widget field = static_cast<Win *>(client_data)->save_filename;
+    String text = nullptr;
+    XtVaGetValues(field, XtNstring, &text, nullptr);
+    if (!text)
+        return;
+    const XawTextPosition keep = static_cast<XawTextPosition>(first_line(text).size());
+    const XawTextPosition end = XawTextLastPosition(field);
+    if (keep < end) {
+        XawTextBlock nothing{0, 0, nullptr, FMT8BIT};
+        XawTextReplace(field, keep, end, &nothing);
+    }
+}
+
+// The callback of the field's text source, called at every change.
+void name_changed(Widget, XtPointer client_data, XtPointer)
+{
+    if (cut_pending)
+        return;
+    cut_pending = true;
+    XtAppAddTimeOut(static_cast<Win *>(client_data)->app_context, 0, cut_after_first_line, client_data);
+}
+
+void keep_name_to_one_line(Win *win)
+{
+    XtOverrideTranslations(win->save_filename, XtParseTranslationTable(one_line_keys));
+    XtAddCallback(XawTextGetSource(win->save_filename), XtNcallback, name_changed, win);
+}
 
 // Creates the button row and the plot area; returns the Quit button's cursor.
 Cursor create_menu(Win *win)
@@ -117,10 +166,11 @@ Cursor create_menu(Win *win)
         XtNfromHoriz, left, XtNleft, XawChainLeft, XtNright, XawChainRight,
         XtNstring, "lg0.xpm", XtNresizable, True, XtNresize, XawtextResizeWidth,
         XtNdisplayCaret, True, XtNeditType, XawtextEdit, nullptr);
+    keep_name_to_one_line(win);
     win->save_count = 0;
     win->plot_widget = XtVaCreateManagedWidget("plot", simpleWidgetClass, win->manager,
         XtNfromVert, win->menu, XtNleft, XawChainLeft, XtNright, XawChainRight,
-        XtNtop, XawChainTop, XtNbottom, XawChainBottom, XtNborderWidth, 2, nullptr);
+        XtNtop, XawChainTop, XtNbottom, XawChainBottom, XtNborderWidth, PLOT_BORDER_WIDTH, nullptr);
     return cursor;
 }
 
@@ -164,12 +214,12 @@ std::string values_title(const std::string &title)
 
 unsigned plot_width_for_screen(unsigned width)
 {
-    return width <= 1000 ? 2 * width / 3 : 600;
+    return width <= PLOT_WIDE_SCREEN ? 2 * width / 3 : PLOT_WIDTH_ON_WIDE;
 }
 
 unsigned plot_height_for_screen(unsigned height)
 {
-    return height <= 900 ? height / 2 : 500;
+    return height <= PLOT_TALL_SCREEN ? height / 2 : PLOT_HEIGHT_ON_TALL;
 }
 
 bool mode_button_works(const Plot *plot)
@@ -196,7 +246,7 @@ void init_windows(int argc, char **argv, Win *win, Plot *plot)
     // The toolkit reads the list while it opens the display; static so that
     // it stays valid however the toolkit keeps it.
     static std::string resource_text[5];
-    resource_text[0] = "lumigraf*reverseVideo: true";
+    resource_text[0] = std::string("lumigraf*reverseVideo: ") + (REVERSE_VIDEO ? "true" : "false");
     resource_text[1] = "lumigraf*plot.width: " + std::to_string(pw);
     resource_text[2] = "lumigraf*plot.height: " + std::to_string(ph);
     resource_text[3] = "lumigrafvalues.width: " + std::to_string(pw);
@@ -241,7 +291,7 @@ void init_windows(int argc, char **argv, Win *win, Plot *plot)
                  ButtonPressMask | ButtonReleaseMask | PointerMotionMask | PointerMotionHintMask |
                      ExposureMask | StructureNotifyMask);
 
-    win->font = XLoadQueryFont(win->display, "fixed");
+    win->font = XLoadQueryFont(win->display, PLOT_FONT);
     if (!win->font) {
         fprintf(stderr, "lumigraf ERROR: opening font failed.\n");
         XtCloseDisplay(win->display);

@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 
@@ -181,11 +183,14 @@ TEST(ProgramPrompt, UsageThenPromptThenTypedData)
 }
 
 // Data typed at a terminal is read a line at a time: a bad line is
-// reported as soon as it is typed, before any end of input.
+// reported as soon as it is typed, before any end of input. Where no
+// pseudo-terminal can be had (a fresh root without /dev/pts) there is no
+// terminal to type at, and the test is skipped with the reason.
 TEST(ProgramTerminal, BadTypedLineIsReportedAtOnce)
 {
     int master, slave;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        GTEST_SKIP() << "no pseudo-terminal can be had here (openpty: " << std::strerror(errno) << ")";
     int err[2];
     ASSERT_EQ(pipe(err), 0);
     const pid_t pid = fork();

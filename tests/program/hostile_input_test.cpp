@@ -167,14 +167,14 @@ TEST(HostileInputDirectory, IsRefusedAsAFileThatCannotBeOpened)
 
 // Out of memory: the allocation that fails ends the process with the
 // standard assertion report naming the failed expression; never a crash
-// without a word. A column of four million values needs about 100 MB for
-// its records; the run gets 64 MB.
+// without a word. A column of twelve million values needs about 100 MB for
+// its records (eight bytes a value); the run gets 64 MB.
 TEST(AllocationFailure, EndsWithTheReportNamingTheFailedExpression)
 {
     const std::string dir = make_temp_dir();
     const std::string path = dir + "/column";
     std::string column;
-    for (int i = 0; i < 4000000; ++i)
+    for (int i = 0; i < 12000000; ++i)
         column += "1\n";
     write_file(path, column);
     RunOptions o;
