@@ -19,9 +19,10 @@ PYTHON = "/usr/bin/python3"  # Debian's, which has python3-pyqtgraph
 
 
 def package_version(package):
-    out = subprocess.run(["dpkg-query", "-W", "-f", "${Version}", package],
+    out = subprocess.run(["dpkg-query", "-W", "-f", "${db:Status-Abbrev}${Version}", package],
                          capture_output=True, text=True)
-    return out.stdout.strip() if out.returncode == 0 else "not installed"
+    # "ii " and the version when installed; a known package that is not has "un ".
+    return out.stdout[3:].strip() if out.returncode == 0 and out.stdout.startswith("ii") else "not installed"
 
 
 class Program:
@@ -259,6 +260,9 @@ class GnuplotX11(Program):
 
     def __init__(self):
         self.size = (640, 540)
+
+    def available(self):
+        return shutil.which(self.binary) is not None and package_version(self.package) != "not installed"
 
     def argv(self, kind, path):
         script = (f"set terminal x11 size {self.size[0]},{self.size[1]}; "
