@@ -14,6 +14,7 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
+constexpr double MINUS_NAN = -NaN;
 
 const std::string ROW1 = "lumigraf ERROR: can't read any data from line number ";
 const std::string ROW3 = "lumigraf ERROR: Error reading data in line number ";
@@ -110,6 +111,8 @@ const AsciiCase cases[] = {
     {"NaN first values give way to the first number", "nan 1\nnan 2\nnan 3\n2 4\nnan 5\n-1 6\n", 0, 0, 0,
      {{{NaN, NaN, NaN, 2, NaN, -1}, -1, 2}, {{1, 2, 3, 4, 5, 6}, 1, 6}}, ""},
     {"only NaN keeps NaN bounds", "nan 1\nnan 2\n", 0, 0, 0, {{{NaN, NaN}, NaN, NaN}, {{1, 2}, 1, 2}}, ""},
+    {"only NaN keeps the bits of the first value", "-nan 1\nnan 2\nnan 3\n-nan 4\nnan 5\n", 0, 0, 0,
+     {{{MINUS_NAN, NaN, NaN, MINUS_NAN, NaN}, MINUS_NAN, MINUS_NAN}, {{1, 2, 3, 4, 5}, 1, 5}}, ""},
     {"later NaN replaces no bound", "1 1\nnan 2\n3 3\n", 0, 0, 0,
      {{{1, NaN, 3}, 1, 3}, {{1, 2, 3}, 1, 3}}, ""},
     {"NUL ends a line", std::string("1 2\n3 4\0 x\n", 11), 0, 0, 0, {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}}, ""},

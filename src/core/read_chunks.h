@@ -36,12 +36,14 @@ void set_read_block_bytes(size_t bytes);
 // comparisons: a NaN value never becomes a bound. A bound is NaN only when
 // the field's first value was, and it gives way to the first value that
 // compares, so that a field whose first value is missing (an empty field
-// read as nan) is still scaled by the values it has.
+// read as nan) is still scaled by the values it has. A later NaN replaces
+// no NaN bound: a field of NaNs alone keeps the bits of its first value,
+// however its values are cut into chunks.
 inline void move_bounds(double v, double &min, double &max)
 {
-    if (v > max || max != max)
+    if (v > max || (max != max && v == v))
         max = v;
-    if (v < min || min != min)
+    if (v < min || (min != min && v == v))
         min = v;
 }
 
