@@ -283,13 +283,16 @@ struct RowReading {
 
     // Parses chunk i of `lines` lines into its rows from `row` on, while
     // other threads parse other chunks. A chunk that gives fewer good rows
-    // than its count without a bad line (the input changed under the
-    // reader) ends the data, so that no row stays unwritten.
-    void parse_among_others(long i, const ChunkText &c, unsigned long lines, unsigned long row, Thread &thread)
+    // than its count without a bad line, or whose text holds another number
+    // of lines (the input changed under the reader between two reads of the
+    // chunk), ends the data, so that no row stays unwritten and no later
+    // chunk's rows stand in for lines the count left out.
+    void parse_among_others(long i, const ChunkText &c, unsigned long lines, unsigned long row, Thread &thread,
+                            bool changed = false)
     {
         order.run(store, thread.writer, i, row, std::min(lines, most_rows(c)), true, [&](double *min, double *max) {
             ChunkResult r = parse_chunk(c, row, lines, fields, thread.values.get(), thread.writer, min, max);
-            if (r.end == ChunkEnd::NONE && r.rows < lines)
+            if (r.end == ChunkEnd::NONE && (r.rows < lines || changed))
                 r.end = ChunkEnd::END;
             return r;
         });
@@ -320,7 +323,8 @@ void read_file_rows(const FileChunks &chunks, int threads, RowReading &reading)
                 reading.parse_alone(i, c, thread, &next_row);
                 continue;
             }
-            unsigned long lines = lines_of(c), row;
+            const unsigned long own = lines_of(c);
+            unsigned long lines = own, row;
             const auto count_of = [&](long j) {
                 ChunkText other;
                 bool ignored;
@@ -329,7 +333,9 @@ void read_file_rows(const FileChunks &chunks, int threads, RowReading &reading)
             };
             if (!reading.order.first_row(i, &lines, &row, count_of))
                 break;
-            reading.parse_among_others(i, c, lines, row, thread);
+            // Another thread may have counted the chunk from another state
+            // of the file; the rows after it follow that count.
+            reading.parse_among_others(i, c, lines, row, thread, lines != own);
         }
     };
     WorkerThreads workers;

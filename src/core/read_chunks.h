@@ -32,6 +32,14 @@ size_t read_block_bytes();
 // paths on small inputs; 0 goes back to the default.
 void set_read_block_bytes(size_t bytes);
 
+// How long a thread waits for the line count of a chunk before it counts
+// the chunk itself (see ChunkOrder::first_row): 300 microseconds, or the
+// time set for tests, which make it short so that chunks are counted twice,
+// by their own thread and by another, at different times. A negative time
+// goes back to the default.
+std::chrono::microseconds read_help_after();
+void set_read_help_after(std::chrono::microseconds wait);
+
 // Moves the bounds min and max of a field by one value, with plain
 // comparisons: a NaN value never becomes a bound. A bound is NaN only when
 // the field's first value was, and it gives way to the first value that
@@ -69,8 +77,6 @@ struct ChunkResult {
 
 class ChunkOrder {
 public:
-    static constexpr std::chrono::microseconds HELP_AFTER{300};
-
     // Chunks of an input with `fields` fields whose first chunk begins at
     // row first_row; min and max hold the bounds so far (of the rows before
     // first_row) and receive the merged bounds.
@@ -82,7 +88,7 @@ public:
 
     // The first row of a chunk whose first row only the line counts of the
     // chunks before it tell, *lines being its own count. A chunk before it
-    // that does not tell its count within HELP_AFTER is counted by
+    // that does not tell its count within read_help_after() is counted by
     // count_of(j) (which may run on several threads at once) rather than
     // waited for further, so a thread that the system holds back stops no
     // other. The first count told for a chunk is the one that counts:
@@ -91,6 +97,7 @@ public:
     template <typename CountOf>
     bool first_row(long chunk, unsigned long *lines, unsigned long *row, CountOf count_of)
     {
+        const std::chrono::microseconds help_after = read_help_after();
         std::unique_lock lock(mutex_);
         counts_.try_emplace(chunk, Count{*lines, 0});
         told_.notify_all();
@@ -101,7 +108,7 @@ public:
                 // The thread that has chunk j is most likely about to tell
                 // its count; only one that is held back is helped.
                 const auto told = [&] { return counts_.count(j) > 0 || counted_ != j; };
-                if (told_.wait_for(lock, HELP_AFTER, told))
+                if (told_.wait_for(lock, help_after, told))
                     continue;
                 lock.unlock();
                 const unsigned long n = count_of(j);
