@@ -88,9 +88,21 @@ void LineSource::refill()
         dropped += begin;
         begin = 0;
     }
+    // [0, filled) is one unfinished line: the callers read on only when the
+    // buffer holds no line feed after begin.
+    if (filled == buffer.capacity && !dropping) {
+        if (const void *nul = memchr(b, '\0', filled)) {
+            const size_t kept = static_cast<size_t>(static_cast<const char *>(nul) - b) + 1;
+            dropped += filled - kept;
+            filled = kept;
+            searched = std::min(searched, filled);
+            dropping = true;
+        }
+    }
     if (filled == buffer.capacity)
         buffer.grow(buffer.capacity * 2);
     b = buffer.data.get();
+    const size_t from = filled;
     if (typed) {
         // A bad line is reported as soon as it is typed, not at the end.
         int c = 0;
@@ -108,8 +120,21 @@ void LineSource::refill()
         if (got < want)
             exhausted = true;
     }
+    if (dropping)
+        drop_to_line_feed(from);
     const void *nl = memrchr(b + begin, '\n', filled - begin);
     complete = nl ? static_cast<size_t>(static_cast<const char *>(nl) - b) + 1 : 0;
+}
+
+void LineSource::drop_to_line_feed(size_t from)
+{
+    char *b = buffer.data.get();
+    const char *nl = static_cast<const char *>(memchr(b + from, '\n', filled - from));
+    const size_t cut = nl ? static_cast<size_t>(nl - b) : filled;
+    memmove(b + from, b + cut, filled - cut);
+    dropped += cut - from;
+    filled -= cut - from;
+    dropping = nl == nullptr;
 }
 
 void LineSource::next_chunk(TextBuffer *spare, ChunkText *c)
@@ -138,7 +163,9 @@ void LineSource::next_chunk(TextBuffer *spare, ChunkText *c)
     filled = rest;
 }
 
-void FileChunks::read(long i, TextBuffer &buf, ChunkText *c, bool *last) const
+size_t FileChunks::long_line_bytes() const { return std::max<size_t>(4 * block, 1u << 20); }
+
+size_t FileChunks::read_block(long i, TextBuffer &buf, bool *eof, size_t *text) const
 {
     // From the byte before the block, so that a line feed there starts
     // the chunk's first line.
@@ -146,38 +173,79 @@ void FileChunks::read(long i, TextBuffer &buf, ChunkText *c, bool *last) const
     const size_t want = block + 1;
     if (buf.capacity < want)
         buf.grow(want);
-    bool eof;
-    size_t have = read_at(fd, buf.data.get(), want, base, &eof);
-    *c = ChunkText{};
-    *last = have < want;
+    const size_t have = read_at(fd, buf.data.get(), want, base, eof);
     const char *b = buf.data.get();
     const char *first = static_cast<const char *>(memchr(b, '\n', std::min(have, block)));
-    if (!first)
+    *text = first ? static_cast<size_t>(first - b) + 1 : 0;
+    return have;
+}
+
+unsigned long FileChunks::count(long i, TextBuffer &buf) const
+{
+    bool eof;
+    size_t text;
+    const size_t have = read_block(i, buf, &eof, &text);
+    if (text == 0)
+        return 0;
+    const char *b = buf.data.get();
+    const unsigned long lines = count_line_feeds(b + text, have - text);
+    // Cut short, the chunk ends with the input's last line; otherwise a
+    // last line that goes on past the block is ended by a line feed or by
+    // the end of the input: either way one line more.
+    return have < block + 1 || b[block] != '\n' ? lines + 1 : lines;
+}
+
+void FileChunks::read(long i, TextBuffer &buf, ChunkText *c, bool *last, std::unique_lock<std::mutex> *hold) const
+{
+    bool eof;
+    size_t text;
+    const size_t want = block + 1;
+    size_t have = read_block(i, buf, &eof, &text);
+    *c = ChunkText{};
+    *last = have < want;
+    if (text == 0)
         return;  // no line begins in the block
-    const size_t text = static_cast<size_t>(first - b) + 1;
     if (*last) {
         *c = {buf.data.get() + text, have - text, true, eof};
         return;
     }
     // The last line that begins in the block goes on past it, unless the
     // block's last byte ends it.
-    if (b[block] == '\n') {
+    if (buf.data.get()[block] == '\n') {
         *c = {buf.data.get() + text, want - text, false, false};
         return;
     }
-    for (size_t step = 256;; step *= 2) {
-        if (buf.capacity < have + step)
-            buf.grow(have + step);
-        char *more = buf.data.get() + have;
+    const char *b = buf.data.get();
+    const size_t line = static_cast<size_t>(static_cast<const char *>(memrchr(b, '\n', want)) - b) + 1;
+    // Once the line holds a NUL, what is read on is dropped up to its line
+    // feed: `kept` stays behind the NUL.
+    const void *nul = memchr(b + line, '\0', want - line);
+    bool dropping = nul != nullptr;
+    size_t kept = dropping ? static_cast<size_t>(static_cast<const char *>(nul) - b) + 1 : have;
+    const off_t base = start + static_cast<off_t>(i) * static_cast<off_t>(block) - 1;
+    const size_t most_dropped = std::max<size_t>(block, 65536);  // bytes read at a time while dropping
+    for (size_t step = 256;; step = dropping ? std::min(2 * step, most_dropped) : 2 * step) {
+        if (!hold->owns_lock() && kept + step > long_line_bytes())
+            hold->lock();
+        if (buf.capacity < kept + step)
+            buf.grow(kept + step);
+        char *more = buf.data.get() + kept;
         const size_t n = read_at(fd, more, step, base + static_cast<off_t>(have), &eof);
-        const char *nl = static_cast<const char *>(memchr(more, '\n', n));
         have += n;
-        if (nl) {
-            *c = {buf.data.get() + text, static_cast<size_t>(nl - buf.data.get()) + 1 - text, false, false};
+        if (char *nl = static_cast<char *>(memchr(more, '\n', n))) {
+            if (dropping)
+                *more = *nl;
+            const size_t end = dropping ? kept + 1 : static_cast<size_t>(nl - buf.data.get()) + 1;
+            *c = {buf.data.get() + text, end - text, false, false};
             return;
         }
+        if (!dropping) {
+            nul = memchr(more, '\0', n);
+            dropping = nul != nullptr;
+            kept = dropping ? static_cast<size_t>(static_cast<const char *>(nul) - buf.data.get()) + 1 : kept + n;
+        }
         if (n < step) {
-            *c = {buf.data.get() + text, have - text, true, eof};
+            *c = {buf.data.get() + text, kept - text, true, eof};
             *last = true;
             return;
         }

@@ -46,6 +46,7 @@
 #include <charconv>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "read_ascii_chunks.h"
 #include "read_chunks.h"
@@ -257,6 +258,12 @@ struct Thread {
     Thread(int fields, const FieldStore &store) : values(value_buffer(fields)), writer(store) {}
 };
 
+// Lines of a chunk, the last line of the input among them.
+unsigned long lines_of(const ChunkText &c)
+{
+    return count_line_feeds(c.text, c.length) + (c.final ? 1 : 0);
+}
+
 // What the threads of one input share.
 struct RowReading {
     int fields;
@@ -271,12 +278,20 @@ struct RowReading {
         return (c.length + 1) / (2 * static_cast<unsigned long>(fields));
     }
 
+    // Room for the rows of a chunk parsed alone: a chunk much longer than a
+    // block holds long lines, which are counted rather than given room as if
+    // they were the shortest lines.
+    unsigned long room(const ChunkText &c) const
+    {
+        return c.length > 2 * read_block_bytes() ? std::min(most_rows(c), lines_of(c)) : most_rows(c);
+    }
+
     // Parses chunk i into its rows from *next_row on, on a thread alone,
     // and moves *next_row past them.
     void parse_alone(long i, const ChunkText &c, Thread &thread, unsigned long *next_row)
     {
         const unsigned long row = *next_row;
-        *next_row += order.run(store, thread.writer, i, row, most_rows(c), false, [&](double *min, double *max) {
+        *next_row += order.run(store, thread.writer, i, row, room(c), false, [&](double *min, double *max) {
             return parse_chunk(c, row, ULONG_MAX, fields, thread.values.get(), thread.writer, min, max);
         });
     }
@@ -299,12 +314,6 @@ struct RowReading {
     }
 };
 
-// Lines of a chunk, the last line of the input among them.
-unsigned long lines_of(const ChunkText &c)
-{
-    return count_line_feeds(c.text, c.length) + (c.final ? 1 : 0);
-}
-
 // Rows from the data of a regular file, on up to `threads` threads.
 void read_file_rows(const FileChunks &chunks, int threads, RowReading &reading)
 {
@@ -316,26 +325,29 @@ void read_file_rows(const FileChunks &chunks, int threads, RowReading &reading)
         while (reading.order.claim(&i)) {
             ChunkText c;
             bool last;
-            chunks.read(i, buf, &c, &last);
+            std::unique_lock<std::mutex> long_line(chunks.long_line, std::defer_lock);
+            chunks.read(i, buf, &c, &last, &long_line);
             if (last)
                 reading.order.stop_after(i);
+            // A buffer that a long line made large goes back with the line.
+            const auto done = [&] {
+                if (buf.capacity > chunks.long_line_bytes())
+                    buf = TextBuffer{};
+            };
             if (alone) {
                 reading.parse_alone(i, c, thread, &next_row);
+                done();
                 continue;
             }
             const unsigned long own = lines_of(c);
             unsigned long lines = own, row;
-            const auto count_of = [&](long j) {
-                ChunkText other;
-                bool ignored;
-                chunks.read(j, scratch, &other, &ignored);
-                return lines_of(other);
-            };
+            const auto count_of = [&](long j) { return chunks.count(j, scratch); };
             if (!reading.order.first_row(i, &lines, &row, count_of))
                 break;
             // Another thread may have counted the chunk from another state
             // of the file; the rows after it follow that count.
             reading.parse_among_others(i, c, lines, row, thread, lines != own);
+            done();
         }
     };
     WorkerThreads workers;
@@ -383,15 +395,26 @@ void read_stream_rows(LineSource &source, int threads, RowReading &reading)
             source.next_chunk(nullptr, &c);
         }
     }
-    unsigned long lines = lines_of(c);
-    queue.put({0, c, lines, next_row, std::move(first)});
-    next_row += lines;
+    // A chunk that holds a line much longer than a block is parsed by this
+    // thread before it reads on, and its buffer given up, so that long lines
+    // in a row cost the memory of one and not of every buffer in flight.
+    const size_t long_line = std::max<size_t>(4 * source.block, 1u << 20);
+    const auto hand_on = [&](long i, TextBuffer &&buffer) {
+        const unsigned long lines = lines_of(c);
+        StreamChunk chunk{i, c, lines, next_row, std::move(buffer)};
+        next_row += lines;
+        if (chunk.buffer.capacity <= long_line) {
+            queue.put(std::move(chunk));
+            return;
+        }
+        parse(own)(chunk);
+        queue.give_back(TextBuffer{});
+    };
+    hand_on(0, std::move(first));
     for (long i = 1; !c.final && !reading.order.past_end(i); ++i) {
         TextBuffer spare = queue.spare(threads + 1, parse(own));
         source.next_chunk(&spare, &c);
-        lines = lines_of(c);
-        queue.put({i, c, lines, next_row, std::move(spare)});
-        next_row += lines;
+        hand_on(i, std::move(spare));
     }
     queue.close();
     queue.work(parse(own));
@@ -555,8 +578,8 @@ int read_ascii_file(FILE *stream, const char *name, Plot *plot)
     const size_t block = read_block_bytes();
     if (by_position) {
         const long long blocks = std::max(0ll, remaining) / static_cast<long long>(block) + 1;
-        read_file_rows({fileno(stream), data_start, block}, static_cast<int>(std::min<long long>(read_workers_for(fields), blocks)),
-                       reading);
+        const int threads = static_cast<int>(std::min<long long>(read_workers_for(fields), blocks));
+        read_file_rows({fileno(stream), data_start, block, {}}, threads, reading);
     } else {
         read_stream_rows(source, read_workers_for(fields), reading);
     }

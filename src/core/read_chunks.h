@@ -226,6 +226,15 @@ public:
         changed_.notify_all();
     }
 
+    // Puts a buffer among the free ones in place of one that the reading
+    // thread kept.
+    void give_back(Buffer &&b)
+    {
+        std::lock_guard lock(mutex_);
+        free_.push_back(std::move(b));
+        changed_.notify_all();
+    }
+
     // No chunk follows.
     void close()
     {
