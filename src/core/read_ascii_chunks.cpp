@@ -1,9 +1,11 @@
 // The data of an ASCII input in chunks of whole lines.
 #include "read_ascii_chunks.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -41,9 +43,8 @@ size_t count_line_feeds(const char *p, size_t n)
     return count;
 }
 
-LineSource::LineSource(FILE *s) : stream(s), block(read_block_bytes())
+LineSource::LineSource(FILE *s) : stream(s), fd(fileno(s)), block(read_block_bytes())
 {
-    const int fd = fileno(s);
     typed = fd >= 0 && isatty(fd);
     buffer.grow(block);
 }
@@ -70,7 +71,7 @@ char *LineSource::next(size_t *length, bool *at_end)
             line[*length] = '\0';
             begin = filled;
             searched = 0;
-            *at_end = feof(stream) != 0;
+            *at_end = at_eof;
             line_feed = false;
             return line;
         }
@@ -112,18 +113,74 @@ void LineSource::refill()
                 break;
         }
         if (c == EOF)
-            exhausted = true;
+            end_of_stream();
+    } else if (fd >= 0) {
+        read_arrived();
+        if (stopped)
+            return;
     } else {
         const size_t want = buffer.capacity - filled;
         const size_t got = fread(b + filled, 1, want, stream);
         filled += got;
         if (got < want)
-            exhausted = true;
+            end_of_stream();
     }
     if (dropping)
         drop_to_line_feed(from);
     const void *nl = memrchr(b + begin, '\n', filled - begin);
     complete = nl ? static_cast<size_t>(static_cast<const char *>(nl) - b) + 1 : 0;
+}
+
+void LineSource::end_of_stream()
+{
+    exhausted = true;
+    at_eof = feof(stream) != 0;
+}
+
+namespace {
+
+// Whether fd has bytes to read, or its end, without waiting; with a wake
+// descriptor, waits until either fd or the wake descriptor is ready and
+// tells whether fd is.
+bool readable(int fd, int wake, bool wait)
+{
+    pollfd p[2] = {{fd, POLLIN, 0}, {wake, POLLIN, 0}};
+    for (;;) {
+        const int n = poll(p, wake >= 0 ? 2 : 1, wait ? -1 : 0);
+        if (n >= 0 || errno != EINTR)
+            return n > 0 && p[0].revents != 0;
+    }
+}
+
+}  // namespace
+
+void LineSource::read_arrived()
+{
+    char *b = buffer.data.get();
+    // Waits for the first bytes (or for the wake descriptor, which stops the
+    // reading), then takes what else has arrived, until the buffer is full
+    // or the stream has nothing more for the moment.
+    if (wake_fd >= 0 && !readable(fd, wake_fd, true)) {
+        stopped = true;
+        return;
+    }
+    for (bool wait = true; filled < buffer.capacity;) {
+        if (!wait && !readable(fd, -1, false))
+            return;
+        const ssize_t n = ::read(fd, b + filled, buffer.capacity - filled);
+        if (n > 0) {
+            filled += static_cast<size_t>(n);
+            wait = false;
+        } else if (n == 0) {
+            exhausted = at_eof = true;
+            return;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            readable(fd, -1, true);  // a descriptor left non-blocking
+        } else if (errno != EINTR) {
+            exhausted = true;  // a read error ends the input
+            return;
+        }
+    }
 }
 
 void LineSource::drop_to_line_feed(size_t from)
@@ -139,13 +196,17 @@ void LineSource::drop_to_line_feed(size_t from)
 
 void LineSource::next_chunk(TextBuffer *spare, ChunkText *c)
 {
-    while (complete <= begin && !exhausted)
+    while (complete <= begin && !exhausted && !stopped)
         refill();
+    if (stopped) {
+        *c = ChunkText{};
+        return;
+    }
     // Once the stream has ended, all that is left is the last chunk.
     const size_t cut = exhausted ? filled : complete;
     c->length = cut - begin;
     c->final = exhausted;
-    c->at_end = c->final && feof(stream) != 0;
+    c->at_end = c->final && at_eof;
     if (!spare) {
         c->text = buffer.data.get() + begin;
         begin = cut;

@@ -39,12 +39,18 @@ struct ChunkText {
 size_t count_line_feeds(const char *p, size_t n);
 
 // The input split into lines in place, from blocks read from the stream.
+// A stream with a file descriptor (a pipe, a FIFO, a file) is read through
+// the descriptor, whatever has arrived at a time, so that what a writer has
+// written is parsed while it holds the stream open; the stream's own buffer
+// is not used and must be empty. Typed input is read a line at a time, and
+// a stream without a descriptor through the stream.
 // A line is a C string: nothing after a NUL byte in it can change what it
 // reads as, so once an unfinished line that fills the buffer holds a NUL,
 // its bytes after the NUL up to its line feed are dropped as they come, and
 // a line of gigabytes of NULs costs no more memory than its text before them.
 struct LineSource {
     FILE *stream;
+    int fd;  // the stream's descriptor, or -1
     TextBuffer buffer;
     size_t block;            // bytes read from the stream at a time
     size_t begin = 0;        // start of the next line
@@ -56,6 +62,13 @@ struct LineSource {
     bool typed;              // a terminal: read a line at a time, as it is typed
     bool line_feed = false;  // the last line taken ended in a line feed
     bool dropping = false;   // the unfinished line holds a NUL: drop up to its line feed
+    bool at_eof = false;     // the stream reported its end (not a read error)
+    // While it is set, a descriptor that, once readable, stops the reading:
+    // the reading thread waits for it and for the stream at once, so that
+    // the end of the data found by another thread is not held up by a
+    // stream that stays open.
+    int wake_fd = -1;
+    bool stopped = false;    // the wake descriptor stopped the reading
 
     explicit LineSource(FILE *s);
 
@@ -75,8 +88,16 @@ struct LineSource {
     // unfinished line, which holds a NUL before `from`.
     void drop_to_line_feed(size_t from);
 
+    // Reads from the descriptor what has arrived, waiting only for the
+    // first bytes.
+    void read_arrived();
+
+    // The stream read through stdio delivered less than asked.
+    void end_of_stream();
+
     // The next chunk: the whole lines in the buffer, read when there are
-    // none, or once the input has ended all that is left. With a spare
+    // none, or once the input has ended all that is left; an empty chunk
+    // once the wake descriptor stopped the reading. With a spare
     // buffer the chunk keeps the source's buffer and the source goes on in
     // the spare one, so that the chunk can be parsed while the source reads
     // on; without, the chunk lies in the source's buffer until the next call.

@@ -11,8 +11,11 @@
 // the lines that begin in the i-th block of bytes of the data, and its first
 // row is the count of the lines before it. Any other stream (a pipe, a
 // terminal) is read in turn by this thread, which counts each chunk's lines
-// and hands the chunk on, so that it is parsed while the stream is read;
-// typed input is taken and parsed a line at a time.
+// and hands the chunk on, so that it is parsed while the stream is read; a
+// chunk is what has arrived once the stream has nothing more for the moment
+// (a block at most), so a bad line is reported as soon as it has arrived,
+// even while its writer holds the stream open. Typed input is taken and
+// parsed a line at a time.
 //
 // Within a chunk every line is a C string (a NUL byte inside it ends it, as
 // a line read character by character into a string would). A token is
@@ -39,6 +42,9 @@
 // The file is read with pread rather than mapped, so that a file cut short
 // while it is read ends the data instead of the program.
 #include "read_ascii_file.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -355,6 +361,31 @@ void read_file_rows(const FileChunks &chunks, int threads, RowReading &reading)
     work(started == 0);
 }
 
+// A descriptor that becomes readable once signalled and stays so; -1 when
+// the system has none to give, and then the reading waits for its stream.
+class WakeDescriptor {
+public:
+    WakeDescriptor() : fd_(eventfd(0, EFD_CLOEXEC)) {}
+    WakeDescriptor(const WakeDescriptor &) = delete;
+    WakeDescriptor &operator=(const WakeDescriptor &) = delete;
+    ~WakeDescriptor()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+
+    int fd() const { return fd_; }
+    void signal() const
+    {
+        const uint64_t one = 1;
+        if (fd_ >= 0)
+            [[maybe_unused]] ssize_t n = write(fd_, &one, sizeof one);
+    }
+
+private:
+    int fd_;
+};
+
 // A chunk of a stream on its way to the thread that parses it.
 struct StreamChunk {
     long index;
@@ -376,9 +407,14 @@ void read_stream_rows(LineSource &source, int threads, RowReading &reading)
     const bool parallel = threads > 1 && !source.typed;
     source.next_chunk(parallel ? &first : nullptr, &c);
     ChunkQueue<StreamChunk> queue;
+    WakeDescriptor wake;
     const auto parse = [&](Thread &thread) {
-        return [&reading, &thread](StreamChunk &chunk) {
+        return [&reading, &thread, &wake](StreamChunk &chunk) {
+            if (reading.order.past_end(chunk.index))
+                return;
             reading.parse_among_others(chunk.index, chunk.text, chunk.lines, chunk.row, thread);
+            if (reading.order.past_end(chunk.index + 1))
+                wake.signal();
         };
     };
     Thread own(reading.fields, reading.store);
@@ -411,11 +447,19 @@ void read_stream_rows(LineSource &source, int threads, RowReading &reading)
         queue.give_back(TextBuffer{});
     };
     hand_on(0, std::move(first));
+    // While other threads parse what was handed on, this one waits for more
+    // input and for the end of the data that they may find at once.
+    source.wake_fd = wake.fd();
     for (long i = 1; !c.final && !reading.order.past_end(i); ++i) {
         TextBuffer spare = queue.spare(threads + 1, parse(own));
         source.next_chunk(&spare, &c);
+        if (source.stopped) {
+            queue.give_back(std::move(spare));
+            break;
+        }
         hand_on(i, std::move(spare));
     }
+    source.wake_fd = -1;
     queue.close();
     queue.work(parse(own));
 }

@@ -217,6 +217,59 @@ TEST(ParallelAscii, PipeIsParsedWhileItIsWritten)
     EXPECT_TRUE(ended_before_close);
 }
 
+// A pipe whose writer holds it open after a few lines, on any number of
+// threads and in blocks of the default size: what has arrived is parsed,
+// and a bad line among it is reported without waiting for more.
+TEST(ParallelAscii, BadLineOnAPipeHeldOpenIsReportedAtOnce)
+{
+    const struct {
+        std::string text;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"1 2\nx y\n", 1, "lumigraf ERROR: Error reading data in line number 2 in file: PIPE STDIN\n"},
+        {"x y\n", 1, "lumigraf ERROR: can't read any data from line number 1 from file: PIPE STDIN\nIs it binary data?\n"},
+        {joined(numbered_lines(30000)) + "1 2 3\n4\n", 1,
+         "lumigraf ERROR: Error reading data in line number 30002 in file: PIPE STDIN\n"},
+    };
+    for (const int workers : {1, 2, 7})
+        for (const auto &c : cases) {
+            ReadSetting setting(workers, 0);
+            int fds[2];
+            ASSERT_EQ(pipe(fds), 0);
+            std::atomic<bool> reader_done{false};
+            std::thread writer([&] {
+                for (size_t at = 0; at < c.text.size();) {
+                    const ssize_t n = write(fds[1], c.text.data() + at, c.text.size() - at);
+                    if (n <= 0)
+                        break;
+                    at += static_cast<size_t>(n);
+                }
+                // Held open until the verdict, or long enough to catch a
+                // reader that waits for more.
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!reader_done && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                close(fds[1]);
+            });
+            FILE *in = fdopen(fds[0], "r");
+            PlotBox box;
+            int status = -1;
+            bool ended_before_close = false;
+            const std::string err = capture_stderr([&] {
+                status = read_ascii_file(in, "PIPE STDIN", &box.plot);
+                ended_before_close = fcntl(fds[1], F_GETFD) != -1;
+                reader_done = true;
+            });
+            writer.join();
+            fclose(in);
+            const std::string what = std::to_string(workers) + " workers, " + std::to_string(c.text.size()) + " bytes";
+            EXPECT_EQ(status, c.status) << what;
+            EXPECT_EQ(err, c.err) << what;
+            EXPECT_TRUE(ended_before_close) << what;
+        }
+}
+
 // A pipe that ends normally gives all its rows.
 TEST(ParallelAscii, PipeToItsEnd)
 {

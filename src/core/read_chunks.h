@@ -212,7 +212,7 @@ public:
     {
         std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [&] { return !chunks_.empty() || closed_; });
+            queued_.wait(lock, [&] { return !chunks_.empty() || closed_; });
             if (chunks_.empty())
                 return;
             convert_next(lock, convert);
@@ -223,7 +223,7 @@ public:
     {
         std::lock_guard lock(mutex_);
         chunks_.push_back(std::move(c));
-        changed_.notify_all();
+        queued_.notify_one();
     }
 
     // Puts a buffer among the free ones in place of one that the reading
@@ -232,7 +232,7 @@ public:
     {
         std::lock_guard lock(mutex_);
         free_.push_back(std::move(b));
-        changed_.notify_all();
+        freed_.notify_one();
     }
 
     // No chunk follows.
@@ -240,7 +240,7 @@ public:
     {
         std::lock_guard lock(mutex_);
         closed_ = true;
-        changed_.notify_all();
+        queued_.notify_all();
     }
 
     // A buffer for the reading thread: a free one, a new empty one while
@@ -261,7 +261,7 @@ public:
                 return Buffer{};
             }
             if (chunks_.empty())
-                changed_.wait(lock);
+                freed_.wait(lock);
             else
                 convert_next(lock, convert);
         }
@@ -278,11 +278,14 @@ private:
         convert(c);
         lock.lock();
         free_.push_back(std::move(c.buffer));
-        changed_.notify_all();
+        freed_.notify_one();
     }
 
     std::mutex mutex_;
-    std::condition_variable changed_;
+    // Converters wait for chunks, and the reading thread (the only one that
+    // asks for spare buffers) for a buffer to come back: one waiter is woken
+    // for each, not every thread at every chunk.
+    std::condition_variable queued_, freed_;
     std::deque<Chunk> chunks_;
     std::vector<Buffer> free_;
     int buffers_ = 1;  // buffers made so far
