@@ -36,7 +36,7 @@ void synthetic(Plot *plot, unsigned long n)
         Data *d = plot->data[k] = new Data[n];
         for (unsigned long j = 0; j < n; ++j) {
             double v = k == 0 ? static_cast<double>(j) : std::sin(6.0 * j / static_cast<double>(n)) + noise(gen);
-            d[j] = {j ? &d[j - 1] : nullptr, v, j + 1 < n ? &d[j + 1] : nullptr};
+            d[j] = Data{v};
             plot->min[k] = j ? std::min(plot->min[k], v) : v;
             plot->max[k] = j ? std::max(plot->max[k], v) : v;
         }

@@ -22,12 +22,14 @@ struct BigPlot {
     {
         for (int k = 0; k < 2; ++k) {
             fields[k].resize(n);
-            for (unsigned long i = 0; i < n; ++i) {
+            for (unsigned long i = 0; i < n; ++i)
                 fields[k][i].value = k == 0 ? static_cast<double>(i) : static_cast<double>(i % 1000);
-                fields[k][i].prev = i ? &fields[k][i - 1] : nullptr;
-                fields[k][i].next = i + 1 < n ? &fields[k][i + 1] : nullptr;
-            }
+            data[k] = fields[k].data();
+            num_points[k] = n;
         }
+        plot.dim = 2;
+        plot.data = data;
+        plot.num_points = num_points;
         std::strcpy(labels[0], "       field-0");
         std::strcpy(labels[1], "       field-1");
         label[0] = labels[0];
@@ -54,6 +56,8 @@ struct BigPlot {
 
     static constexpr double W = 600, H = 500;
     std::vector<Data> fields[2];
+    Data *data[2];
+    unsigned long num_points[2];
     char labels[2][DATA_LABEL_SIZE + 1];
     char *label[2];
     int opt = 0;

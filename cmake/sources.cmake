@@ -7,6 +7,7 @@
 set(lumigraf_core_sources
   src/core/add_count_field.cpp
   src/core/add_plots_list.cpp
+  src/core/axis_layout.cpp
   src/core/check_for_stdin.cpp
   src/core/check_plots.cpp
   src/core/get_infilenames.cpp
@@ -24,7 +25,6 @@ set(lumigraf_core_sources
   src/core/read_chunks.cpp
   src/core/read_file_utils.cpp
   src/core/read_in_data.cpp
-  src/core/read_store.cpp
   src/core/set_options.cpp
   src/core/usage.cpp
   src/core/visible_records.cpp

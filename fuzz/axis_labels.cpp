@@ -7,7 +7,7 @@
 // clamps say so.
 #include <cstring>
 
-#include "draw_axis.h"
+#include "axis_layout.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -29,13 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     plot.z_scale = z_scale;
     plot.z_shift = z_shift;
 
-    const AxisLayout l = axis_layout(&plot, width, height);
-    for (const char *label : {l.y_top, l.y_bottom, l.x_left, l.x_right})
+    const AxisLayout layout = axis_layout(&plot, width, height);
+    for (const char *label : {layout.y_top, layout.y_bottom, layout.x_left, layout.x_right})
         FUZZ_REQUIRE(std::strlen(label) <= 26);
-    FUZZ_REQUIRE(l.y_top_px >= 0);
-    FUZZ_REQUIRE(l.y_bottom_px >= 0 && static_cast<unsigned>(l.y_bottom_px) < height);
-    FUZZ_REQUIRE(l.x_right_px >= 0 && static_cast<unsigned>(l.x_right_px) < width);
-    FUZZ_REQUIRE(l.x_left_px >= 0);
+    FUZZ_REQUIRE(layout.y_top_px >= 0);
+    FUZZ_REQUIRE(layout.y_bottom_px >= 0 && static_cast<unsigned>(layout.y_bottom_px) < height);
+    FUZZ_REQUIRE(layout.x_right_px >= 0 && static_cast<unsigned>(layout.x_right_px) < width);
+    FUZZ_REQUIRE(layout.x_left_px >= 0);
 
     const double a = in.number(), b = in.number();
     const int precision = axis_precision(a, b);
@@ -46,10 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const int tw = in.u16() % 4096, ascent = in.byte();
     y_label_x(width, tw);
-    y_top_baseline(l.y_top_px, ascent);
-    FUZZ_REQUIRE(y_bottom_baseline(l.y_bottom_px, ascent, height) < static_cast<int>(height));
+    y_top_baseline(layout.y_top_px, ascent);
+    FUZZ_REQUIRE(y_bottom_baseline(layout.y_bottom_px, ascent, height) < static_cast<int>(height));
     x_label_baseline(height, ascent);
-    x_right_label_x(l.x_right_px, tw, width);
-    FUZZ_REQUIRE(x_left_label_x(l.x_left_px, tw) >= 1);
+    x_right_label_x(layout.x_right_px, tw, width);
+    FUZZ_REQUIRE(x_left_label_x(layout.x_left_px, tw) >= 1);
     return 0;
 }

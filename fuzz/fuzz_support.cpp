@@ -1,6 +1,7 @@
 // Shared helpers of the fuzz harnesses.
 #include "fuzz_support.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -98,9 +99,10 @@ void check_new_fields(const Plot *plot, int first)
         FUZZ_REQUIRE(plot->num_points[k] == n);
         const Data *d = plot->data[k];
         FUZZ_REQUIRE(d != nullptr);
+        // One block that holds the field's records; the address sanitizer
+        // the harnesses run under gives a block's requested size here.
+        FUZZ_REQUIRE(malloc_usable_size(const_cast<Data *>(d)) >= sizeof(Data) * n);
         for (unsigned long i = 0; i < n; ++i) {
-            FUZZ_REQUIRE(d[i].prev == (i == 0 ? nullptr : &d[i - 1]));
-            FUZZ_REQUIRE(d[i].next == (i + 1 == n ? nullptr : &d[i + 1]));
             FUZZ_REQUIRE(!(d[i].value < plot->min[k]));
             FUZZ_REQUIRE(!(d[i].value > plot->max[k]));
         }

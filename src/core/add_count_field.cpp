@@ -19,11 +19,9 @@ void add_count_field(Plot *plot, int length)
         Data *block = LG_ALLOC(Data, n > 0 ? n : 1);
         for (size_t i = 0; i < n; ++i)
             block[i].value = static_cast<double>(i);
-        link_records(block, 0, n, n);
         plot->data[c] = block;
     }
     plot->num_points[c] = n;
     if (plot->flags & FLAG_VERBOSE)
-        fprintf(stderr, "lumigraf Info: added additional counting field with %d points to the data.\n",
-                length);
+        fprintf(stderr, "lumigraf Info: added additional counting field with %d points to the data.\n", length);
 }

@@ -3,10 +3,11 @@
 
 #include "add_count_field.h"
 #include "data_input.h"
+#include "test_plot.h"
 
 TEST(CountField, CountsThePointsOfTheOnlyField)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     add_field(&plot, {9, 8, 7, 6, 5});
     EXPECT_EQ(capture_stderr([&] { add_count_field(&plot, 5); }), "");
@@ -15,13 +16,13 @@ TEST(CountField, CountsThePointsOfTheOnlyField)
     EXPECT_EQ(field_values(plot, 1), (std::vector<double>{0, 1, 2, 3, 4}));
     EXPECT_EQ(plot.min[1], 0);
     EXPECT_EQ(plot.max[1], 4);
-    EXPECT_TRUE(field_links_ok(plot, 1));
+    EXPECT_TRUE(field_is_whole(plot, 1));
     EXPECT_EQ(field_values(plot, 0), (std::vector<double>{9, 8, 7, 6, 5}));
 }
 
 TEST(CountField, VerboseMessage)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     plot.flags = FLAG_VERBOSE;
     add_field(&plot, {1, 2, 3, 4, 5});

@@ -10,6 +10,7 @@
 
 #include "add_plots_list.h"
 #include "command_line.h"
+#include "test_plot.h"
 
 namespace {
 
@@ -20,10 +21,13 @@ struct ListCase {
     const char *text;
     bool after_earlier_list;  // one plot (x 5, y 6) was added by an earlier list
     int result;
-    Pairs added;              // (x field, y field) of the plots this list added
+    Pairs added;  // (x field, y field) of the plots this list added
 };
 
-void PrintTo(const ListCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ListCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 const ListCase list_cases[] = {
     {"TwoPairs", "1 0 2 1", false, 0, {{0, 1}, {1, 2}}},
@@ -60,7 +64,7 @@ class ListTest : public testing::TestWithParam<ListCase> {};
 TEST_P(ListTest, AddsPlots)
 {
     const ListCase &c = GetParam();
-    PlotRecord r;
+    TestPlot r;
     Pairs expected;
     if (c.after_earlier_list) {
         ASSERT_EQ(add_plots_list(&r.plot, "6 5", 0), 0);
@@ -81,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListTest, testing::ValuesIn(list_cases),
 
 TEST(AddPlotsList, OptionWordKeptPerPlot)
 {
-    PlotRecord r;
+    TestPlot r;
     ASSERT_EQ(add_plots_list(&r.plot, "1 0", 0), 0);
     ASSERT_EQ(add_plots_list(&r.plot, "2 0 3 0", PLOT_PHASE), 0);
     ASSERT_EQ(add_plots_list(&r.plot, "0 1", FLAG_NO_LINES | FLAG_VERBOSE), 0);
@@ -96,7 +100,10 @@ struct StripCase {
     const char *expected;
 };
 
-void PrintTo(const StripCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const StripCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 const StripCase strip_cases[] = {
     {"TwoTokens", "1 0 2 1", 2, "    2 1"},

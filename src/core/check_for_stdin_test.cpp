@@ -45,7 +45,10 @@ struct ReadyCase {
     std::function<int()> open_stdin;  // returns the descriptor to read from
 };
 
-void PrintTo(const ReadyCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ReadyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 int pipe_with(const std::string &bytes, bool close_writer)
 {

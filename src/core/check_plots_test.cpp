@@ -9,6 +9,8 @@
 #include "data_input.h"
 #include "make_labels.h"
 #include "read_file_utils.h"
+#include "test_plot.h"
+#include "workers.h"
 
 namespace {
 
@@ -25,12 +27,12 @@ void three_fields(Plot *plot, const std::vector<std::array<int, 3>> &plots, int 
 
 TEST(CheckPlots, OnePlotGetsTheCommonScale)
 {
-    PlotBox one_box;
+    TestPlot one_box;
     Plot &one = one_box.plot;
     three_fields(&one, {{1, 0, 0}});
     check_plots(&one);
     EXPECT_TRUE(one.flags & FLAG_SAME_SCALE);
-    PlotBox two_box;
+    TestPlot two_box;
     Plot &two = two_box.plot;
     three_fields(&two, {{1, 0, 0}, {1, 2, 0}});
     check_plots(&two);
@@ -39,7 +41,7 @@ TEST(CheckPlots, OnePlotGetsTheCommonScale)
 
 TEST(CheckPlots, NoLinesReachesEveryPlot)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     three_fields(&plot, {{1, 0, 0}, {0, 2, PLOT_PHASE}}, FLAG_NO_LINES);
     check_plots(&plot);
@@ -49,11 +51,11 @@ TEST(CheckPlots, NoLinesReachesEveryPlot)
 
 TEST(CheckPlots, PhasePlotsAndNaNsNeedNoIncrease)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     three_fields(&plot, {{0, 1, PLOT_PHASE}, {2, 1, PLOT_PHASE}});
     check_plots(&plot);
-    PlotBox nan_box;
+    TestPlot nan_box;
     Plot &nan = nan_box.plot;
     add_field(&nan, {1, NAN, 0, 1});
     add_field(&nan, {1, 2, 3, 4});
@@ -69,33 +71,80 @@ struct RefusalCase {
 };
 
 const RefusalCase refusals[] = {
-    {"field beyond the loaded ones", {{1, 0, 0}, {0, 3, PLOT_PHASE}},
+    {"field beyond the loaded ones",
+     {{1, 0, 0}, {0, 3, PLOT_PHASE}},
      "lumigraf ERROR: You you only loaded 3 data fields so you can't plot data field 3 VS field 0\n"
      "Note: counting starts at 0\n"},
-    {"x field beyond the loaded ones", {{7, 1, 0}},
+    {"x field beyond the loaded ones",
+     {{7, 1, 0}},
      "lumigraf ERROR: You you only loaded 3 data fields so you can't plot data field 1 VS field 7\n"
      "Note: counting starts at 0\n"},
-    {"x field that does not increase", {{0, 1, 0}},
+    {"x field that does not increase",
+     {{0, 1, 0}},
      "lumigraf ERROR: The data in field        field-0 , plot number 1, value number 2 did not increase for "
      "the previous value.\nSo you can't use function plot.\nTry a phase plot, option -p to see what ya got.\n"},
-    {"decrease in the second plot", {{1, 0, 0}, {2, 1, 0}},
+    {"decrease in the second plot",
+     {{1, 0, 0}, {2, 1, 0}},
      "lumigraf ERROR: The data in field        field-2 , plot number 2, value number 1 did not increase for "
+     "the previous value.\nSo you can't use function plot.\nTry a phase plot, option -p to see what ya got.\n"},
+    // The plots are examined in order: the first refusal is the one reported.
+    {"a decrease before a missing field",
+     {{1, 0, 0}, {0, 1, 0}, {7, 1, 0}},
+     "lumigraf ERROR: The data in field        field-0 , plot number 2, value number 2 did not increase for "
+     "the previous value.\nSo you can't use function plot.\nTry a phase plot, option -p to see what ya got.\n"},
+    {"a missing field before a decrease",
+     {{1, 0, 0}, {7, 1, 0}, {0, 1, 0}},
+     "lumigraf ERROR: You you only loaded 3 data fields so you can't plot data field 1 VS field 7\n"
+     "Note: counting starts at 0\n"},
+    {"a shared x field refused at its first function plot",
+     {{0, 1, PLOT_PHASE}, {1, 0, 0}, {0, 2, 0}, {0, 1, 0}},
+     "lumigraf ERROR: The data in field        field-0 , plot number 3, value number 2 did not increase for "
+     "the previous value.\nSo you can't use function plot.\nTry a phase plot, option -p to see what ya got.\n"},
+    {"the earlier of two refused x fields in plot order",
+     {{2, 0, 0}, {0, 1, 0}},
+     "lumigraf ERROR: The data in field        field-2 , plot number 1, value number 1 did not increase for "
      "the previous value.\nSo you can't use function plot.\nTry a phase plot, option -p to see what ya got.\n"},
 };
 
 TEST(CheckPlotsDeathTest, Refusals)
 {
     for (const RefusalCase &c : refusals) {
-        PlotBox plot_box;
-    Plot &plot = plot_box.plot;
-    three_fields(&plot, c.plots);
+        TestPlot plot_box;
+        Plot &plot = plot_box.plot;
+        three_fields(&plot, c.plots);
         EXPECT_EXIT(check_plots(&plot), testing::ExitedWithCode(1), testing::Eq(c.messages)) << c.what;
+    }
+}
+
+// The fewest records a field may hold: the x field of a function plot of one
+// record increases, as do two rising values; two equal or falling values
+// stop at value number 1.
+TEST(CheckPlotsDeathTest, FieldsOfOneAndTwoRecords)
+{
+    const std::string refused = "lumigraf ERROR: The data in field        field-0 , plot number 1, value number 1 did "
+                                "not increase for the previous value.\nSo you can't use function plot.\nTry a phase "
+                                "plot, option -p to see what ya got.\n";
+    struct Case {
+        std::vector<double> x;
+        bool accepted;
+    } cases[] = {{{4}, true}, {{1, 2}, true}, {{2, 2}, false}, {{2, 1}, false}, {{NAN, 1}, true}};
+    for (const Case &c : cases) {
+        TestPlot plot_box;
+        Plot &plot = plot_box.plot;
+        add_field(&plot, c.x);
+        add_field(&plot, std::vector<double>(c.x.size(), 7));
+        add_plots(&plot, {{0, 1, 0}});
+        make_labels(&plot);
+        if (c.accepted)
+            check_plots(&plot);
+        else
+            EXPECT_EXIT(check_plots(&plot), testing::ExitedWithCode(1), testing::Eq(refused)) << c.x.size();
     }
 }
 
 TEST(CheckPlotsDeathTest, UnequalLengths)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     add_field(&plot, {1, 2, 3});
     add_field(&plot, {1, 2});
@@ -105,6 +154,96 @@ TEST(CheckPlotsDeathTest, UnequalLengths)
     make_labels(&plot);
     EXPECT_EXIT(check_plots(&plot), testing::ExitedWithCode(1),
                 testing::Eq("lumigraf ERROR: I can't plot          speed (2 points) VS           time (3 points)\n"));
+}
+
+// Unequal lengths are reported before a decrease of the same plot, and
+// before the decrease of a later plot.
+TEST(CheckPlotsDeathTest, UnequalLengthsComeFirst)
+{
+    for (const std::vector<std::array<int, 3>> &plots :
+         {std::vector<std::array<int, 3>>{{0, 1, 0}}, std::vector<std::array<int, 3>>{{0, 1, 0}, {0, 2, 0}}}) {
+        TestPlot plot_box;
+        Plot &plot = plot_box.plot;
+        add_field(&plot, {3, 2, 1});
+        add_field(&plot, {1, 2});
+        add_field(&plot, {1, 2, 3});
+        add_plots(&plot, plots);
+        make_labels(&plot);
+        EXPECT_EXIT(
+            check_plots(&plot), testing::ExitedWithCode(1),
+            testing::Eq("lumigraf ERROR: I can't plot        field-1 (2 points) VS        field-0 (3 points)\n"));
+    }
+}
+
+// A long x field is compared in pieces on several threads: the value
+// reported is the first that does not increase, wherever the others lie, on
+// any number of workers.
+TEST(CheckPlotsDeathTest, FirstNonIncreaseOfALongFieldOnAnyNumberOfWorkers)
+{
+    const unsigned long n = 3000000;
+    std::vector<double> x(n), y(n, 1);
+    for (unsigned long i = 0; i < n; ++i)
+        x[i] = static_cast<double>(i);
+    struct Case {
+        std::vector<unsigned long> drops;  // value numbers that do not increase
+        unsigned long first;
+    } cases[] = {
+        {{2500000, 700000}, 700000}, {{262144, 2999999}, 262144}, {{262145}, 262145}, {{262143, 1}, 1},
+        {{2999999}, 2999999},
+    };
+    for (const Case &c : cases) {
+        std::vector<double> v = x;
+        for (unsigned long d : c.drops)
+            v[d] = v[d - 1];
+        for (unsigned workers : {1u, 2u, 7u}) {
+            TestPlot plot_box;
+            Plot &plot = plot_box.plot;
+            add_field(&plot, y);
+            add_field(&plot, v);
+            add_plots(&plot, {{0, 0, PLOT_PHASE}, {1, 0, 0}, {1, 0, 0}});
+            make_labels(&plot);
+            set_worker_count(workers);
+            EXPECT_EXIT(check_plots(&plot), testing::ExitedWithCode(1),
+                        testing::Eq("lumigraf ERROR: The data in field        field-1 , plot number 2, value number " +
+                                    std::to_string(c.first) +
+                                    " did not increase for the previous value.\nSo you can't use function plot.\nTry "
+                                    "a phase plot, option -p to see what ya got.\n"))
+                << workers << " workers, first drop " << c.first;
+            set_worker_count(0);
+        }
+    }
+}
+
+// Thirty thousand function plots of one x field and a last one that cannot
+// be drawn: every plot is examined in turn, the last one named.
+TEST(CheckPlotsDeathTest, ManyPlotsOfOneXField)
+{
+    TestPlot plot_box;
+    Plot &plot = plot_box.plot;
+    std::vector<double> x(1000);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = static_cast<double>(i);
+    add_field(&plot, x);
+    add_field(&plot, std::vector<double>(x.size(), 2));
+    std::vector<std::array<int, 3>> plots(30000, {0, 1, 0});
+    plots.push_back({1, 0, 0});
+    add_plots(&plot, plots);
+    plot.flags = FLAG_NO_LINES;
+    make_labels(&plot);
+    EXPECT_EXIT(check_plots(&plot), testing::ExitedWithCode(1),
+                testing::Eq("lumigraf ERROR: The data in field        field-1 , plot number 30001, value number 1 did "
+                            "not increase for the previous value.\nSo you can't use function plot.\nTry a phase "
+                            "plot, option -p to see what ya got.\n"));
+    plots.pop_back();
+    TestPlot valid_box;
+    add_field(&valid_box.plot, x);
+    add_field(&valid_box.plot, x);
+    add_plots(&valid_box.plot, plots);
+    valid_box.plot.flags = FLAG_NO_LINES;
+    make_labels(&valid_box.plot);
+    check_plots(&valid_box.plot);
+    for (int i = 0; i < valid_box.plot.num_plots; ++i)
+        ASSERT_EQ(valid_box.plot.plot_opt[i], FLAG_NO_LINES) << i;
 }
 
 }  // namespace

@@ -7,13 +7,14 @@
 #include "check.h"  // LG_CHECK and the checked allocations, which every module uses
 
 
-// One value of one field. The records of a field lie in one array and are
-// linked in array order, so a field can be walked by index or by link.
+// One value of one field. The records of a field lie in one array, in input
+// order, and hold nothing but their values: the neighbours of a record are
+// the records before and after it in that array, within the field's count
+// (num_points), and a record pointer stands for its index in the field.
 struct Data {
-    Data *prev;    // the record before this one in the same field; null for the first
     double value;  // the value
-    Data *next;    // the record after this one in the same field; null for the last
 };
+static_assert(sizeof(Data) == sizeof(double), "a record holds its value alone");
 
 // A pair of record pointers, element 0 for the x field and 1 for the y field.
 using DataPair = Data *[2];

@@ -12,6 +12,7 @@
 
 #include "command_line.h"
 #include "get_infilenames.h"
+#include "test_plot.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ class ScanTest : public testing::TestWithParam<ScanCase> {};
 TEST_P(ScanTest, CollectsNames)
 {
     const ScanCase &c = GetParam();
-    PlotRecord r;
+    TestPlot r;
     Args args(c.args);
     testing::internal::CaptureStderr();  // getopt_long's own diagnostics
     parse_command_line(args, &r.plot);
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScanTest, testing::ValuesIn(scan_cases),
 
 TEST(GetInfilenames, NamesAreCopies)
 {
-    PlotRecord r;
+    TestPlot r;
     Args args({"data"});
     get_infilenames(args.argc(), args.argv(), &r.plot);
     ASSERT_EQ(infile_names(r.plot), Strings{"data"});
@@ -77,7 +78,7 @@ TEST(GetInfilenames, NamesAreCopies)
 
 TEST(GetInfilenames, AppendsToNamesAlreadyThere)
 {
-    PlotRecord r;
+    TestPlot r;
     Args first({"a", "b"});
     get_infilenames(first.argc(), first.argv(), &r.plot);
     // A second scan starts again at the beginning of its own list.
@@ -88,7 +89,7 @@ TEST(GetInfilenames, AppendsToNamesAlreadyThere)
 
 TEST(FindFilename, ReturnsListStringsThenNull)
 {
-    PlotRecord r;
+    TestPlot r;
     Args args({"-s", "x", "-S", "1", "y"});
     get_infilenames(1, args.argv(), &r.plot);  // resets the scan position only
     EXPECT_EQ(find_filename(args.argc(), args.argv()), args.argv()[2]);

@@ -13,6 +13,7 @@
 #include "command_line.h"
 #include "get_options.h"
 #include "initialize_Plot_struct.h"
+#include "test_plot.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ class OptionTest : public testing::TestWithParam<OptionCase> {};
 TEST_P(OptionTest, SetsRecord)
 {
     const OptionCase &c = GetParam();
-    PlotRecord r;
+    TestPlot r;
     Args args(c.args);
     testing::internal::CaptureStderr();
     parse_options(args, &r.plot);
@@ -144,7 +145,7 @@ TEST_P(PosixTest, ParsesUpTo)
         setenv("POSIXLY_CORRECT", "1", 1);
     else
         unsetenv("POSIXLY_CORRECT");
-    PlotRecord r;
+    TestPlot r;
     Args args(c.args);
     parse_command_line(args, &r.plot);
     unsetenv("POSIXLY_CORRECT");
@@ -157,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PosixTest, testing::ValuesIn(posix_cases),
 
 TEST(GetOptions, PlotListsInCommandLineOrder)
 {
-    PlotRecord r;
+    TestPlot r;
     Args args({"-f", "1 0", "-p", "2 0", "--function-plot=3 2", "--phase-plot", "0 3"});
     parse_options(args, &r.plot);
     using P = std::pair<int, int>;
@@ -167,7 +168,7 @@ TEST(GetOptions, PlotListsInCommandLineOrder)
 
 TEST(GetOptions, FunctionPlotWithoutArgumentAddsNothing)
 {
-    PlotRecord r;
+    TestPlot r;
     Args args({"-s", "-f"});
     testing::internal::CaptureStderr();
     parse_options(args, &r.plot);
@@ -179,7 +180,7 @@ TEST(GetOptions, FunctionPlotWithoutArgumentAddsNothing)
 TEST(GetOptions, ProgramNameAloneNeverStartsParser)
 {
     // getopt_long would step optind to 1 on its first call.
-    PlotRecord r;
+    TestPlot r;
     Args args({});
     optind = 7;
     get_options(args.argc(), args.argv(), &r.plot);
@@ -215,7 +216,7 @@ class DefaultListTest : public testing::TestWithParam<DefaultListCase> {};
 
 TEST_P(DefaultListTest, OneFunctionPlotPerFieldAgainstFieldZero)
 {
-    PlotRecord r;
+    TestPlot r;
     r.plot.dim = GetParam().dim;
     make_default_plots_list(&r.plot);
     EXPECT_EQ(plot_pairs(r.plot), GetParam().plots);

@@ -5,6 +5,7 @@
 
 #include "data_input.h"
 #include "make_labels.h"
+#include "test_plot.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ const LabelCase label_cases[] = {
 TEST(Labels, Table)
 {
     for (const LabelCase &c : label_cases) {
-        PlotBox plot_box;
-    Plot &plot = plot_box.plot;
+        TestPlot plot_box;
+        Plot &plot = plot_box.plot;
         plot.dim = c.fields;
         plot.flags = c.flags;
         plot.labels = c.labels ? strdup(c.labels) : nullptr;
@@ -49,7 +50,7 @@ TEST(Labels, Table)
 
 TEST(Labels, TwoDigitFieldNumbers)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     plot.dim = 12;
     make_labels(&plot);

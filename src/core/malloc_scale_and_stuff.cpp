@@ -7,10 +7,8 @@
 
 namespace {
 
-// The last record of a field: the record reached from the first by the next
-// links until a next is null. A field's records lie in one block linked in
-// block order and the block holds exactly num_points records, so that record
-// is the block's last, found here without walking tens of millions of links.
+// The last record of a field: a field's records lie in one block of exactly
+// num_points records, so it is the block's last.
 Data *last_record(const Plot *plot, int field)
 {
     return plot->data[field] + (plot->num_points[field] - 1);

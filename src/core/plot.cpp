@@ -36,15 +36,12 @@ bool beyond_maxint(double v)
 }
 
 // The segment's ends truncated, unchanged otherwise.
-int pass_through(double x1, double y1, double x2, double y2, int *xa, int *ya, int *xb, int *yb)
+bool pass_through(WindowPoint a, WindowPoint b, PixelLine *line)
 {
-    if (!(int_pair(x1, y1) && int_pair(x2, y2)))
-        return 0;
-    *xa = truncate(x1);
-    *ya = truncate(y1);
-    *xb = truncate(x2);
-    *yb = truncate(y2);
-    return 1;
+    if (!(int_pair(a.x, a.y) && int_pair(b.x, b.y)))
+        return false;
+    *line = {truncate(a.x), truncate(a.y), truncate(b.x), truncate(b.y)};
+    return true;
 }
 
 // An end of a vertical or horizontal line, held to the window's pixels 0 to last.
@@ -72,63 +69,68 @@ int line_position(double v, double size)
 
 // Across the window's height the line moves less than one pixel sideways:
 // a vertical line at the column where it crosses the middle height.
-int vertical_line(double x1, double y1, double x2, double y2, double W, double H1, int *xa, int *ya, int *xb, int *yb)
+bool vertical_line(WindowPoint a, WindowPoint b, const ClipBox &box, PixelLine *line)
 {
-    const double xm = x2 + (x2 - x1) / (y2 - y1) * (H1 / 2 - y2);
+    const double xm = b.x + (b.x - a.x) / (b.y - a.y) * (box.last_row / 2 - b.y);
     if (std::isnan(xm))
-        return 0;
-    *xa = *xb = line_position(xm, W);
-    *ya = clamp_to_window(y1, H1);
-    *yb = clamp_to_window(y2, H1);
-    return 1;
+        return false;
+    line->xa = line->xb = line_position(xm, box.W);
+    line->ya = clamp_to_window(a.y, box.last_row);
+    line->yb = clamp_to_window(b.y, box.last_row);
+    return true;
 }
 
 // The same for a line that moves less than one pixel up or down across the
 // window's width: a horizontal line at the row where it crosses the middle width.
-int horizontal_line(double x1, double y1, double x2, double y2, double H, double W1, int *xa, int *ya, int *xb, int *yb)
+bool horizontal_line(WindowPoint a, WindowPoint b, const ClipBox &box, PixelLine *line)
 {
-    const double ym = y2 + (y2 - y1) / (x2 - x1) * (W1 / 2 - x2);
+    const double ym = b.y + (b.y - a.y) / (b.x - a.x) * (box.last_column / 2 - b.x);
     if (std::isnan(ym))
-        return 0;
-    *ya = *yb = line_position(ym, H);
-    *xa = clamp_to_window(x1, W1);
-    *xb = clamp_to_window(x2, W1);
-    return 1;
+        return false;
+    line->ya = line->yb = line_position(ym, box.H);
+    line->xa = clamp_to_window(a.x, box.last_column);
+    line->xb = clamp_to_window(b.x, box.last_column);
+    return true;
 }
 
-// Which of the two crossings (xa, ya) and (xb, yb) lies toward the far end
-// of a segment whose near end is inside the window; true when it is the
+// Which of the two crossings (xa, ya) and (xb, yb) of c lies toward the far
+// end of a segment whose near end is inside the window; true when it is the
 // first. The near end lies between the two crossings, so along x the far
 // one is the one beyond the near end on the far end's side. Truncation can
 // give both crossings the same column; the rows then tell them apart, and
 // tie_first decides between identical points.
-bool keep_first(int xa, int ya, int xb, int yb, double near_x, double near_y, double far_x, double far_y,
-                bool tie_first)
+bool keep_first(const PixelLine &c, WindowPoint near, WindowPoint far, bool tie_first)
 {
-    if (xa != xb)
-        return near_x < far_x ? xa > xb : xa < xb;
-    if (ya != yb)
-        return near_y < far_y ? ya > yb : ya < yb;
+    if (c.xa != c.xb)
+        return near.x < far.x ? c.xa > c.xb : c.xa < c.xb;
+    if (c.ya != c.yb)
+        return near.y < far.y ? c.ya > c.yb : c.ya < c.yb;
     return tie_first;
 }
 
-// Puts the near end (x, y), truncated, in place of the crossing not kept.
-int join_near_end(double x, double y, bool first_kept, int *xa, int *ya, int *xb, int *yb)
+// Puts the near end, truncated, in place of the crossing not kept.
+bool join_near_end(WindowPoint near, bool first_kept, PixelLine *line)
 {
     if (first_kept) {
-        *xb = truncate(x);
-        *yb = truncate(y);
+        line->xb = truncate(near.x);
+        line->yb = truncate(near.y);
     } else {
-        *xa = truncate(x);
-        *ya = truncate(y);
+        line->xa = truncate(near.x);
+        line->ya = truncate(near.y);
     }
-    return 1;
+    return true;
 }
 
-int xsection_failed(int line)
+bool xsection_failed(int line)
 {
     std::fprintf(stderr, "lumigraf WARNING: get_xsection() failed in %s line %d\n", "plot", line);
-    return 0;
+    return false;
+}
+
+// Whether p lies inside the open box 0 < x < W - 1, 0 < y < H - 1.
+bool strictly_inside(WindowPoint p, const ClipBox &box)
+{
+    return 0 < p.x && p.x < box.last_column && 0 < p.y && p.y < box.last_row;
 }
 
 // Whether a or b lies beyond +-maxint, with the warning when so.
@@ -163,66 +165,72 @@ void farthest_pair(const Point *pts, int n, int *p_best, int *q_best)
 
 }  // namespace
 
-int check_range(Plot *plot, double x1, double y1, double x2, double y2, double W, double H, double W1, double H1,
-                int *xa, int *ya, int *xb, int *yb)
+int check_range(Plot *plot, double x1, double y1, double x2, double y2, double W, double H, double last_column,
+                double last_row, int *xa, int *ya, int *xb, int *yb)
 {
-    return clip_segment(plot->zoom_level != 0, x1, y1, x2, y2, W, H, W1, H1, xa, ya, xb, yb);
+    PixelLine line;
+    if (!clip_segment(plot->zoom_level != 0, {x1, y1}, {x2, y2}, {W, H, last_column, last_row}, &line))
+        return 0;
+    *xa = line.xa;
+    *ya = line.ya;
+    *xb = line.xb;
+    *yb = line.yb;
+    return 1;
 }
 
-int clip_segment(bool zoomed, double x1, double y1, double x2, double y2, double W, double H, double W1, double H1,
-                 int *xa, int *ya, int *xb, int *yb)
+bool clip_segment(bool zoomed, WindowPoint a, WindowPoint b, const ClipBox &box, PixelLine *line)
 {
     // Data may hold inf and NaN; a segment with such an end is not drawn.
-    if (!(finite_pair(x1, y1) && finite_pair(x2, y2)))
-        return 0;
+    if (!(finite_pair(a.x, a.y) && finite_pair(b.x, b.y)))
+        return false;
 
     // Unzoomed, all data lies inside the margins and nothing is cut.
     if (!zoomed)
-        return pass_through(x1, y1, x2, y2, xa, ya, xb, yb);
+        return pass_through(a, b, line);
 
-    if (-1 < x1 && x1 < W && -1 < y1 && y1 < H && -1 < x2 && x2 < W && -1 < y2 && y2 < H)
-        return pass_through(x1, y1, x2, y2, xa, ya, xb, yb);
+    const double W = box.W, H = box.H, last_x = box.last_column, last_y = box.last_row;
+    if (-1 < a.x && a.x < W && -1 < a.y && a.y < H && -1 < b.x && b.x < W && -1 < b.y && b.y < H)
+        return pass_through(a, b, line);
 
-    if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 > W1 && x2 > W1) || (y1 > H1 && y2 > H1))
-        return 0;
+    if ((a.x < 0 && b.x < 0) || (a.y < 0 && b.y < 0) || (a.x > last_x && b.x > last_x) ||
+        (a.y > last_y && b.y > last_y))
+        return false;
 
-    const double dx = std::fabs(x2 - x1), dy = std::fabs(y2 - y1);
-    if (dx * H1 < dy)
-        return vertical_line(x1, y1, x2, y2, W, H1, xa, ya, xb, yb);
-    if (dy * W1 < dx)
-        return horizontal_line(x1, y1, x2, y2, H, W1, xa, ya, xb, yb);
+    const double dx = std::fabs(b.x - a.x), dy = std::fabs(b.y - a.y);
+    if (dx * last_y < dy)
+        return vertical_line(a, b, box, line);
+    if (dy * last_x < dx)
+        return horizontal_line(a, b, box, line);
 
-    if (beyond_maxint(x1) || beyond_maxint(y1) || beyond_maxint(x2) || beyond_maxint(y2)) {
+    if (beyond_maxint(a.x) || beyond_maxint(a.y) || beyond_maxint(b.x) || beyond_maxint(b.y)) {
         std::fprintf(stderr,
                      "lumigraf WARNING: Zoomed out of range: max value= %g  can't interpolate "
                      "points (%g,%g) (%g,%g) to the window\n",
-                     maxint, x1, y1, x2, y2);
-        return 0;
+                     maxint, a.x, a.y, b.x, b.y);
+        return false;
     }
 
     // One end inside: the crossing toward the other end, joined to it. A
     // failure names the line of the call.
-    if (0 < x1 && x1 < W1 && 0 < y1 && y1 < H1) {
+    if (strictly_inside(a, box)) {
         const int call = __LINE__ + 1;
-        if (get_xsection(x1, y1, x2, y2, xa, ya, xb, yb, W1, H1, W, H) != 2)
+        if (get_xsection(a.x, a.y, b.x, b.y, &line->xa, &line->ya, &line->xb, &line->yb, last_x, last_y, W, H) != 2)
             return xsection_failed(call);
-        const bool first = keep_first(*xa, *ya, *xb, *yb, x1, y1, x2, y2, x1 < x2);
-        return join_near_end(x1, y1, first, xa, ya, xb, yb);
+        return join_near_end(a, keep_first(*line, a, b, a.x < b.x), line);
     }
-    if (0 < x2 && x2 < W1 && 0 < y2 && y2 < H1) {
+    if (strictly_inside(b, box)) {
         const int call = __LINE__ + 1;
-        if (get_xsection(x1, y1, x2, y2, xa, ya, xb, yb, W1, H1, W, H) != 2)
+        if (get_xsection(a.x, a.y, b.x, b.y, &line->xa, &line->ya, &line->xb, &line->yb, last_x, last_y, W, H) != 2)
             return xsection_failed(call);
-        const bool first = keep_first(*xa, *ya, *xb, *yb, x2, y2, x1, y1, !(x2 < x1));
-        return join_near_end(x2, y2, first, xa, ya, xb, yb);
+        return join_near_end(b, keep_first(*line, b, a, !(b.x < a.x)), line);
     }
 
     // Neither end inside: the segment's line from edge to edge, if it crosses the window.
-    return get_xsection(x1, y1, x2, y2, xa, ya, xb, yb, W1, H1, W, H) == 2 ? 1 : 0;
+    return get_xsection(a.x, a.y, b.x, b.y, &line->xa, &line->ya, &line->xb, &line->yb, last_x, last_y, W, H) == 2;
 }
 
-int get_xsection(double x1, double y1, double x2, double y2, int *xa, int *ya, int *xb, int *yb, double W1, double H1,
-                 double W, double H)
+int get_xsection(double x1, double y1, double x2, double y2, int *xa, int *ya, int *xb, int *yb, double last_column,
+                 double last_row, double W, double H)
 {
     // The line y = m x + c through both points.
     const double m = (y1 - y2) / (x1 - x2);
@@ -238,18 +246,18 @@ int get_xsection(double x1, double y1, double x2, double y2, int *xa, int *ya, i
         return 0;
     if (-1 < top && top < W)
         found[n++] = {truncate(top), 0};
-    const double bottom = -c / m + H1 / m;
-    if (too_big(bottom, H1))
+    const double bottom = -c / m + last_row / m;
+    if (too_big(bottom, last_row))
         return 0;
     if (-1 < bottom && bottom < W)
-        found[n++] = {truncate(bottom), truncate(H1)};
+        found[n++] = {truncate(bottom), truncate(last_row)};
     if (-1 < c && c < H)
         found[n++] = {0, truncate(c)};
-    const double right = m * W1 + c;
-    if (too_big(W1, right))
+    const double right = m * last_column + c;
+    if (too_big(last_column, right))
         return 0;
     if (-1 < right && right < H)
-        found[n++] = {truncate(W1), truncate(right)};
+        found[n++] = {truncate(last_column), truncate(right)};
 
     if (n == 0)
         return 0;

@@ -25,12 +25,28 @@ inline constexpr double MAXINT_VALUE = 256.0 * 256.0 * 256.0 * 256.0 / 3.0;
 // failed crossing search with "lumigraf WARNING: get_xsection() failed in
 // plot.cpp line N" naming the line of the failing call; both go to standard
 // error and the drawing goes on.
-int check_range(Plot *plot, double x1, double y1, double x2, double y2, double W, double H, double W1, double H1,
-                int *xa, int *ya, int *xb, int *yb);
-// The same on plain values: zoomed is whether the view is zoomed (a zoom
-// level other than 0).
-int clip_segment(bool zoomed, double x1, double y1, double x2, double y2, double W, double H, double W1, double H1,
-                 int *xa, int *ya, int *xb, int *yb);
+int check_range(Plot *plot, double x1, double y1, double x2, double y2, double W, double H, double last_column,
+                double last_row, int *xa, int *ya, int *xb, int *yb);
+
+// A position in window coordinates, before truncation.
+struct WindowPoint {
+    double x, y;
+};
+// The drawable a segment is cut to: W x H pixels, columns 0 to W - 1 and
+// rows 0 to H - 1.
+struct ClipBox {
+    double W, H;
+    double last_column, last_row;  // W - 1 and H - 1
+};
+// The line to draw, from (xa, ya) to (xb, yb) in pixel positions.
+struct PixelLine {
+    int xa, ya, xb, yb;
+};
+// The same as check_range on plain values, for the segment from a to b:
+// zoomed is whether the view is zoomed (a zoom level other than 0). True
+// when *line is to be drawn; false when nothing of the segment shows, *line
+// then carrying no meaning.
+bool clip_segment(bool zoomed, WindowPoint a, WindowPoint b, const ClipBox &box, PixelLine *line);
 
 // get_xsection(x1, y1, x2, y2, &xa, &ya, &xb, &yb, W - 1, H - 1, W, H) finds
 // where the line through (x1, y1) and (x2, y2) crosses the edges of a W x H
@@ -41,5 +57,5 @@ int clip_segment(bool zoomed, double x1, double y1, double x2, double y2, double
 // written to both; 0 when there is none, or when a value lies beyond
 // +-maxint ("lumigraf WARNING: Zoomed out of range. Values ... are to big to
 // interpolate points" on standard error), the outputs then untouched.
-int get_xsection(double x1, double y1, double x2, double y2, int *xa, int *ya, int *xb, int *yb, double W1, double H1,
-                 double W, double H);
+int get_xsection(double x1, double y1, double x2, double y2, int *xa, int *ya, int *xb, int *yb, double last_column,
+                 double last_row, double W, double H);

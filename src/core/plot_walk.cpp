@@ -23,8 +23,8 @@ bool plan_walk(const Plot *plot, int i, unsigned width, unsigned height, WalkPla
 {
     // Only the event loop zooms, so the level and its range of records stay
     // as they are while a drawing lasts. The records of a field lie in one
-    // array in the order of their links, so the walk goes by index, from the
-    // start record to the end record.
+    // array, so the walk goes by index, from the start record to the end
+    // record.
     const int L = plot->zoom_level;
     WalkRecords &w = plan->records;
     w.x = plot->start[L][i][0];
@@ -41,8 +41,8 @@ bool plan_walk(const Plot *plot, int i, unsigned width, unsigned height, WalkPla
     w.W = width;
     w.H = height;
     plan->zoomed = L != 0;
-    plan->W1 = width - 1.0;
-    plan->H1 = height - 1.0;
+    plan->last_column = width - 1.0;
+    plan->last_row = height - 1.0;
     if (plan->zoomed)
         return visible_steps(w, &plan->spans, &plan->quiet, check);
     // Unzoomed, every step is walked, and the clipping passes every segment
@@ -119,7 +119,7 @@ bool PlotReducer::reduce_in_pieces(const WalkPlan &plan, ChecksOwed &owed, const
     // steps walked, each ending where a check comes. A piece counts the
     // steps left out before it as done with it. The steps after the last
     // check, fewer than a check's worth, are walked once every check is made.
-    const size_t steps = plan.records.steps, last_check = owed.last_due(steps);
+    const size_t steps = plan.records.steps, last_check = owed.last_check_by(steps);
     parts_.size = pieces_.size = done_at_.size = 0;
     pieces_.push(0);
     size_t in_piece = 0, walked = 0;
@@ -162,13 +162,13 @@ bool PlotReducer::reduce_in_pieces(const WalkPlan &plan, ChecksOwed &owed, const
         size_t before = piece ? done_at_[piece - 1] : 0;
         done.fetch_add(done_at_[piece] - before, std::memory_order_relaxed);
     };
-    bool completed =
-        run_pieces(pieces, threads, work, [&] { return owed.pay(done.load(std::memory_order_relaxed), check); });
+    bool completed = run_pieces(pieces, threads, work,
+                                [&] { return owed.make_checks(done.load(std::memory_order_relaxed), check); });
     PlotBatch &first = batch(0);
     if (!completed) {
         // Every piece taken is done: the first ones, up to a check.
         owed.reached = done.load();
-    } else if (!owed.pay(steps, check)) {
+    } else if (!owed.make_checks(steps, check)) {
         owed.reached = last_check;
         completed = false;
     } else {

@@ -5,11 +5,12 @@
 // inside; the walk ends with the marker of its last record. Zoomed, only the
 // steps that can draw or print anything are walked (visible_records.h).
 //
-// The event checks that keep a long drawing responsive come after every 401
-// steps, the first after the 402nd, counted over all plots of a drawing and
-// over every step of the zoom level's range, walked or left out: the steps
-// left out take no time, and the checks that fall due among them are made
-// one after the other where the walk goes on (ChecksOwed).
+// The event checks that keep a long drawing responsive come after every
+// CHECK_INTERVAL (401) steps, the first after the 402nd, counted over all
+// plots of a drawing and over every step of the zoom level's range, walked
+// or left out: the steps left out take no time, and the checks that fall
+// due among them are made one after the other where the walk goes on
+// (ChecksOwed).
 //
 // A plot whose lines and markers share one colour is reduced by a
 // PlotReducer: when its steps are sure to print nothing, they are cut into
@@ -41,7 +42,8 @@ struct WalkPlan {
     WalkRecords records;
     bool zoomed;
     bool quiet;              // the steps walked are sure to print nothing
-    double W1, H1;           // W - 1 and H - 1
+    double last_column;      // W - 1
+    double last_row;         // H - 1
     Buffer<StepSpan> spans;  // the steps walked, in order
 };
 
@@ -64,6 +66,7 @@ void walk_steps(const WalkPlan &plan, size_t a, size_t b, Output &out)
     const double W = w.W, H = w.H;
     const Data *xs = w.x, *ys = w.y;
     const bool lines = w.lines, zoomed = plan.zoomed;
+    const ClipBox box{W, H, plan.last_column, plan.last_row};
     // Whether a position's pixel lies inside the drawable, which is the test
     // of a marker; NaN fails it. A segment between two such positions is
     // passed through truncated, zoomed or not.
@@ -80,13 +83,13 @@ void walk_steps(const WalkPlan &plan, size_t a, size_t b, Output &out)
             if (in0 && in1) {
                 out.line(px0, py0, px1, py1);
             } else if (finite_pair(X0, Y0) && finite_pair(X1, Y1)) {
-                int xa, ya, xb, yb;
+                PixelLine cut;
                 // Unzoomed, the clipping passes a segment through truncated;
                 // the walk does that itself for the segments it can convert.
                 if (!zoomed && int_pair(X0, Y0) && int_pair(X1, Y1))
                     out.line(static_cast<int>(X0), static_cast<int>(Y0), static_cast<int>(X1), static_cast<int>(Y1));
-                else if (clip_segment(zoomed, X0, Y0, X1, Y1, W, H, plan.W1, plan.H1, &xa, &ya, &xb, &yb) == 1)
-                    out.line(xa, ya, xb, yb);
+                else if (clip_segment(zoomed, {X0, Y0}, {X1, Y1}, box, &cut))
+                    out.line(cut.xa, cut.ya, cut.xb, cut.yb);
             }
         }
         if (in0)
@@ -109,58 +112,71 @@ void walk_last_marker(const WalkPlan &plan, Output &out)
         out.marker(static_cast<int>(X), static_cast<int>(Y));
 }
 
+// The event check interval: a drawing looks for events once more than
+// CHECK_INTERVAL - 1 steps were walked since its last look, that is after
+// every CHECK_INTERVAL steps, the first after step CHECK_INTERVAL + 1.
+inline constexpr size_t CHECK_INTERVAL = 401;
+
 // Makes n event checks one after the other and tells how many of them let
 // the drawing go on: n, or the number made before the one that stopped it.
 using Checks = std::function<size_t(size_t n)>;
 
 // The event checks owed by a walk: as in a walk over every step in order
-// that checks after a step when more than 400 steps were walked since the
-// last check, and counts the step after that.
+// that checks after a step when more than CHECK_INTERVAL - 1 steps were
+// walked since the last check, and counts the step after that.
 struct ChecksOwed {
-    size_t since;     // steps since the last check when the plot began (at most 401)
+    size_t since;     // steps since the last check when the plot began (at most CHECK_INTERVAL)
     size_t first;     // the number of steps after which the first check comes
-    size_t paid = 0;  // checks made so far
+    size_t made = 0;  // checks made so far
     // Once a check stopped the walk: how many steps were drawn, their lines
     // and markers and nothing after them; a check comes after that many.
     size_t reached = 0;
 
-    explicit ChecksOwed(int counter) : since(static_cast<size_t>(counter)), first(since > 401 ? 1 : 402 - since) {}
+    explicit ChecksOwed(int counter)
+        : since(static_cast<size_t>(counter)), first(since > CHECK_INTERVAL ? 1 : CHECK_INTERVAL + 1 - since)
+    {
+    }
     // The checks due once `steps` steps are done.
-    size_t due(size_t steps) const { return steps < first ? 0 : 1 + (steps - first) / 401; }
+    size_t checks_by(size_t steps) const { return steps < first ? 0 : 1 + (steps - first) / CHECK_INTERVAL; }
     // The number of steps after which the next check comes.
-    size_t next() const { return first + 401 * paid; }
+    size_t next() const { return first + CHECK_INTERVAL * made; }
     // The number of steps after which the last check due once `steps` steps
     // are done comes, 0 when none is due by then.
-    size_t last_due(size_t steps) const { return steps < first ? 0 : first + 401 * ((steps - first) / 401); }
+    size_t last_check_by(size_t steps) const
+    {
+        return steps < first ? 0 : first + CHECK_INTERVAL * ((steps - first) / CHECK_INTERVAL);
+    }
     // The number of steps, at least `steps`, after which a check comes.
     size_t at_or_after(size_t steps) const
     {
-        return steps <= first ? first : first + 401 * ((steps - first + 400) / 401);
+        if (steps <= first)
+            return first;
+        return first + CHECK_INTERVAL * ((steps - first + CHECK_INTERVAL - 1) / CHECK_INTERVAL);
     }
     // Makes the checks due once `steps` steps are done, through check(n)
     // with their number n; false when a check stopped the drawing. No step
     // is walked between checks made together, so all walked before the
     // first of them are done, and none after.
-    bool pay(size_t steps, const Checks &check)
+    bool make_checks(size_t steps, const Checks &check)
     {
-        size_t n = due(steps) - paid;
+        size_t n = checks_by(steps) - made;
         if (!n)
             return true;
         size_t at = next();
-        paid += n;
-        size_t made = check(n);
-        if (made == n)
+        made += n;
+        size_t passed = check(n);
+        if (passed == n)
             return true;
-        reached = at + 401 * made;
+        reached = at + CHECK_INTERVAL * passed;
         return false;
     }
     // The steps since the last check once `steps` steps are done and every
     // check due is made: the counter of the next plot.
     int counter(size_t steps) const
     {
-        if (!paid)
+        if (!made)
             return static_cast<int>(since + steps);
-        return static_cast<int>(steps - (first + 401 * (paid - 1)) + 1);
+        return static_cast<int>(steps - (first + CHECK_INTERVAL * (made - 1)) + 1);
     }
 };
 
@@ -171,17 +187,17 @@ template <class Output>
 bool walk_in_order(const WalkPlan &plan, ChecksOwed &owed, Output &out, const Checks &check)
 {
     for (const StepSpan &s : plan.spans) {
-        if (!owed.pay(s.a, check))
+        if (!owed.make_checks(s.a, check))
             return false;
         for (size_t k = s.a; k < s.b;) {
             size_t until = std::min(s.b, owed.next());
             walk_steps(plan, k, until, out);
             k = until;
-            if (!owed.pay(k, check))
+            if (!owed.make_checks(k, check))
                 return false;
         }
     }
-    if (!owed.pay(plan.records.steps, check))
+    if (!owed.make_checks(plan.records.steps, check))
         return false;
     walk_last_marker(plan, out);
     return true;

@@ -44,7 +44,7 @@ struct Records {
         w.W = w.H = 100;
         p->zoomed = false;
         p->quiet = true;
-        p->W1 = p->H1 = 99;
+        p->last_column = p->last_row = 99;
     }
 };
 

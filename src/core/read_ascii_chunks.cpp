@@ -12,8 +12,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "read_chunks.h"
-
 void TextBuffer::grow(size_t bytes)
 {
     char *p = LG_REALLOC(data.get(), bytes + 1);

@@ -14,7 +14,7 @@
 #include <memory>
 #include <mutex>
 
-#include "read_file_utils.h"
+#include "read_chunks.h"
 
 // A buffer of text with one byte more than its capacity, for a NUL.
 struct TextBuffer {

@@ -3,7 +3,7 @@
 // The skipped lines, the label line and the first data line are read one by
 // one; they fix the number of fields. The data lines after them are cut
 // into chunks of whole lines (read_ascii_chunks) that several threads parse
-// at once, each writing its rows in place in the store (read_store), and the
+// at once, each writing its rows in place in the store (read_file_utils), and the
 // chunks' results are taken in input order (read_chunks): the first bad line
 // of the input is the one reported, bounds merge as one pass over the values
 // would find them, and line numbers count from the input's start. A regular file
@@ -57,29 +57,28 @@
 #include "read_ascii_chunks.h"
 #include "read_chunks.h"
 #include "read_file_utils.h"
-#include "read_store.h"
 #include "workers.h"
 
 namespace {
 
 // Character classes of the line scanner.
 enum : unsigned char {
-    SEP = 1,    // separates tokens: space, tab, comma
-    SPACE = 2,  // white space that sscanf skips before a number
-    STOP = 4,   // cannot continue a number: separators, white space, NUL
-    END = 8,    // the NUL that ends the line
+    SEPARATOR = 1,  // separates tokens: space, tab, comma
+    SPACE = 2,      // white space that sscanf skips before a number
+    STOP = 4,       // cannot continue a number: separators, white space, NUL
+    LINE_END = 8,   // the NUL that ends the line
 };
 
 constexpr std::array<unsigned char, 256> char_class = [] {
     std::array<unsigned char, 256> t{};
-    t[' '] = t['\t'] = SEP | SPACE | STOP;
-    t[','] = SEP | STOP;
+    t[' '] = t['\t'] = SEPARATOR | SPACE | STOP;
+    t[','] = SEPARATOR | STOP;
     t['\n'] = t['\v'] = t['\f'] = t['\r'] = SPACE | STOP;
-    t['\0'] = STOP | END;
+    t['\0'] = STOP | LINE_END;
     return t;
 }();
 
-inline unsigned char cls(char c) { return char_class[static_cast<unsigned char>(c)]; }
+inline unsigned char class_of(char c) { return char_class[static_cast<unsigned char>(c)]; }
 
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -116,7 +115,7 @@ bool read_short_decimal(const char *s, double *value, const char **after)
         fraction = p - point - 1;
         digits += fraction;
     }
-    if (digits == 0 || digits > 15 || !(cls(*p) & STOP))
+    if (digits == 0 || digits > 15 || !(class_of(*p) & STOP))
         return false;
     const double v = static_cast<double>(m) / exact_power_of_ten[static_cast<size_t>(fraction)];
     *value = negative ? -v : v;
@@ -141,7 +140,7 @@ bool read_number(char *s, const char *end, double *value, bool *whole, char **af
             return true;
         }
         const auto [p, ec] = std::from_chars(s, end, *value);
-        if (ec == std::errc() && (cls(*p) & STOP)) {
+        if (ec == std::errc() && (class_of(*p) & STOP)) {
             *whole = true;
             *after = const_cast<char *>(p);
             return true;
@@ -150,7 +149,7 @@ bool read_number(char *s, const char *end, double *value, bool *whole, char **af
     // sscanf stops at the first character that cannot continue a number, so
     // the text up to the next separator, white space or NUL is all it reads.
     char *e = s;
-    while (!(cls(*e) & STOP))
+    while (!(class_of(*e) & STOP))
         ++e;
     const char saved = *e;
     *e = '\0';
@@ -180,10 +179,10 @@ const char *plain_line(const char *p, const char *region_end, double *values, in
                 return nullptr;
             q = end;
         }
-        if (!((cls(*q) & SEP) || *q == '\n'))
+        if (!((class_of(*q) & SEPARATOR) || *q == '\n'))
             return nullptr;
         p = q;
-        while (cls(*p) & SEP)
+        while (class_of(*p) & SEPARATOR)
             ++p;
         if (*p == '\n' && k + 1 < fields)
             return nullptr;
@@ -228,7 +227,7 @@ ChunkResult parse_chunk(const ChunkText &c, unsigned long row, unsigned long lim
             break;
         }
         if (result != fields) {
-            r.end = result == -1 ? ChunkEnd::END : ChunkEnd::BAD_LINE;
+            r.end = result == -1 ? ChunkEnd::DATA_ENDS : ChunkEnd::BAD_LINE;
             break;
         }
         writer.write_row(row + r.rows, values);
@@ -236,7 +235,7 @@ ChunkResult parse_chunk(const ChunkText &c, unsigned long row, unsigned long lim
             move_bounds(values[k], min[k], max[k]);
         ++r.rows;
         if (!next) {
-            r.end = ChunkEnd::END;
+            r.end = ChunkEnd::DATA_ENDS;
             break;
         }
         p = next;
@@ -257,11 +256,11 @@ std::unique_ptr<double, FreeDeleter> value_buffer(int fields)
 
 // What a thread that parses keeps for itself: the values of its line and
 // its copy of the store's blocks.
-struct Thread {
+struct ParserState {
     std::unique_ptr<double, FreeDeleter> values;
     FieldStore::Writer writer;
 
-    Thread(int fields, const FieldStore &store) : values(value_buffer(fields)), writer(store) {}
+    ParserState(int fields, const FieldStore &store) : values(value_buffer(fields)), writer(store) {}
 };
 
 // Lines of a chunk, the last line of the input among them.
@@ -294,7 +293,7 @@ struct RowReading {
 
     // Parses chunk i into its rows from *next_row on, on a thread alone,
     // and moves *next_row past them.
-    void parse_alone(long i, const ChunkText &c, Thread &thread, unsigned long *next_row)
+    void parse_alone(long i, const ChunkText &c, ParserState &thread, unsigned long *next_row)
     {
         const unsigned long row = *next_row;
         *next_row += order.run(store, thread.writer, i, row, room(c), false, [&](double *min, double *max) {
@@ -308,13 +307,13 @@ struct RowReading {
     // of lines (the input changed under the reader between two reads of the
     // chunk), ends the data, so that no row stays unwritten and no later
     // chunk's rows stand in for lines the count left out.
-    void parse_among_others(long i, const ChunkText &c, unsigned long lines, unsigned long row, Thread &thread,
+    void parse_among_others(long i, const ChunkText &c, unsigned long lines, unsigned long row, ParserState &thread,
                             bool changed = false)
     {
         order.run(store, thread.writer, i, row, std::min(lines, most_rows(c)), true, [&](double *min, double *max) {
             ChunkResult r = parse_chunk(c, row, lines, fields, thread.values.get(), thread.writer, min, max);
             if (r.end == ChunkEnd::NONE && (r.rows < lines || changed))
-                r.end = ChunkEnd::END;
+                r.end = ChunkEnd::DATA_ENDS;
             return r;
         });
     }
@@ -324,7 +323,7 @@ struct RowReading {
 void read_file_rows(const FileChunks &chunks, int threads, RowReading &reading)
 {
     auto work = [&](bool alone) {
-        Thread thread(reading.fields, reading.store);
+        ParserState thread(reading.fields, reading.store);
         TextBuffer buf, scratch;
         unsigned long next_row = 1;
         long i;
@@ -408,7 +407,7 @@ void read_stream_rows(LineSource &source, int threads, RowReading &reading)
     source.next_chunk(parallel ? &first : nullptr, &c);
     ChunkQueue<StreamChunk> queue;
     WakeDescriptor wake;
-    const auto parse = [&](Thread &thread) {
+    const auto parse = [&](ParserState &thread) {
         return [&reading, &thread, &wake](StreamChunk &chunk) {
             if (reading.order.past_end(chunk.index))
                 return;
@@ -417,10 +416,10 @@ void read_stream_rows(LineSource &source, int threads, RowReading &reading)
                 wake.signal();
         };
     };
-    Thread own(reading.fields, reading.store);
+    ParserState own(reading.fields, reading.store);
     WorkerThreads workers;
     const auto work = [&] {
-        Thread thread(reading.fields, reading.store);
+        ParserState thread(reading.fields, reading.store);
         queue.work(parse(thread));
     };
     if (c.final || !parallel || workers.start(threads - 1, work) == 0) {
@@ -507,12 +506,12 @@ int count_tokens(const char *line)
 {
     int tokens = 0;
     for (const char *p = line;;) {
-        while (cls(*p) & SEP)
+        while (class_of(*p) & SEPARATOR)
             ++p;
         if (*p == '\0')
             return tokens;
         ++tokens;
-        while (!(cls(*p) & (SEP | END)))
+        while (!(class_of(*p) & (SEPARATOR | LINE_END)))
             ++p;
     }
 }
@@ -521,13 +520,13 @@ int convert_data_line(char *line, const char *end, bool at_end, double *values, 
 {
     char *b = line;
     char *token = b;
-    while (cls(*token) & SEP)
+    while (class_of(*token) & SEPARATOR)
         ++token;
     if (*token == '\0')
         return at_end ? -1 : -2;
     for (int k = 0; k < fields; ++k) {
         char *s = b;
-        while (cls(*s) & SPACE)
+        while (class_of(*s) & SPACE)
             ++s;
         if (*s == '\0')
             return -2;
@@ -536,14 +535,14 @@ int convert_data_line(char *line, const char *end, bool at_end, double *values, 
         if (!read_number(s, end, &values[k], &whole, &after))
             return -2;
         // Move past the token that starts at `token` and its separators.
-        if (whole && s == token && (cls(*after) & (SEP | END))) {
+        if (whole && s == token && (class_of(*after) & (SEPARATOR | LINE_END))) {
             b = after;
         } else {
             b = token;
-            while (!(cls(*b) & (SEP | END)))
+            while (!(class_of(*b) & (SEPARATOR | LINE_END)))
                 ++b;
         }
-        while (cls(*b) & SEP)
+        while (class_of(*b) & SEPARATOR)
             ++b;
         token = b;
     }

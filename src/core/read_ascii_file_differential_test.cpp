@@ -13,6 +13,7 @@
 
 #include "data_input.h"
 #include "read_ascii_file.h"
+#include "test_plot.h"
 
 namespace {
 
@@ -209,7 +210,7 @@ testing::AssertionResult same_reading(const std::string &input, const Options &o
     const RefResult ref = ref_read_ascii(a, "in", o.flags, o.skip, o.labels, o.sep);
     fclose(a);
 
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     plot.flags = o.flags;
     plot.skip_lines = o.skip;
@@ -246,7 +247,7 @@ testing::AssertionResult same_reading(const std::string &input, const Options &o
         if (!same_bits(plot.min[i], ref.min[static_cast<size_t>(i)]) ||
             !same_bits(plot.max[i], ref.max[static_cast<size_t>(i)]))
             return fail(fmt("field %d bounds differ", i));
-        if (!field_links_ok(plot, i))
+        if (!field_is_whole(plot, i))
             return fail(fmt("field %d links broken", i));
     }
     return testing::AssertionSuccess();

@@ -17,6 +17,7 @@
 #include "data_input.h"
 #include "read_ascii_file.h"
 #include "read_chunks.h"
+#include "test_plot.h"
 
 namespace {
 
@@ -54,8 +55,8 @@ void expect_numbered_fields(const Plot &plot, int n, const std::string &what)
     EXPECT_EQ(plot.max[0], (n - 1) * 7.0);
     EXPECT_EQ(plot.min[1], 1 - n);
     EXPECT_EQ(plot.max[1], 0);
-    EXPECT_TRUE(field_links_ok(plot, 0)) << what;
-    EXPECT_TRUE(field_links_ok(plot, 1)) << what;
+    EXPECT_TRUE(field_is_whole(plot, 0)) << what;
+    EXPECT_TRUE(field_is_whole(plot, 1)) << what;
 }
 
 std::string prefix_lines(int skip, bool label_line)
@@ -81,7 +82,7 @@ TEST(ParallelAscii, OnlyTheFirstBadLineIsReportedWhereverItFalls)
                 lines[static_cast<size_t>(bad + 3)] = "y";
             const int skip = bad % 3;
             const bool labels = bad % 4 == 0;
-            PlotBox box;
+            TestPlot box;
             box.plot.skip_lines = skip;
             box.plot.flags = labels ? FLAG_READ_LABELS : 0;
             const Reading r =
@@ -102,7 +103,7 @@ TEST(ParallelAscii, SkippedAndLabelLinesAcrossBlocksThenTheData)
             for (const bool labels : {false, true})
                 for (const bool final_line_feed : {false, true}) {
                     ReadSetting setting(s.workers, s.block);
-                    PlotBox box;
+                    TestPlot box;
                     box.plot.skip_lines = skip;
                     box.plot.flags = FLAG_VERBOSE | (labels ? FLAG_READ_LABELS : 0);
                     std::string input = prefix_lines(skip, labels) + joined(numbered_lines(n));
@@ -132,7 +133,7 @@ TEST(ParallelAscii, SeveralInputsInOrder)
 {
     for (const ReadWay &s : read_ways()) {
         ReadSetting setting(s.workers, s.block);
-        PlotBox box;
+        TestPlot box;
         Plot &plot = box.plot;
         plot.flags = FLAG_READ_LABELS;
         plot.label_separator = ':';
@@ -144,7 +145,7 @@ TEST(ParallelAscii, SeveralInputsInOrder)
         const unsigned long points[] = {50, 50, 3, 2, 2, 2};
         for (int i = 0; i < plot.dim; ++i) {
             EXPECT_EQ(plot.num_points[i], points[i]) << describe(s) << ", field " << i;
-            EXPECT_TRUE(field_links_ok(plot, i)) << describe(s) << ", field " << i;
+            EXPECT_TRUE(field_is_whole(plot, i)) << describe(s) << ", field " << i;
         }
         EXPECT_EQ(field_values(plot, 2), (std::vector<double>{1, 2, 3}));
         EXPECT_EQ(field_values(plot, 5), (std::vector<double>{3, 6}));
@@ -165,15 +166,15 @@ TEST(ParallelAscii, StoreGrowsWhileThreadsWrite)
         input += std::to_string(i) + " " + std::to_string(-i) + "\n";
     for (const bool from_file : {true, false}) {
         ReadSetting setting(6, 4096);
-        PlotBox box;
+        TestPlot box;
         ASSERT_EQ(read_with(read_ascii_file, &box.plot, input, from_file).status, 0);
         ASSERT_EQ(box.plot.dim, 2);
         ASSERT_EQ(box.plot.num_points[0], 300000u);
         for (int i = 0; i < 300000; i += 997)
             ASSERT_EQ(box.plot.data[1][i].value, -i) << i;
         EXPECT_EQ(box.plot.data[0][299999].value, 299999);
-        EXPECT_TRUE(field_links_ok(box.plot, 0));
-        EXPECT_TRUE(field_links_ok(box.plot, 1));
+        EXPECT_TRUE(field_is_whole(box.plot, 0));
+        EXPECT_TRUE(field_is_whole(box.plot, 1));
     }
 }
 
@@ -202,7 +203,7 @@ TEST(ParallelAscii, PipeIsParsedWhileItIsWritten)
         close(fds[1]);
     });
     FILE *in = fdopen(fds[0], "r");
-    PlotBox box;
+    TestPlot box;
     int status = -1;
     bool ended_before_close = false;
     const std::string err = capture_stderr([&] {
@@ -253,7 +254,7 @@ TEST(ParallelAscii, BadLineOnAPipeHeldOpenIsReportedAtOnce)
                 close(fds[1]);
             });
             FILE *in = fdopen(fds[0], "r");
-            PlotBox box;
+            TestPlot box;
             int status = -1;
             bool ended_before_close = false;
             const std::string err = capture_stderr([&] {
@@ -287,7 +288,7 @@ TEST(ParallelAscii, PipeToItsEnd)
         close(fds[1]);
     });
     FILE *in = fdopen(fds[0], "r");
-    PlotBox box;
+    TestPlot box;
     const int status = read_ascii_file(in, "PIPE STDIN", &box.plot);
     writer.join();
     fclose(in);
@@ -352,7 +353,7 @@ TEST(ParallelAscii, FileCutAndGrownWhileItIsReadGivesThePrefixOfOneState)
                     }
                 }
             });
-            PlotBox box;
+            TestPlot box;
             Reading r;
             r.err = capture_stderr([&] { r.status = read_ascii_file(in, "in", &box.plot); });
             set_read_help_after(std::chrono::microseconds(-1));

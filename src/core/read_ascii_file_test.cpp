@@ -9,6 +9,7 @@
 
 #include "data_input.h"
 #include "read_ascii_file.h"
+#include "test_plot.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ class AsciiTable : public testing::TestWithParam<AsciiCase> {};
 // checks everything the table gives.
 void check_reading(const AsciiCase &c, bool from_file)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     plot.flags = c.flags;
     plot.skip_lines = c.skip;
@@ -178,7 +179,7 @@ void check_reading(const AsciiCase &c, bool from_file)
                 << "field " << i << " value " << k << ": " << got[k] << " != " << f.values[k];
         EXPECT_TRUE(same_bits(plot.min[i], f.min)) << "min of field " << i << ": " << plot.min[i];
         EXPECT_TRUE(same_bits(plot.max[i], f.max)) << "max of field " << i << ": " << plot.max[i];
-        EXPECT_TRUE(field_links_ok(plot, i)) << "field " << i;
+        EXPECT_TRUE(field_is_whole(plot, i)) << "field " << i;
     }
 }
 
@@ -209,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, AsciiTable, testing::ValuesIn(cases), case_name
 
 TEST(AsciiReader, FieldsOfLaterInputsFollowAndLabelLinesJoin)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     plot.flags = FLAG_READ_LABELS;
     plot.label_separator = ':';
@@ -224,7 +225,7 @@ TEST(AsciiReader, FieldsOfLaterInputsFollowAndLabelLinesJoin)
     const unsigned long points[] = {2, 2, 3, 3, 3};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(plot.num_points[i], points[i]);
-        EXPECT_TRUE(field_links_ok(plot, i));
+        EXPECT_TRUE(field_is_whole(plot, i));
     }
     EXPECT_EQ(field_values(plot, 4), (std::vector<double>{7, 10, 13}));
     EXPECT_EQ(plot.min[2], 5);
@@ -240,14 +241,14 @@ TEST(AsciiReader, ReadsAStreamWhoseLinesCrossItsBlocks)
         text += std::to_string(i) + std::string(static_cast<size_t>(i % 97), ' ') + "," + std::to_string(-i) + "\n";
         expect.push_back(i);
     }
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     FILE *in = stream_of(text);
     ASSERT_EQ(read_ascii_file(in, "in", &plot), 0);
     fclose(in);
     EXPECT_EQ(field_values(plot, 0), expect);
-    EXPECT_TRUE(field_links_ok(plot, 0));
-    EXPECT_TRUE(field_links_ok(plot, 1));
+    EXPECT_TRUE(field_is_whole(plot, 0));
+    EXPECT_TRUE(field_is_whole(plot, 1));
 }
 
 // The line conversion on its own, with the stream at its end or not.

@@ -20,7 +20,6 @@
 
 #include "read_chunks.h"
 #include "read_file_utils.h"
-#include "read_store.h"
 #include "workers.h"
 
 namespace {
@@ -117,27 +116,26 @@ struct RecordReader {
     }
 };
 
-// Converts n records into the rows from `row` on: each kept field's records
-// are written with their links, and every field's bounds move as
-// move_bounds moves them.
+// Converts n records into the rows from `row` on: each kept field's values
+// are written, and every field's bounds move as move_bounds moves them.
 void convert_records(const FieldStore::Writer &writer, int fields, unsigned long row, const double *records,
                      size_t n, double *min, double *max)
 {
     writer.write_records(row, records, n);
     for (int k = 0; k < fields; ++k) {
-        double mx = max[k], mn = min[k];
+        double hi = max[k], lo = min[k];
         const double *v = records + k;
         size_t r = 0;
         // Bounds that are NaN give way to the first value that compares;
         // after it the loop needs no test for them.
-        for (; r < n && (mx != mx || mn != mn); ++r, v += fields)
-            move_bounds(*v, mn, mx);
+        for (; r < n && (hi != hi || lo != lo); ++r, v += fields)
+            move_bounds(*v, lo, hi);
         for (; r < n; ++r, v += fields) {
-            mx = *v > mx ? *v : mx;
-            mn = *v < mn ? *v : mn;
+            hi = *v > hi ? *v : hi;
+            lo = *v < lo ? *v : lo;
         }
-        max[k] = mx;
-        min[k] = mn;
+        max[k] = hi;
+        min[k] = lo;
     }
 }
 
@@ -157,7 +155,7 @@ struct RecordReading {
             convert_records(writer, fields, row, records, n, min, max);
             ChunkResult r;
             r.rows = n;
-            r.end = last ? ChunkEnd::END : ChunkEnd::NONE;
+            r.end = last ? ChunkEnd::DATA_ENDS : ChunkEnd::NONE;
             return r;
         });
     }

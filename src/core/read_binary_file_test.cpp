@@ -10,6 +10,7 @@
 
 #include "data_input.h"
 #include "read_binary_file.h"
+#include "test_plot.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ class BinaryTable : public testing::TestWithParam<BinaryCase> {};
 // checks everything the table gives.
 void check_reading(const BinaryCase &c, bool from_file)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     plot.flags = c.flags | FLAG_BINARY;
     plot.skip_lines = c.skip;
@@ -107,7 +108,7 @@ void check_reading(const BinaryCase &c, bool from_file)
             EXPECT_TRUE(same_bits(got[k], f.values[k])) << "field " << i << " value " << k;
         EXPECT_TRUE(same_bits(plot.min[i], f.min)) << "min of field " << i;
         EXPECT_TRUE(same_bits(plot.max[i], f.max)) << "max of field " << i;
-        EXPECT_TRUE(field_links_ok(plot, i));
+        EXPECT_TRUE(field_is_whole(plot, i));
     }
 }
 
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BinaryTable, testing::ValuesIn(cases), case_nam
 // that follow those of an earlier input.
 TEST(BinaryReader, LongInputAfterAnotherInput)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     plot.flags = FLAG_BINARY;
     FILE *a = stream_of(binary_input(1, {5, 6}));
@@ -156,7 +157,7 @@ TEST(BinaryReader, LongInputAfterAnotherInput)
     for (int k = 0; k < fields; ++k) {
         const int i = 1 + k;
         ASSERT_EQ(plot.num_points[i], records);
-        EXPECT_TRUE(field_links_ok(plot, i));
+        EXPECT_TRUE(field_is_whole(plot, i));
         EXPECT_EQ(plot.min[i], -7);
         EXPECT_EQ(plot.max[i], static_cast<double>(records - 1) * (k + 1) - 7);
         const std::vector<double> got = field_values(plot, i);
@@ -179,7 +180,7 @@ TEST(ParallelBinary, RecordsAcrossChunksOfEverySize)
         for (const int workers : {1, 3, 8})
             for (const size_t block : {1ul, 23ul, 24ul, 25ul, 71ul, 1000ul}) {
                 ReadSetting setting(workers, block);
-                PlotBox box;
+                TestPlot box;
                 box.plot.flags = FLAG_BINARY | FLAG_VERBOSE;
                 box.plot.skip_lines = 3;
                 const Reading r = read_with(read_binary_file, &box.plot, input, from_file);
@@ -191,7 +192,7 @@ TEST(ParallelBinary, RecordsAcrossChunksOfEverySize)
                 ASSERT_EQ(box.plot.dim, fields);
                 for (int k = 0; k < fields; ++k) {
                     ASSERT_EQ(box.plot.num_points[k], 497u) << what;
-                    EXPECT_TRUE(field_links_ok(box.plot, k)) << what;
+                    EXPECT_TRUE(field_is_whole(box.plot, k)) << what;
                     for (int row = 0; row < 497; ++row)
                         ASSERT_TRUE(
                             same_bits(box.plot.data[k][row].value, values[static_cast<size_t>((row + 3) * fields + k)]))

@@ -9,10 +9,14 @@
 // way to the first value that compares, as it does in one pass.
 #include "read_chunks.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "workers.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <limits>
 
 namespace {
@@ -26,6 +30,37 @@ constexpr std::chrono::microseconds DEFAULT_HELP_AFTER{300};
 std::atomic<long long> help_after_set{-1};
 
 }  // namespace
+
+long long regular_file_size(FILE *stream, off_t *start)
+{
+    const int fd = fileno(stream);
+    struct stat st;
+    *start = ftello(stream);
+    if (fd < 0 || *start < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return static_cast<long long>(st.st_size);
+}
+
+size_t read_at(int fd, void *p, size_t n, off_t at, bool *eof)
+{
+    char *to = static_cast<char *>(p);
+    size_t got = 0;
+    if (eof)
+        *eof = false;
+    while (got < n) {
+        const ssize_t r = pread(fd, to + got, n - got, at + static_cast<off_t>(got));
+        if (r > 0) {
+            got += static_cast<size_t>(r);
+        } else if (r == 0) {
+            if (eof)
+                *eof = true;
+            break;
+        } else if (errno != EINTR) {
+            break;
+        }
+    }
+    return got;
+}
 
 int read_workers_for(int fields)
 {

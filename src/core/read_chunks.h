@@ -8,16 +8,33 @@
 // of the input) ends the input, so that nothing after it counts.
 #pragma once
 
+#include <sys/types.h>
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <vector>
 
-#include "read_store.h"
+#include "read_file_utils.h"
+
+// Releases with free(), for std::unique_ptr.
+struct FreeDeleter {
+    void operator()(void *p) const { free(p); }
+};
+
+// The size of the regular file that a stream reads, with the stream's
+// position in it (*start); -1 for any other stream (a pipe, a terminal).
+long long regular_file_size(FILE *stream, off_t *start);
+
+// Reads at most n bytes at offset `at` of a file; fewer only at its end
+// (*eof, when given, is set) or on a read error.
+size_t read_at(int fd, void *p, size_t n, off_t at, bool *eof = nullptr);
 
 // Threads for an input of `fields` fields: worker_count(), or fewer for a
 // very wide input, since each thread holds a few doubles per field (the
@@ -57,9 +74,9 @@ inline void move_bounds(double v, double &min, double &max)
 
 // What a chunk tells about the end of the data.
 enum class ChunkEnd {
-    NONE,      // the data goes on after the chunk
-    BAD_LINE,  // a line of the chunk is bad: the row after its stored rows
-    END,       // the data ends in the chunk, after its stored rows
+    NONE,       // the data goes on after the chunk
+    BAD_LINE,   // a line of the chunk is bad: the row after its stored rows
+    DATA_ENDS,  // the data ends in the chunk, after its stored rows
 };
 
 struct ChunkResult {
@@ -100,7 +117,7 @@ public:
         const std::chrono::microseconds help_after = read_help_after();
         std::unique_lock lock(mutex_);
         counts_.try_emplace(chunk, Count{*lines, 0});
-        told_.notify_all();
+        count_told_.notify_all();
         while (counted_ <= chunk && chunk <= last_) {
             auto it = counts_.find(counted_);
             if (it == counts_.end()) {
@@ -108,13 +125,13 @@ public:
                 // The thread that has chunk j is most likely about to tell
                 // its count; only one that is held back is helped.
                 const auto told = [&] { return counts_.count(j) > 0 || counted_ != j; };
-                if (told_.wait_for(lock, help_after, told))
+                if (count_told_.wait_for(lock, help_after, told))
                     continue;
                 lock.unlock();
                 const unsigned long n = count_of(j);
                 lock.lock();
                 counts_.try_emplace(j, Count{n, 0});
-                told_.notify_all();
+                count_told_.notify_all();
                 continue;
             }
             it->second.first_row = rows_before_;
@@ -180,7 +197,7 @@ private:
     int fields_;
     double *min_, *max_;
     std::mutex mutex_;
-    std::condition_variable told_;  // a count was told
+    std::condition_variable count_told_;  // a count was told
     long next_claim_ = 0;
     long last_ = LONG_MAX;                  // no chunk after this one matters
     struct Count {
@@ -203,7 +220,7 @@ private:
 template <typename Chunk>
 class ChunkQueue {
 public:
-    using Buffer = decltype(Chunk::buffer);
+    using ChunkBuffer = decltype(Chunk::buffer);
 
     // Converts queued chunks, convert(chunk), until the queue is closed and
     // empty.
@@ -228,7 +245,7 @@ public:
 
     // Puts a buffer among the free ones in place of one that the reading
     // thread kept.
-    void give_back(Buffer &&b)
+    void give_back(ChunkBuffer &&b)
     {
         std::lock_guard lock(mutex_);
         free_.push_back(std::move(b));
@@ -247,18 +264,18 @@ public:
     // there are fewer than `limit`, or else one that comes back, converting
     // queued chunks itself in the meantime.
     template <typename Convert>
-    Buffer spare(int limit, Convert convert)
+    ChunkBuffer spare(int limit, Convert convert)
     {
         std::unique_lock lock(mutex_);
         for (;;) {
             if (!free_.empty()) {
-                Buffer b = std::move(free_.back());
+                ChunkBuffer b = std::move(free_.back());
                 free_.pop_back();
                 return b;
             }
             if (buffers_ < limit) {
                 ++buffers_;
-                return Buffer{};
+                return ChunkBuffer{};
             }
             if (chunks_.empty())
                 freed_.wait(lock);
@@ -287,7 +304,7 @@ private:
     // for each, not every thread at every chunk.
     std::condition_variable queued_, freed_;
     std::deque<Chunk> chunks_;
-    std::vector<Buffer> free_;
+    std::vector<ChunkBuffer> free_;
     int buffers_ = 1;  // buffers made so far
     bool closed_ = false;
 };

@@ -1,30 +1,24 @@
-// The per-field store shared by the data readers and the counting field.
+// The field store.
 //
-// The readers write their rows in place in blocks that grow ahead of them
-// (read_store); the growth steps below are the store's own way to grow a
-// field record by record. A growth step adds a constant number of records to
-// every new field, so an input of R rows takes about R / step steps.
-// Reallocating and relinking a whole block at every step would cost O(R^2)
-// in all. Instead the capacity follows the steps while the memory behind
-// each block grows geometrically: a block is reallocated only when a step
-// passes its room, to four times the room, so it moves O(log R) times, and
-// only a move relinks the older records. Each step links just its fresh
-// records. In all every record is linked about 1 + 1/3 times, loading stays
-// linear in the number of rows, every record is linked at all times as
-// before, and the final cut leaves the very blocks and links that relinking
-// at every step would give. Pages of the spare room that are never touched
-// are never made resident, and the final cut gives the room back.
+// A record is its value alone, eight bytes: its neighbours are found by
+// index, so nothing in a block refers to the block, and a block that moves
+// needs no fixing. Readers write their rows in place in blocks that grow
+// ahead of them (FieldStore); the growth steps of add_data_size are the
+// store's own way to grow a field record by record. A growth step adds a
+// constant number of records to every new field, so an input of R rows takes
+// about R / step steps; the capacity follows the steps while the memory
+// behind each block grows geometrically: a block is reallocated only when a
+// step passes its room, to four times the room, so it moves O(log R) times
+// and loading stays linear in the number of rows. Pages of the spare room
+// that are never touched are never made resident, and the final cut gives
+// the room back.
 #include "read_file_utils.h"
 
 #include <malloc.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <vector>
 
 namespace {
 
@@ -47,20 +41,38 @@ void advise_huge_pages(void *block)
     madvise(reinterpret_cast<void *>(mapping), length, MADV_HUGEPAGE);
 }
 
-// Records each new field of the input being read has room for.
-std::vector<unsigned long> room;
-
-// Grows a block of `used` linked records to room for at least n records,
-// relinking the records when the block moves. Asks for four times the old
-// room first.
-Data *grow_block(Data *block, unsigned long used, unsigned long n, unsigned long *block_room)
+// Moves a block of records to room for `want` records, or for `need` alone
+// when that much memory cannot be had, and returns it, its records kept;
+// *room becomes the records it has room for.
+Data *resize_block(Data *block, unsigned long want, unsigned long need, unsigned long *room)
 {
-    if (n <= *block_room)
-        return block;
-    Data *grown = resize_block(block, 4 * *block_room > n ? 4 * *block_room : n, n, block_room);
-    if (grown != block)
-        link_records(grown, 0, used, used + 1);
+    want = std::max(want, need);
+    Data *grown = static_cast<Data *>(realloc(block, sizeof(Data) * want));
+    if (grown == nullptr && want > need) {
+        want = need;
+        grown = static_cast<Data *>(realloc(block, sizeof(Data) * want));
+    }
+    LG_CHECK(NULL != grown);
+    *room = want;
+    advise_huge_pages(grown);
     return grown;
+}
+
+// Records a block has room for: what the allocator gave it.
+unsigned long room_of(Data *block)
+{
+    return block ? malloc_usable_size(block) / sizeof(Data) : 0;
+}
+
+// Grows a block to room for at least n records. Asks for four times the old
+// room first.
+Data *grow_block(Data *block, unsigned long n)
+{
+    const unsigned long room = room_of(block);
+    if (n <= room)
+        return block;
+    unsigned long got;
+    return resize_block(block, 4 * room > n ? 4 * room : n, n, &got);
 }
 
 // One growth step of a very wide input (above 11,000 fields or so) is
@@ -78,51 +90,6 @@ unsigned long growth_step(unsigned long new_fields)
 
 }  // namespace
 
-Data *resize_block(Data *block, unsigned long want, unsigned long need, unsigned long *room)
-{
-    want = std::max(want, need);
-    Data *grown = static_cast<Data *>(realloc(block, sizeof(Data) * want));
-    if (grown == nullptr && want > need) {
-        want = need;
-        grown = static_cast<Data *>(realloc(block, sizeof(Data) * want));
-    }
-    LG_CHECK(NULL != grown);
-    *room = want;
-    advise_huge_pages(grown);
-    return grown;
-}
-
-long long regular_file_size(FILE *stream, off_t *start)
-{
-    const int fd = fileno(stream);
-    struct stat st;
-    *start = ftello(stream);
-    if (fd < 0 || *start < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return -1;
-    return static_cast<long long>(st.st_size);
-}
-
-size_t read_at(int fd, void *p, size_t n, off_t at, bool *eof)
-{
-    char *to = static_cast<char *>(p);
-    size_t got = 0;
-    if (eof)
-        *eof = false;
-    while (got < n) {
-        const ssize_t r = pread(fd, to + got, n - got, at + static_cast<off_t>(got));
-        if (r > 0) {
-            got += static_cast<size_t>(r);
-        } else if (r == 0) {
-            if (eof)
-                *eof = true;
-            break;
-        } else if (errno != EINTR) {
-            break;
-        }
-    }
-    return got;
-}
-
 bool field_is_plotted(const Plot *plot, int field)
 {
     if (plot->num_plots <= 0)
@@ -131,14 +98,6 @@ bool field_is_plotted(const Plot *plot, int field)
         if (plot->list[p][0] == field || plot->list[p][1] == field)
             return true;
     return false;
-}
-
-void link_records(Data *block, unsigned long from, unsigned long to, unsigned long n)
-{
-    for (unsigned long i = from; i < to; ++i) {
-        block[i].prev = i > 0 ? &block[i - 1] : nullptr;
-        block[i].next = i + 1 < n ? &block[i + 1] : nullptr;
-    }
 }
 
 void realloc_plot_data_and_max_min(Plot *plot, int new_fields)
@@ -155,14 +114,9 @@ void add_data_size(Plot *plot, Data **cursors, int new_fields, unsigned long *ca
 {
     const unsigned long old_capacity = *capacity;
     const unsigned long n = old_capacity + growth_step(static_cast<unsigned long>(new_fields));
-    if (old_capacity == 0)
-        room.assign(static_cast<size_t>(new_fields), 0);
     const int first = plot->dim - new_fields;
     for (int k = 0; k < new_fields; ++k) {
-        Data *block = plot->data[first + k] =
-            grow_block(plot->data[first + k], old_capacity, n, &room[static_cast<size_t>(k)]);
-        // The last old record leads into the fresh ones.
-        link_records(block, old_capacity > 0 ? old_capacity - 1 : 0, n, n);
+        Data *block = plot->data[first + k] = grow_block(plot->data[first + k], n);
         cursors[k] = &block[old_capacity];
     }
     *capacity = n;
@@ -179,24 +133,16 @@ int check_data_size(Plot *plot, int new_fields, unsigned long points)
     for (int k = 0; k < new_fields; ++k) {
         if (plot->data[first + k] == nullptr)
             continue;
-        Data *block = LG_REALLOC(plot->data[first + k], points);
-        if (block != plot->data[first + k])
-            link_records(block, 0, points, points);
-        plot->data[first + k] = block;
-        // The new last record ends the chain.
-        block[points - 1].next = nullptr;
+        plot->data[first + k] = LG_REALLOC(plot->data[first + k], points);
     }
-    room.clear();
     return 0;
 }
 
 void verbose_read_report(Plot *plot, unsigned long lines, int values_per_line, const char *name)
 {
     if (plot->flags & FLAG_VERBOSE)
-        fprintf(stderr,
-                "lumigraf Info: read in (%ld lines) x (%d values/line) = (%ld values) from file: %s\n",
-                static_cast<long>(lines), values_per_line,
-                static_cast<long>(lines) * values_per_line, name);
+        fprintf(stderr, "lumigraf Info: read in (%ld lines) x (%d values/line) = (%ld values) from file: %s\n",
+                static_cast<long>(lines), values_per_line, static_cast<long>(lines) * values_per_line, name);
 }
 
 int finish_input(Plot *plot, int new_fields, unsigned long points, const char *name)
@@ -208,4 +154,68 @@ int finish_input(Plot *plot, int new_fields, unsigned long points, const char *n
         plot->num_points[k] = points;
     verbose_read_report(plot, points, new_fields, name);
     return 0;
+}
+
+FieldStore::FieldStore(Plot *plot, int fields, unsigned long rows)
+    : fields_(fields), data_(plot->data + (plot->dim - fields))
+{
+    const int first = plot->dim - fields;
+    for (int k = 0; k < fields; ++k)
+        if (field_is_plotted(plot, first + k))
+            kept_.push_back(k);
+    // Memory for the first guess may be refused; the rows come in one by
+    // one at the least.
+    grow(std::max(1ul, rows), 1);
+}
+
+void FieldStore::acquire(unsigned long end)
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !growing_; });
+    if (end > room_) {
+        growing_ = true;
+        changed_.wait(lock, [&] { return writers_ == 0; });
+        grow(std::max(end, 4 * room_), end);
+        growing_ = false;
+        changed_.notify_all();
+    }
+    ++writers_;
+}
+
+void FieldStore::release()
+{
+    std::lock_guard lock(mutex_);
+    if (--writers_ == 0)
+        changed_.notify_all();
+}
+
+// Grows every kept block to room for `want` rows, or `need` rows when that
+// much memory cannot be had. An input of unknown length asks for four times
+// the room each time, so that its blocks move only a few times.
+void FieldStore::grow(unsigned long want, unsigned long need)
+{
+    unsigned long room = want;
+    for_each_kept([&](int k, Data *old) {
+        unsigned long got;
+        data_[k] = resize_block(old, want, need, &got);
+        room = std::min(room, got);
+    });
+    room_ = room;
+}
+
+void FieldStore::Writer::refresh()
+{
+    kept_.clear();
+    store_.for_each_kept([&](int k, Data *block) { kept_.push_back({k, block}); });
+}
+
+void FieldStore::Writer::write_records(unsigned long row, const double *records, size_t n) const
+{
+    const int fields = store_.fields_;
+    for (const KeptBlock &k : kept_) {
+        Data *d = k.block + row;
+        const double *v = records + k.field;
+        for (size_t r = 0; r < n; ++r, v += fields)
+            d[r].value = *v;
+    }
 }

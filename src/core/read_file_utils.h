@@ -1,30 +1,19 @@
-// The per-field store shared by the data readers and the counting field.
-// Every field is one contiguous array of Data records linked in array order;
-// while an input is read its newest fields grow together, and when the input
-// ends they are cut to their exact length and fully linked. When plot lists
-// are given, a field that no plot uses gets no array at all (its data
-// pointer stays null) but keeps its count and bounds. The module also holds
-// the readers' common end of an input, with its read report.
+// The field store: the per-field storage of the Plot record (data, max and
+// min, num_points), how it grows while an input is read, its final cut and
+// the read report. Both readers and the counting field keep their fields
+// here, and nothing else grows a field. Every field is one contiguous array
+// of Data records, one double each, in input order; while an input is read
+// its newest fields grow together (FieldStore, which several threads fill at
+// once), and when the input ends they are cut to their exact length. When
+// plot lists are given, a field that no plot uses gets no array at all (its
+// data pointer stays null) but keeps its count and bounds.
 #pragma once
 
-#include <sys/types.h>
-
-#include <cstdlib>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
 
 #include "core_records.h"
-
-// Releases with free(), for std::unique_ptr.
-struct FreeDeleter {
-    void operator()(void *p) const { free(p); }
-};
-
-// The size of the regular file that a stream reads, with the stream's
-// position in it (*start); -1 for any other stream (a pipe, a terminal).
-long long regular_file_size(FILE *stream, off_t *start);
-
-// Reads at most n bytes at offset `at` of a file; fewer only at its end
-// (*eof, when given, is set) or on a read error.
-size_t read_at(int fd, void *p, size_t n, off_t at, bool *eof = nullptr);
 
 // Whether the records of a field are kept: always without plot lists (the
 // default plots use every field), otherwise when a plot uses the field.
@@ -35,13 +24,14 @@ bool field_is_plotted(const Plot *plot, int field);
 void realloc_plot_data_and_max_min(Plot *plot, int new_fields);
 
 // One growth step of the newest new_fields fields: each block grows by
-// 9000 / new_fields + 1000 records, the fresh records are linked, and cursor k
-// (field dim - new_fields + k) is set to the first fresh record.
+// 9000 / new_fields + 1000 records to *capacity records, and cursor k (field
+// dim - new_fields + k) is set to the first fresh record. The block is full
+// when its cursor has passed *capacity records.
 void add_data_size(Plot *plot, Data **cursors, int new_fields, unsigned long *capacity);
 
-// Final cut of the newest new_fields fields to exactly points records, all
-// linked; fields without an array are left without. Returns 1, after its
-// message, when points is below 2; 0 otherwise.
+// Final cut of the newest new_fields fields to exactly points records;
+// fields without an array are left without. Returns 1, after its message,
+// when points is below 2; 0 otherwise.
 int check_data_size(Plot *plot, int new_fields, unsigned long points);
 
 // With FLAG_VERBOSE, reports the lines and values read from one input.
@@ -52,13 +42,76 @@ void verbose_read_report(Plot *plot, unsigned long lines, int values_per_line, c
 // when the cut refuses the count (fewer than 2 points), 0 otherwise.
 int finish_input(Plot *plot, int new_fields, unsigned long points, const char *name);
 
-// Moves a block of records to room for `want` records, or for `need` alone
-// when that much memory cannot be had, and returns it; *room becomes the
-// records it has room for. The block's links are not touched: when it
-// moved, the caller relinks what it had written.
-Data *resize_block(Data *block, unsigned long want, unsigned long need, unsigned long *room);
+// The store of one input while several threads fill it. The records of
+// every new field that is kept (see field_is_plotted) lie in one block,
+// written in place at their final row, so that each thread also takes the
+// first-touch page faults of its own rows. A thread asks for room for the
+// rows it is about to write; when the blocks must grow, the growth waits
+// until no thread is writing. The final cut and the point counts stay with
+// finish_input.
+class FieldStore {
+public:
+    // The store of the newest `fields` fields of plot (dim already raised,
+    // their data entries null), with room for about `rows` rows to begin
+    // with.
+    FieldStore(Plot *plot, int fields, unsigned long rows);
+    FieldStore(const FieldStore &) = delete;
+    FieldStore &operator=(const FieldStore &) = delete;
 
-// Links records [from, to) of a block of n records in array order: each
-// record's prev is the one before it (null for record 0) and its next the one
-// after it (null for record n - 1).
-void link_records(Data *block, unsigned long from, unsigned long to, unsigned long n);
+    // Makes room for the rows below `end` and keeps the blocks in place
+    // until the matching release(); the rows written in between are the
+    // caller's own. Several threads may hold the store at once.
+    void acquire(unsigned long end);
+    void release();
+
+    // One thread's copy of the kept blocks as they stand while it holds the
+    // store, so that its writes read nothing that other threads write
+    // (a line shared with them would move between the cores at every row).
+    class Writer {
+    public:
+        explicit Writer(const FieldStore &store) : store_(store) {}
+
+        // Takes the blocks as they stand; after each acquire.
+        void refresh();
+
+        // Writes row `row` of every kept field from the values of one line
+        // (one value per field of the input). Only for rows below the end
+        // acquired.
+        void write_row(unsigned long row, const double *values) const
+        {
+            for (const KeptBlock &k : kept_)
+                k.block[row].value = values[k.field];
+        }
+
+        // Writes rows [row, row + n) from n records of one value per field
+        // each.
+        void write_records(unsigned long row, const double *records, size_t n) const;
+
+    private:
+        struct KeptBlock {
+            int field;    // index among the input's fields
+            Data *block;  // its block
+        };
+        const FieldStore &store_;
+        std::vector<KeptBlock> kept_;
+    };
+
+private:
+    template <typename F>
+    void for_each_kept(F f) const
+    {
+        for (int k : kept_)
+            f(k, data_[k]);
+    }
+
+    void grow(unsigned long want, unsigned long need);
+
+    int fields_;
+    Data **data_;            // the input's entries in Plot::data
+    std::vector<int> kept_;  // the fields kept
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    unsigned long room_ = 0;  // rows that every kept block has room for
+    int writers_ = 0;         // threads holding the store
+    bool growing_ = false;
+};

@@ -12,6 +12,7 @@
 #include "data_input.h"
 #include "read_in_data.h"
 #include "run_program.h"
+#include "test_plot.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ protected:
 
 TEST_F(DriverDeathTest, NoFilesAndNoPipeMeansNoData)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     plot_of(&plot, FLAG_NO_PIPE, {});
     EXPECT_EXIT(read_in_data(&plot, 2, "lumigraf"), testing::ExitedWithCode(1), testing::Eq(NO_DATA));
@@ -69,7 +70,7 @@ TEST_F(DriverDeathTest, NoFilesAndNoPipeMeansNoData)
 
 TEST_F(DriverDeathTest, NoPipeWinsOverPipe)
 {
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     plot_of(&plot, FLAG_NO_PIPE | FLAG_PIPE, {});
     EXPECT_EXIT((stdin_from("1 2\n3 4\n"), read_in_data(&plot, 3, "lumigraf")), testing::ExitedWithCode(1),
@@ -79,7 +80,7 @@ TEST_F(DriverDeathTest, NoPipeWinsOverPipe)
 TEST_F(DriverDeathTest, FilesInOrderThenStandardInput)
 {
     const std::string a = file("a", "1 2\n3 4\n"), b = file("b", "5\n6\n7\n");
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     plot_of(&plot, FLAG_PIPE | FLAG_VERBOSE, {a, b});
     EXPECT_EXIT((stdin_from("8 9 10\n11 12 13\n"), read_in_data(&plot, 4, "lumigraf"), report_and_exit(plot)),
@@ -94,7 +95,7 @@ TEST_F(DriverDeathTest, MissingSecondFileEndsAfterTheFirst)
 {
     const std::string a = file("a", "1 2\n3 4\n"), c = file("c", "junk\n");
     const std::string missing = dir + "/missing";
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     plot_of(&plot, FLAG_NO_PIPE | FLAG_VERBOSE, {a, missing, c});
     EXPECT_EXIT(read_in_data(&plot, 4, "lumigraf"), testing::ExitedWithCode(1),
@@ -105,7 +106,7 @@ TEST_F(DriverDeathTest, MissingSecondFileEndsAfterTheFirst)
 TEST_F(DriverDeathTest, ReaderFailureOnAFile)
 {
     const std::string a = file("a", "1 2\nx\n");
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     plot_of(&plot, FLAG_NO_PIPE, {a});
     EXPECT_EXIT(read_in_data(&plot, 2, "lumigraf"), testing::ExitedWithCode(1),
@@ -116,7 +117,7 @@ TEST_F(DriverDeathTest, ReaderFailureOnAFile)
 TEST_F(DriverDeathTest, BinaryFieldCountMissingHasOnlyTheDriversLine)
 {
     const std::string a = file("a", "ab");
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     plot_of(&plot, FLAG_NO_PIPE | FLAG_BINARY, {a});
     EXPECT_EXIT(read_in_data(&plot, 3, "lumigraf"), testing::ExitedWithCode(1),
@@ -126,7 +127,7 @@ TEST_F(DriverDeathTest, BinaryFieldCountMissingHasOnlyTheDriversLine)
 TEST_F(DriverDeathTest, BinaryFileAndBinaryStandardInput)
 {
     const std::string a = file("a", binary_input(2, {1, 2, 3, 4}));
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     plot_of(&plot, FLAG_PIPE | FLAG_BINARY, {a});
     EXPECT_EXIT((stdin_from(binary_input(1, {7, 8, 9})), read_in_data(&plot, 4, "lumigraf"), report_and_exit(plot)),
@@ -136,7 +137,7 @@ TEST_F(DriverDeathTest, BinaryFileAndBinaryStandardInput)
 TEST_F(DriverDeathTest, StandardInputAtItsEndIsRefused)
 {
     const std::string a = file("a", "1 2\n3 4\n");
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     plot_of(&plot, FLAG_PIPE, {a});
     EXPECT_EXIT((stdin_from(""), read_in_data(&plot, 3, "lumigraf")), testing::ExitedWithCode(1),
@@ -150,7 +151,7 @@ TEST_F(DriverDeathTest, StandardInputAtItsEndIsRefused)
 TEST_F(DriverDeathTest, QuietStandardInputWithAFileNamedIsNotRead)
 {
     const std::string a = file("a", "1 2\n3 4\n");
-    PlotBox plot_box;
+    TestPlot plot_box;
     Plot &plot = plot_box.plot;
     plot_of(&plot, 0, {a});
     EXPECT_EXIT(

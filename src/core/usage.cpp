@@ -91,6 +91,6 @@ void usage(const char *program_name, FILE *stream)
 
 void print_version(FILE *stream)
 {
-    std::fprintf(stream, "TORVALEN's lumigraf\n  version: %s\n  compiled by: %s, %s on: %s\n",
-                 LUMIGRAF_VERSION, LUMIGRAF_BUILD_USER, __DATE__, LUMIGRAF_BUILD_HOST);
+    std::fprintf(stream, "TORVALEN's lumigraf\n  version: %s\n  compiled by: %s, %s on: %s\n", LUMIGRAF_VERSION,
+                 LUMIGRAF_BUILD_USER, __DATE__, LUMIGRAF_BUILD_HOST);
 }

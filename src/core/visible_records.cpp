@@ -25,7 +25,7 @@ constexpr size_t PIECE_GROUPS = 16;
 constexpr size_t SUMMARY_MIN_STEPS = size_t{1} << 16;
 
 // The lowest and highest value that is a number; lo > hi when there is none.
-struct Box {
+struct ValueRange {
     double lo, hi;
 };
 
@@ -34,7 +34,7 @@ struct Summary {
     const Data *records = nullptr;
     size_t count = 0;
     bool increasing = false;  // every value a number, none below the one before
-    Buffer<Box> blocks, groups;
+    Buffer<ValueRange> blocks, groups;
     Summary *next = nullptr;  // the summary made before
 };
 
@@ -50,9 +50,9 @@ Summary *find_summary(const Data *records, size_t count)
     return nullptr;
 }
 
-// Box of records [from, to) and whether their values increase, also on to
-// the record after them when there is one.
-Box summarise(const Data *r, size_t from, size_t to, size_t count, bool *increasing)
+// The value range of records [from, to) and whether their values increase,
+// also on to the record after them when there is one.
+ValueRange summarise(const Data *r, size_t from, size_t to, size_t count, bool *increasing)
 {
     double lo = INFINITY, hi = -INFINITY;
     bool up = true;
@@ -64,7 +64,7 @@ Box summarise(const Data *r, size_t from, size_t to, size_t count, bool *increas
         up &= k + 1 < count ? v <= r[k + 1].value : v == v;
     }
     *increasing = up;
-    return Box{lo, hi};
+    return ValueRange{lo, hi};
 }
 
 // Makes the summary of a field's records on worker threads.
@@ -81,11 +81,11 @@ Summary *make_summary(const Data *records, size_t count, const std::function<boo
     s->groups.size = groups;
     unsigned char *rising = LG_CALLOC(unsigned char, groups ? groups : 1);
     auto group = [&](size_t g) {
-        Box all{INFINITY, -INFINITY};
+        ValueRange all{INFINITY, -INFINITY};
         bool up = true;
         for (size_t b = g * GROUP_BLOCKS; b < std::min(blocks, (g + 1) * GROUP_BLOCKS); ++b) {
             bool block_up;
-            Box box = summarise(records, b * BLOCK, std::min(count, (b + 1) * BLOCK), count, &block_up);
+            ValueRange box = summarise(records, b * BLOCK, std::min(count, (b + 1) * BLOCK), count, &block_up);
             s->blocks[b] = box;
             all.lo = box.lo < all.lo ? box.lo : all.lo;
             all.hi = box.hi > all.hi ? box.hi : all.hi;
@@ -141,7 +141,7 @@ bool monotone_axis(const View &v, int a)
 // The sides on which every record with its x value in bx and its y value in
 // by lies out of the window. A box without a number holds only records with a
 // NaN coordinate, whose positions are not finite: they lie out on every side.
-unsigned sides_out(const WalkRecords &w, const Box &bx, const Box &by)
+unsigned sides_out(const WalkRecords &w, const ValueRange &bx, const ValueRange &by)
 {
     if (!(bx.lo <= bx.hi) || !(by.lo <= by.hi))
         return EVERY_SIDE;
@@ -267,7 +267,7 @@ bool quiet_steps(const WalkRecords &w, const Summary &xs, const Summary &ys, siz
                  const Buffer<StepSpan> &spans)
 {
     double B = 0;
-    auto widen = [&](const Box &bx, const Box &by) {
+    auto widen = [&](const ValueRange &bx, const ValueRange &by) {
         if (!(bx.lo <= bx.hi) || !(by.lo <= by.hi))
             return;
         for (double X : {w.view.x(bx.lo), w.view.x(bx.hi)})

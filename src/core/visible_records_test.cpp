@@ -1,8 +1,9 @@
 // The steps a zoomed walk leaves out draw nothing and print nothing: for
 // random data (NaN and inf among it, x rising or not), random views down to
-// magnifications of 1e13 and random window sizes, walking only the steps
-// listed gives the very lines, markers and warnings of walking every step,
-// and a walk said to be quiet prints nothing.
+// magnifications of 1e13 and random window sizes, and for zooms at either
+// end of a field, walking only the steps listed gives the very lines,
+// markers and warnings of walking every step, and a walk said to be quiet
+// prints nothing.
 #include <gtest/gtest.h>
 
 #include "data_input.h"
@@ -32,7 +33,7 @@ std::vector<Data> records(const std::vector<double> &v)
 {
     std::vector<Data> r(v.size());
     for (size_t i = 0; i < v.size(); ++i)
-        r[i] = {i ? &r[i - 1] : nullptr, v[i], i + 1 < v.size() ? &r[i + 1] : nullptr};
+        r[i] = Data{v[i]};
     return r;
 }
 
@@ -127,6 +128,61 @@ View random_view(const Fields &f, double W, double H, std::mt19937 &gen)
     return v;
 }
 
+// The plan of a zoomed walk over every record of xs and ys in a W x H window.
+void plan_zoomed(WalkPlan *plan, const std::vector<Data> &xs, const std::vector<Data> &ys, double W, double H,
+                 bool function_plot, bool lines, const View &view)
+{
+    WalkRecords &w = plan->records;
+    w.W = W;
+    w.H = H;
+    w.x = w.x_field = xs.data();
+    w.y = w.y_field = ys.data();
+    w.x_count = w.y_count = xs.size();
+    w.steps = xs.size() - 1;
+    w.function_plot = function_plot;
+    w.lines = lines;
+    w.view = view;
+    plan->zoomed = true;
+    plan->last_column = W - 1;
+    plan->last_row = H - 1;
+}
+
+// Lists the visible steps of the plan and requires that walking them gives
+// the lines, markers and messages of walking every step, and nothing
+// printed when the walk is said to be quiet.
+void expect_listed_steps_draw_the_same(WalkPlan &plan, const std::string &what)
+{
+    const WalkRecords &w = plan.records;
+    std::vector<int> all, listed;
+    Recorder every{&all}, some{&listed};
+    plan.spans.size = 0;
+    plan.spans.push(StepSpan{0, w.steps});
+    std::string all_messages = capture_stderr([&] {
+        walk_steps(plan, 0, w.steps, every);
+        walk_last_marker(plan, every);
+    });
+    ASSERT_TRUE(visible_steps(w, &plan.spans, &plan.quiet, [] { return true; }));
+    size_t walked = 0, last = 0;
+    for (const StepSpan &s : plan.spans) {
+        ASSERT_LE(last, s.a);
+        ASSERT_LT(s.a, s.b);
+        ASSERT_LE(s.b, w.steps);
+        last = s.b;
+        walked += s.b - s.a;
+    }
+    std::string listed_messages = capture_stderr([&] {
+        for (const StepSpan &s : plan.spans)
+            walk_steps(plan, s.a, s.b, some);
+        walk_last_marker(plan, some);
+    });
+    const std::string where = what + ", " + std::to_string(walked) + " of " + std::to_string(w.steps) + " steps walked";
+    ASSERT_EQ(listed, all) << where;
+    ASSERT_EQ(listed_messages, all_messages) << where;
+    if (plan.quiet) {
+        ASSERT_EQ(all_messages, "") << where;
+    }
+}
+
 }  // namespace
 
 TEST(VisibleSteps, LeftOutStepsDrawAndPrintNothing)
@@ -139,49 +195,69 @@ TEST(VisibleSteps, LeftOutStepsDrawAndPrintNothing)
         forget_record_summaries();
         for (int view = 0; view < 6; ++view) {
             WalkPlan plan;
-            WalkRecords &w = plan.records;
-            w.W = std::uniform_int_distribution<int>(2, 1500)(gen);
-            w.H = std::uniform_int_distribution<int>(2, 1200)(gen);
-            w.x = w.x_field = xs.data();
-            w.y = w.y_field = ys.data();
-            w.x_count = w.y_count = xs.size();
-            w.steps = xs.size() - 1;
-            w.function_plot = f.function_plot;
-            w.lines = view % 4 != 3;
-            w.view = random_view(f, w.W, w.H, gen);
-            plan.zoomed = true;
-            plan.W1 = w.W - 1;
-            plan.H1 = w.H - 1;
-
-            std::vector<int> all, listed;
-            Recorder every{&all}, some{&listed};
-            plan.spans.size = 0;
-            plan.spans.push(StepSpan{0, w.steps});
-            std::string all_messages = capture_stderr([&] {
-                walk_steps(plan, 0, w.steps, every);
-                walk_last_marker(plan, every);
-            });
-            ASSERT_TRUE(visible_steps(w, &plan.spans, &plan.quiet, [] { return true; }));
-            size_t walked = 0, last = 0;
-            for (const StepSpan &s : plan.spans) {
-                ASSERT_LE(last, s.a);
-                ASSERT_LT(s.a, s.b);
-                ASSERT_LE(s.b, w.steps);
-                last = s.b;
-                walked += s.b - s.a;
-            }
-            std::string listed_messages = capture_stderr([&] {
-                for (const StepSpan &s : plan.spans)
-                    walk_steps(plan, s.a, s.b, some);
-                walk_last_marker(plan, some);
-            });
-            std::string what = "round " + std::to_string(round) + " view " + std::to_string(view) + ", " +
-                               std::to_string(walked) + " of " + std::to_string(w.steps) + " steps walked";
-            ASSERT_EQ(listed, all) << what;
-            ASSERT_EQ(listed_messages, all_messages) << what;
-            if (plan.quiet) {
-                ASSERT_EQ(all_messages, "") << what;
-            }
+            const double W = std::uniform_int_distribution<int>(2, 1500)(gen);
+            const double H = std::uniform_int_distribution<int>(2, 1200)(gen);
+            plan_zoomed(&plan, xs, ys, W, H, f.function_plot, view % 4 != 3, random_view(f, W, H, gen));
+            expect_listed_steps_draw_the_same(plan, "round " + std::to_string(round) + " view " + std::to_string(view));
         }
+    }
+}
+
+// Zooms whose first visible record is the field's first, or whose last is
+// the field's last: the steps listed reach the end of the field, and walking
+// them still draws what walking every step draws.
+TEST(VisibleSteps, ZoomsAtTheFirstAndTheLastRecord)
+{
+    maxint = MAXINT_VALUE;
+    const size_t n = 100000;
+    std::vector<double> x(n), y(n);
+    for (size_t i = 0; i < n; ++i) {
+        x[i] = static_cast<double>(i);
+        y[i] = std::sin(static_cast<double>(i) / 300);
+    }
+    std::vector<Data> xs = records(x), ys = records(y);
+    forget_record_summaries();
+    const double W = 600, H = 400;
+    struct Case {
+        bool at_last;   // the column given is the last record's, else the first's
+        double column;  // of that record
+        double magnification;
+        bool lines;
+    } cases[] = {
+        {false, -0.5, 50, true},
+        {false, 0, 50, true},
+        {false, 0.5, 1000, true},
+        {false, 10, 50, false},
+        {false, 10, 3, true},
+        {true, W - 10, 50, true},
+        {true, W - 1, 1000, true},
+        {true, W - 0.5, 50, false},
+        {true, W - 10, 3, true},
+        {true, W - 1.5, 7, false},
+        // Shallow: more records in view than a walk without summaries takes.
+        {false, 0.5, 1.2, true},
+        {false, 3, 1.2, false},
+        {true, W - 1, 1.2, true},
+        {true, W - 4, 1.2, false},
+    };
+    for (const Case &c : cases) {
+        View v;
+        v.scale[0] = W / static_cast<double>(n - 1), v.shift[0] = 0;
+        v.scale[1] = H / -2.0, v.shift[1] = H / 2;
+        v.z_scale[0] = 0.95 * c.magnification, v.z_scale[1] = 0.95;
+        v.z_shift[1] = 0.025 * H;
+        // Record 0 at x = 0 maps to z_shift, record n - 1 to W z_scale + z_shift.
+        v.z_shift[0] = c.at_last ? c.column - W * v.z_scale[0] : c.column;
+        WalkPlan plan;
+        plan_zoomed(&plan, xs, ys, W, H, true, c.lines, v);
+        const std::string what = std::string(c.at_last ? "last" : "first") + " record at column " +
+                                 std::to_string(c.column) + ", magnified " + std::to_string(c.magnification) +
+                                 (c.lines ? "" : ", no lines");
+        expect_listed_steps_draw_the_same(plan, what);
+        ASSERT_GT(plan.spans.size, 0u) << what;
+        if (c.at_last)
+            EXPECT_EQ(plan.spans[plan.spans.size - 1].b, n - 1) << what;
+        else
+            EXPECT_EQ(plan.spans[0].a, 0u) << what;
     }
 }

@@ -6,7 +6,7 @@
 
 TEST(EventLoop, QueuedExposuresGiveOneRedraw)
 {
-    WindowPlot tp({count(1000), count(1000)}, {{0, 1}});
+    TestPlot tp({count(1000), count(1000)}, {{0, 1}}, for_windows());
     Shown s(&tp.plot);
     Image drawn = s.picture();
     PlotStats before = plot_stats();
@@ -40,7 +40,7 @@ TEST(EventLoop, QueuedExposuresGiveOneRedraw)
 
 TEST(EventLoop, MovingTheWindowCostsNoRedraw)
 {
-    WindowPlot tp({count(100), count(100)}, {{0, 1}});
+    TestPlot tp({count(100), count(100)}, {{0, 1}}, for_windows());
     Shown s(&tp.plot);
     PlotStats before = plot_stats();
     XMoveWindow(s.win.display, XtWindow(s.win.toplevel), 30, 40);
@@ -50,7 +50,7 @@ TEST(EventLoop, MovingTheWindowCostsNoRedraw)
 
 TEST(EventLoop, OtherButtonsDoNothing)
 {
-    WindowPlot tp({count(100), count(100)}, {{0, 1}});
+    TestPlot tp({count(100), count(100)}, {{0, 1}}, for_windows());
     Shown s(&tp.plot);
     PlotStats before = plot_stats();
     Image drawn = s.picture();
@@ -64,7 +64,7 @@ TEST(EventLoop, OtherButtonsDoNothing)
 
 TEST(EventLoop, ResizeGivesOneRedrawAtTheNewSize)
 {
-    WindowPlot tp({count(100), count(100)}, {{0, 1}});
+    TestPlot tp({count(100), count(100)}, {{0, 1}}, for_windows());
     Shown s(&tp.plot);
     PlotStats before = plot_stats();
     // Resized as a window manager would: the shell passes the new size down.

@@ -1,145 +1,10 @@
 // The axes box with its value labels, drawn under the plots whenever all
-// plots share one scale. Each line sits at a rounded data value near a
-// tenth of the way in from its edge; the label shows that value with just
-// enough significant digits for the span of the axis, and the line is placed
-// at the value read back from the label, so line and label always agree.
+// plots share one scale, as axis_layout.h lays it out.
 #include "draw_axis.h"
 
-#include "view.h"
+#include "axis_layout.h"
 
-#include <cmath>
-#include <cstdio>
 #include <cstring>
-
-namespace {
-
-// Pixels far beyond any window are held at this distance, so that later
-// additions cannot overflow.
-constexpr double pixel_limit = 1e9;
-
-// Truncates toward zero; values that are not finite or beyond the pixel
-// limit saturate (NaN gives 0), so no conversion is ever out of range.
-int trunc_to_int(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= pixel_limit)
-        return static_cast<int>(pixel_limit);
-    if (v <= -pixel_limit)
-        return -static_cast<int>(pixel_limit);
-    return static_cast<int>(v);
-}
-
-// Data value at a window pixel along axis a, through plot 0's factors.
-double pixel_to_data(const Plot *plot, int a, double pixel)
-{
-    return view_of(plot, 0).to_data(a, pixel);
-}
-
-// Window coordinate of a data value along axis a, before truncation.
-double data_to_pixel(const Plot *plot, int a, double value)
-{
-    return view_of(plot, 0).to_window(a, value);
-}
-
-// A pixel that must not lie before the first row or column.
-int clamp_low(double pixel)
-{
-    return pixel < 0 ? 0 : trunc_to_int(pixel);
-}
-
-// A pixel that must not lie at or beyond size; as in an unsigned comparison,
-// a negative one is taken as beyond it.
-int clamp_high(double pixel, unsigned size)
-{
-    int p = trunc_to_int(pixel);
-    return p < 0 || static_cast<unsigned>(p) >= size ? static_cast<int>(size) - 1 : p;
-}
-
-}  // namespace
-
-int axis_precision(double a, double b)
-{
-    int k = 15;
-    if (b < a) {
-        double r = std::trunc(std::log10(((std::fabs(a) + std::fabs(b)) * 0.5) / (a - b)));
-        if (!(r >= 0))
-            k = 0;
-        else if (r > 15)
-            k = 14;
-        else
-            k = static_cast<int>(r);
-    }
-    return k + 2;
-}
-
-double axis_label(char *buf, const char *before, int precision, const char *after, double value)
-{
-    char format[AXIS_LABEL_SIZE];
-    std::snprintf(format, sizeof format, "%s%%.%dg%s", before, precision, after);
-    std::snprintf(buf, AXIS_LABEL_SIZE, format, value);
-    double shown = value;
-    std::sscanf(buf, "%lf", &shown);
-    return shown;
-}
-
-AxisLayout axis_layout(const Plot *plot, unsigned width, unsigned height)
-{
-    AxisLayout l{};
-    l.mx = static_cast<int>(width * 0.1);
-    l.my = static_cast<int>(height * 0.1);
-    double x_left = pixel_to_data(plot, 0, l.mx);
-    double x_right = pixel_to_data(plot, 0, static_cast<double>(width) - l.mx);
-    double y_top = pixel_to_data(plot, 1, l.my);
-    double y_bottom = pixel_to_data(plot, 1, static_cast<double>(height) - l.my);
-
-    int py = axis_precision(y_top, y_bottom);
-    y_top = axis_label(l.y_top, " ", py, " ", y_top);
-    y_bottom = axis_label(l.y_bottom, " ", py, " ", y_bottom);
-    int px = axis_precision(x_right, x_left);
-    x_right = axis_label(l.x_right, "", px, "", x_right);
-    x_left = axis_label(l.x_left, "", px, "", x_left);
-
-    l.y_top_px = clamp_low(data_to_pixel(plot, 1, y_top));
-    l.y_bottom_px = clamp_high(data_to_pixel(plot, 1, y_bottom), height);
-    l.x_right_px = clamp_high(data_to_pixel(plot, 0, x_right), width);
-    l.x_left_px = clamp_low(data_to_pixel(plot, 0, x_left));
-    return l;
-}
-
-int y_label_x(unsigned width, int tw)
-{
-    return static_cast<int>(width / 2) - tw / 2;
-}
-
-int y_top_baseline(int y_top_px, int ascent)
-{
-    int h = ascent / 2;
-    return y_top_px > h ? y_top_px + h : ascent + 1;
-}
-
-int y_bottom_baseline(int y_bottom_px, int ascent, unsigned height)
-{
-    int y = y_bottom_px + ascent / 2;
-    return y < static_cast<int>(height) ? y : static_cast<int>(height) - 1;
-}
-
-int x_label_baseline(unsigned height, int ascent)
-{
-    return static_cast<int>(height / 2) + ascent / 2;
-}
-
-int x_right_label_x(int x_right_px, int tw, unsigned width)
-{
-    int x = x_right_px - tw / 2;
-    return x + tw < static_cast<int>(width) ? x : static_cast<int>(width) - tw - 1;
-}
-
-int x_left_label_x(int x_left_px, int tw)
-{
-    int x = x_left_px - tw / 2;
-    return x < 1 ? 1 : x;
-}
 
 namespace {
 
@@ -152,8 +17,7 @@ int clamp16(long v)
 
 void draw_label(Win *win, Drawable d, int x, int y, const char *text)
 {
-    XDrawImageString(win->display, d, win->gc, clamp16(x), clamp16(y), text,
-                     static_cast<int>(std::strlen(text)));
+    XDrawImageString(win->display, d, win->gc, clamp16(x), clamp16(y), text, static_cast<int>(std::strlen(text)));
 }
 
 int text_width(Win *win, const char *text)
@@ -167,31 +31,36 @@ void draw_axis(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned
 {
     Display *dpy = win->display;
     GC gc = win->gc;
-    AxisLayout l = axis_layout(plot, width, height);
+    AxisLayout layout = axis_layout(plot, width, height);
     int ascent = win->font->ascent;
     int w = static_cast<int>(width), h = static_cast<int>(height);
 
     XSetForeground(dpy, gc, win->grey);
-    int hx = l.mx / 2;
-    XDrawLine(dpy, drawable, gc, l.mx - hx, clamp16(l.y_bottom_px), w - l.mx + hx, clamp16(l.y_bottom_px));
-    XDrawLine(dpy, drawable, gc, l.mx - hx, clamp16(l.y_top_px), w - l.mx + hx, clamp16(l.y_top_px));
+    int hx = layout.margin_x / 2;
+    XDrawLine(dpy, drawable, gc, layout.margin_x - hx, clamp16(layout.y_bottom_px), w - layout.margin_x + hx,
+              clamp16(layout.y_bottom_px));
+    XDrawLine(dpy, drawable, gc, layout.margin_x - hx, clamp16(layout.y_top_px), w - layout.margin_x + hx,
+              clamp16(layout.y_top_px));
 
     XSetBackground(dpy, gc, win->background);
     XSetForeground(dpy, gc, win->foreground);
-    draw_label(win, drawable, y_label_x(width, text_width(win, l.y_top)),
-               y_top_baseline(l.y_top_px, ascent), l.y_top);
-    draw_label(win, drawable, y_label_x(width, text_width(win, l.y_bottom)),
-               y_bottom_baseline(l.y_bottom_px, ascent, height), l.y_bottom);
+    draw_label(win, drawable, y_label_x(width, text_width(win, layout.y_top)), y_top_baseline(layout.y_top_px, ascent),
+               layout.y_top);
+    draw_label(win, drawable, y_label_x(width, text_width(win, layout.y_bottom)),
+               y_bottom_baseline(layout.y_bottom_px, ascent, height), layout.y_bottom);
 
-    int hy = l.my / 2;
-    XDrawLine(dpy, drawable, gc, clamp16(l.x_left_px), h - l.my + hy, clamp16(l.x_left_px), l.my - hy);
-    XDrawLine(dpy, drawable, gc, clamp16(l.x_right_px), h - l.my + hy, clamp16(l.x_right_px), l.my - hy);
+    int hy = layout.margin_y / 2;
+    XDrawLine(dpy, drawable, gc, clamp16(layout.x_left_px), h - layout.margin_y + hy, clamp16(layout.x_left_px),
+              layout.margin_y - hy);
+    XDrawLine(dpy, drawable, gc, clamp16(layout.x_right_px), h - layout.margin_y + hy, clamp16(layout.x_right_px),
+              layout.margin_y - hy);
 
     XSetBackground(dpy, gc, win->background);
     XSetForeground(dpy, gc, win->foreground);
     int baseline = x_label_baseline(height, ascent);
-    draw_label(win, drawable, x_right_label_x(l.x_right_px, text_width(win, l.x_right), width), baseline,
-               l.x_right);
-    draw_label(win, drawable, x_left_label_x(l.x_left_px, text_width(win, l.x_left)), baseline, l.x_left);
+    draw_label(win, drawable, x_right_label_x(layout.x_right_px, text_width(win, layout.x_right), width), baseline,
+               layout.x_right);
+    draw_label(win, drawable, x_left_label_x(layout.x_left_px, text_width(win, layout.x_left)), baseline,
+               layout.x_left);
     XFlush(dpy);
 }

@@ -10,7 +10,7 @@ TEST(Axes, Example400x300AtTheirRowsAndColumns)
     setenv("DISPLAY", server.display_name().c_str(), 1);
     // Two points at the corners of the data range, markers only, so that
     // nothing of the plot touches the lines of the box.
-    WindowPlot tp({{0, 10}, {-1, 1}}, {{0, 1}}, FLAG_NO_LINES);
+    TestPlot tp({{0, 10}, {-1, 1}}, {{0, 1}}, for_windows(FLAG_NO_LINES));
     Win &win = lasting_win();
     start_windows(&win, &tp.plot);
     pump_events(&win, &tp.plot);
@@ -97,7 +97,7 @@ TEST_P(AxesShown, OnlyWithOneCommonScale)
         fields.push_back(y);
         plots.push_back({0, i + 1});
     }
-    WindowPlot tp(fields, plots, c.flags);
+    TestPlot tp(fields, plots, for_windows(c.flags));
     Shown s(&tp.plot);
     Image img = s.picture();
     EXPECT_EQ(count_pixels(img, rgb(0.1, 0.1, 0.1)) > 0, c.axes);

@@ -316,16 +316,16 @@ int draw_until_stopped(Win *win, Plot *plot, Drawable drawable, unsigned width, 
     auto check_if_waiting = [&] { return !input_waiting(dpy) || check(); };
     // Checks due one after the other, with nothing drawn between them, find
     // nothing once one has found nothing and no input has come since.
-    auto checks_batched = [&](size_t due) -> size_t {
-        for (size_t made = 0; made < due && input_waiting(dpy); ++made)
+    auto checks_batched = [&](size_t n) -> size_t {
+        for (size_t made = 0; made < n && input_waiting(dpy); ++made)
             if (!check())
                 return made;
-        return due;
+        return n;
     };
-    auto checks_in_order = [&](size_t due) -> size_t {
+    auto checks_in_order = [&](size_t n) -> size_t {
         if (!check())
             return 0;
-        return 1 + checks_batched(due - 1);
+        return 1 + checks_batched(n - 1);
     };
     const unsigned W = width, H = height;
     bool plain = plain_gc(dpy, win->gc);

@@ -1,6 +1,7 @@
 // Plot drawing. Draw_plot paints the axes, then per plot each line segment
 // and the marker of its first point, into the plot window or a pixmap, and
-// looks for events every 401 segments so that long drawings stay responsive.
+// looks for events every CHECK_INTERVAL (401) segments (plot_walk.h) so that
+// long drawings stay responsive.
 // draw_plot shows the plot in its current state: it draws onto the window
 // and keeps a backing pixmap of the unzoomed plot, so that exposures at an
 // unchanged size are answered by a copy.

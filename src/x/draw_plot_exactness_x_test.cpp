@@ -91,7 +91,7 @@ void draw_straightforward(Win *win, Plot *plot, Drawable d, Until until = {}, un
         for (size_t k = 0; px != plot->end[L][i][0]; ++k) {
             if (i == until.plot && k == until.steps)
                 break;
-            double X1 = X(i, px->next->value), Y1 = Y(i, py->next->value);
+            double X1 = X(i, px[1].value), Y1 = Y(i, py[1].value);
             bool finite = std::isfinite(X0) && std::isfinite(Y0) && std::isfinite(X1) && std::isfinite(Y1);
             int xa, ya, xb, yb;
             if (!(plot->plot_opt[i] & FLAG_NO_LINES) && finite &&
@@ -100,7 +100,7 @@ void draw_straightforward(Win *win, Plot *plot, Drawable d, Until until = {}, un
                 XDrawLine(dpy, d, win->gc, xa, ya, xb, yb);
             }
             marker(i, X0, Y0);
-            px = px->next, py = py->next, X0 = X1, Y0 = Y1;
+            ++px, ++py, X0 = X1, Y0 = Y1;
         }
         if (i != until.plot)
             marker(i, X0, Y0);
@@ -178,6 +178,18 @@ const Case cases[] = {
      [] { return std::vector{count(100000), noise(100000, 8), sine(100000, 2), steps(100000, 5000)}; },
      {{0, 1}, {0, 2}, {0, 3}}, FLAG_SAME_SCALE, {}, 6, 100, 200},
     {"DeepZoom", [] { return std::vector{count(20000), noise(20000, 9)}; }, {{0, 1}}, 0, {}, 3e6, 260.3, 150.7},
+    // The first and the last record of the fields at the zoom's edge (level 0
+    // puts them 2.5 % of the width in from either side), and the fewest
+    // records a field may hold.
+    {"ZoomedAtFirstRecord", [] { return std::vector{count(300000), noise(300000, 10)}; }, {{0, 1}}, 0, {}, 25,
+     0.025 * W, 150},
+    {"ZoomedAtLastRecord", [] { return std::vector{count(300000), sine(300000, 6)}; }, {{0, 1}}, 0, {}, 25,
+     0.975 * W, 150},
+    {"ZoomedAtLastRecordNoLines", [] { return std::vector{count(300000), noise(300000, 11)}; }, {{0, 1}},
+     FLAG_NO_LINES, {}, 40, 0.975 * W, 150},
+    {"TwoPoints", [] { return std::vector{count(2), std::vector<double>{3, -1}}; }, {{0, 1}}, 0, {}, 0, 0, 0},
+    {"TwoPointsZoomedAtFirst", [] { return std::vector{count(2), std::vector<double>{3, -1}}; }, {{0, 1}}, 0, {}, 9,
+     0.025 * W, 20},
     {"NonFinite", [] {
          auto y = sine(50000, 2);
          for (size_t i = 0; i < y.size(); i += 97) y[i] = std::numeric_limits<double>::quiet_NaN();
@@ -313,13 +325,13 @@ private:
 
 // A plot in its windows, with the unzoomed factors of a W x H drawable.
 struct Shown {
-    WindowPlot tp;
+    TestPlot tp;
     Plot *plot = &tp.plot;
     Win &win = lasting_win();
 
     Shown(const std::vector<std::vector<double>> &fields, const std::vector<std::pair<int, int>> &plots, int flags,
           const std::vector<int> &options)
-        : tp(fields, plots, flags, options)
+        : tp(fields, plots, for_windows(flags, options))
     {
         shared_xserver();
         finite_ranges(plot);

@@ -13,11 +13,11 @@
 namespace {
 
 struct Started {
-    WindowPlot tp;
+    TestPlot tp;
     Win &win = lasting_win();
     Display *look;
 
-    Started(size_t points, int flags = 0) : tp({count(points), count(points)}, {{0, 1}}, flags)
+    Started(size_t points, int flags = 0) : tp({count(points), count(points)}, {{0, 1}}, for_windows(flags))
     {
         shared_xserver();
         start_windows(&win, &tp.plot);
@@ -275,7 +275,7 @@ TEST(BackingPixmap, NoneWithMinusX)
 TEST(Markers, TruncatedTowardZeroAndOnlyInsideTheDrawable)
 {
     // Three points, markers only, mapped by hand to X = -0.5, -1 and W, all at Y = 20.
-    WindowPlot tp({{0, 1, 2}, {0, 0, 0}}, {{0, 1}}, FLAG_NO_LINES | FLAG_NO_AXES);
+    TestPlot tp({{0, 1, 2}, {0, 0, 0}}, {{0, 1}}, for_windows(FLAG_NO_LINES | FLAG_NO_AXES));
     Win &win = lasting_win();
     shared_xserver();
     start_windows(&win, &tp.plot);
@@ -313,7 +313,7 @@ TEST(Markers, TruncatedTowardZeroAndOnlyInsideTheDrawable)
 
 TEST(Markers, AtTheMappedPositions)
 {
-    WindowPlot tp({{0, 5, 10}, {0, 3, -1}}, {{0, 1}}, FLAG_NO_LINES | FLAG_NO_AXES);
+    TestPlot tp({{0, 5, 10}, {0, 3, -1}}, {{0, 1}}, for_windows(FLAG_NO_LINES | FLAG_NO_AXES));
     Shown s(&tp.plot);
     Image img = s.picture();
     const uint32_t magenta = 0xff00ff;
@@ -333,7 +333,7 @@ TEST(BackingPixmap, GivenTheRequestsJustSentToTheWindow)
     std::vector<double> y(200000);
     for (size_t j = 0; j < y.size(); ++j)
         y[j] = std::sin(j / 3000.0) + 0.1 * std::sin(j * 1.7);
-    WindowPlot tp({count(y.size()), y}, {{0, 1}});
+    TestPlot tp({count(y.size()), y}, {{0, 1}}, for_windows());
     PlotStats before = plot_stats();
     Shown s(&tp.plot);
     EXPECT_EQ(plot_stats().replays, before.replays + 1);
@@ -409,7 +409,7 @@ TEST(ManyLines, MoreThanTheLargestRequestAreDrawnWithoutAnError)
         y[i] = py;
     }
     shared_xserver();
-    WindowPlot tp({x, y}, {{0, 1}}, 0, {PLOT_PHASE});
+    TestPlot tp({x, y}, {{0, 1}}, for_windows(0, {PLOT_PHASE}));
     Win &win = lasting_win();
     start_windows(&win, &tp.plot);
     pump_events(&win, &tp.plot);

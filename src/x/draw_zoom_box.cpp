@@ -2,6 +2,7 @@
 // zoom stack change it makes, the XOR graphics context and the pointer query.
 #include "draw_zoom_box.h"
 
+#include "look.h"
 #include "scale_plot.h"
 
 #include <cstdio>
@@ -28,20 +29,6 @@ int get_pointer_postion(Win *win, int *x, int *y)
     return 0;
 }
 
-bool pointer_answered(int failed, const char *prefix, const char *module, int line)
-{
-    if (failed)
-        std::fprintf(stderr, "%scan't get pointer position: file %s line %d\n", prefix, module, line);
-    return !failed;
-}
-
-bool next_gesture_event(Win *win, unsigned button)
-{
-    XEvent event;
-    XWindowEvent(win->display, win->window, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, &event);
-    return (event.type == ButtonPress || event.type == ButtonRelease) && event.xbutton.button == button;
-}
-
 void rubber_box(int x0, int y0, int cx, int cy, int *x, int *y, int *width, int *height)
 {
     if (cx > x0) {
@@ -64,6 +51,16 @@ namespace {
 
 // The module's name in the reports of failed pointer queries.
 constexpr char module_name[] = "draw_zoom_box";
+
+// Waits for the next button press, button release or pointer motion of the
+// plot window, leaving every other event queued; true when it is a press
+// or release of the middle button, which ends the drag.
+bool drag_ends(Win *win)
+{
+    XEvent event;
+    XWindowEvent(win->display, win->window, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, &event);
+    return (event.type == ButtonPress || event.type == ButtonRelease) && event.xbutton.button == Button2;
+}
 
 struct Box {
     int x, y, width, height;
@@ -92,10 +89,14 @@ void draw_rubber_bands(Win *win, int *x, int *y, int *width, int *height)
     Box box{x0, y0, 0, 0};
     draw_box(win, box);
     XFlush(win->display);
-    while (!next_gesture_event(win, Button2)) {
+    while (!drag_ends(win)) {
         int cx, cy;
-        if (!pointer_answered(get_pointer_postion(win, &cx, &cy), "lumigraf ERROR: ", module_name, __LINE__))
+        const int query_line = __LINE__ + 1;
+        if (get_pointer_postion(win, &cx, &cy)) {
+            std::fprintf(stderr, "lumigraf ERROR: can't get pointer position: file %s line %d\n", module_name,
+                         query_line);
             return;
+        }
         if (cx == box.x && cy == box.y)
             continue;
         Box next;
@@ -156,10 +157,10 @@ int zoom_plot_in_window(Plot *plot, unsigned W, unsigned H, int x, int y, int wi
     // fills the new one: the box keeps a margin of 2.5 % of its own size.
     double *zs = plot->z_scale[n], *zs0 = plot->z_scale[n - 1];
     double *zt = plot->z_shift[n], *zt0 = plot->z_shift[n - 1];
-    zs[0] = W * zs0[0] / (1.05 * width);
-    zs[1] = H * zs0[1] / (1.05 * height);
-    zt[0] = (zs[0] / zs0[0]) * (zt0[0] - x + width * (1 - 0.95) / 2);
-    zt[1] = (zs[1] / zs0[1]) * (zt0[1] - y + height * (1 - 0.95) / 2);
+    zs[0] = W * zs0[0] / (ZOOM_SPAN * width);
+    zs[1] = H * zs0[1] / (ZOOM_SPAN * height);
+    zt[0] = (zs[0] / zs0[0]) * (zt0[0] - x + width * (1 - ZOOM_FILL) / 2);
+    zt[1] = (zs[1] / zs0[1]) * (zt0[1] - y + height * (1 - ZOOM_FILL) / 2);
     for (int i = 0; i < plot->num_plots; ++i)
         for (int k = 0; k < 2; ++k) {
             plot->start[n][i][k] = plot->start[n - 1][i][k];

@@ -3,10 +3,11 @@
 // new zoom level that shows its contents across the whole window. A box
 // dragged out across one window edge goes back one level, across a corner
 // back to the unzoomed view; a click without a drag changes nothing.
-// The module also owns what the rubber band shares with the value read-outs:
-// band_gc, the XOR graphics context in which every transient figure (the
-// rubber band, the read-out markers) is drawn, the pointer query of the plot
-// window and its failure report, and the wait for a gesture's next event.
+// The module also owns the two things the rubber band shares with the value
+// read-outs: band_gc, the XOR graphics context in which every transient
+// figure (the rubber band, the read-out markers) is drawn, and the pointer
+// query of the plot window. The read-outs' own gesture wait and failure
+// report are theirs (readout.h).
 #pragma once
 
 #include "records.h"
@@ -19,15 +20,6 @@ void setup_rubber_bands(Win *win);
 // The pointer's position relative to the plot window (it may lie outside
 // the window); 0 on success, 1 when the pointer is not on the window's screen.
 int get_pointer_postion(Win *win, int *x, int *y);
-// Reports a failed pointer query when failed is non-zero, on standard error
-// as prefix followed by "can't get pointer position: file MODULE line LINE";
-// true when the query succeeded.
-bool pointer_answered(int failed, const char *prefix, const char *module, int line);
-// Waits for the next button press, button release or pointer motion of the
-// plot window, taking it from the queue and leaving every other event
-// queued; true when it is a press or release of button, which ends the
-// gesture that button started.
-bool next_gesture_event(Win *win, unsigned button);
 // Follows the pointer with the rubber band while the middle button is held
 // and stores the last box drawn through the four out-parameters; a drag
 // whose pointer query fails stores the empty box at (0, 0).

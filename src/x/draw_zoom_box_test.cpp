@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "draw_zoom_box.h"
-#include "readout_plot.h"
+#include "readouts.h"
 
 TEST(RubberBox, SpansFromTheAnchorToThePointerInEveryDirection)
 {
@@ -29,9 +29,9 @@ TEST(RubberBox, SpansFromTheAnchorToThePointerInEveryDirection)
 
 class ZoomPlot : public ::testing::Test {
 protected:
-    ZoomPlot() : t({{0, 5, 10}, {-1, 0, 1}}, {{{0, 1}}}) { t.scale_for(400, 300); }
+    ZoomPlot() : t({{0, 5, 10}, {-1, 0, 1}}, {{0, 1}}, for_readouts()) { t.scale_for(400, 300); }
     int zoom(int x, int y, int w, int h) { return zoom_plot_in_window(&t.plot, 400, 300, x, y, w, h); }
-    ReadoutPlot t;
+    TestPlot t;
 };
 
 TEST_F(ZoomPlot, ZoomsIntoTheBoxWithItsMargin)

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "draw_zoom_box.h"
+#include "readouts.h"
 #include "show_function_values.h"
-#include "readout_plot.h"
 #include "widget_fixture.h"
 #include "xserver.h"
 
@@ -26,7 +26,7 @@ std::ostream &operator<<(std::ostream &os, const Box &b)
 
 class ZoomDrag : public ::testing::Test {
 protected:
-    ZoomDrag() : t({{0, 5, 10}, {-1, 0, 1}}, {{{0, 1}}}), f(1), driver(f.win.window)
+    ZoomDrag() : t({{0, 5, 10}, {-1, 0, 1}}, {{0, 1}}, for_readouts()), f(1), driver(f.win.window)
     {
         t.scale_for(400, 300);
         f.paint_pattern();
@@ -46,7 +46,7 @@ protected:
         return b;
     }
 
-    ReadoutPlot t;
+    TestPlot t;
     WidgetFixture f;
     PointerDriver driver;
 };
@@ -168,15 +168,15 @@ namespace {
 
 // Draws the plot's points joined by lines through the current zoom level,
 // the way a person would see the data, for a look at the zoom.
-void draw_data(WidgetFixture &f, const ReadoutPlot &t)
+void draw_data(WidgetFixture &f, const TestPlot &t)
 {
     XSetForeground(f.win.display, f.win.gc, 0x000000);
     XFillRectangle(f.win.display, f.win.window, f.win.gc, 0, 0, 400, 300);
     XSetForeground(f.win.display, f.win.gc, 0xff00ff);
     const Plot &p = t.plot;
     std::vector<XPoint> points;
-    for (Data *x = p.data[0], *y = p.data[1]; x; x = x->next, y = y->next) {
-        double X = t.to_window(0, 0, x->value), Y = t.to_window(0, 1, y->value);
+    for (unsigned long k = 0; k < p.num_points[0]; ++k) {
+        double X = t.X(0, p.data[0][k].value), Y = t.Y(0, p.data[1][k].value);
         if (X > -1000 && X < 1000 && Y > -1000 && Y < 1000)
             points.push_back({static_cast<short>(X), static_cast<short>(Y)});
     }
@@ -194,7 +194,7 @@ TEST(ZoomLook, ZoomedSineWithAFunctionReadOut)
         xs.push_back(i / 20.0);
         ys.push_back(std::sin(i / 20.0));
     }
-    ReadoutPlot t({xs, ys}, {{{0, 1}}});
+    TestPlot t({xs, ys}, {{0, 1}}, for_readouts());
     t.scale_for(400, 300);
     WidgetFixture f(1);
     PointerDriver driver(f.win.window);

@@ -122,9 +122,9 @@ void init_colors(Win *win, Plot *plot)
     for (int i = 0; i < plot->num_plots; ++i)
         plot->line_color[i] = plot->point_color[i];
 
-    win->grey = MakeRGBColor(display, colormap, 0.1, 0.1, 0.1);
+    win->grey = MakeRGBColor(display, colormap, AXIS_GREY.red, AXIS_GREY.green, AXIS_GREY.blue);
     if (win->grey == 0)
-        win->grey = GetNamedColor(display, colormap, "darkgrey");
+        win->grey = GetNamedColor(display, colormap, AXIS_GREY_NAME);
     if (win->grey == 0)
         win->grey = win->foreground;
 }

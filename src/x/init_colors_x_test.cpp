@@ -61,7 +61,7 @@ TEST_P(ShortColormap, PlotsFromTheFirstFailureOnGetTheForeground)
         fields.push_back({0, 1, 2});
         plots.push_back({0, i + 1});
     }
-    WindowPlot tp(fields, plots, c.flags);
+    TestPlot tp(fields, plots, for_windows(c.flags));
     Win &win = lasting_win();
     static char name[] = "lumigraf";
     char *argv[] = {name, nullptr};
@@ -126,7 +126,7 @@ TEST_P(PlotColours, ReadBackFromThePixels)
         fields.push_back(std::vector<double>(7, 1.0));
         plots.push_back({0, i + 1});
     }
-    WindowPlot tp(fields, plots, c.flags | FLAG_NO_AXES);
+    TestPlot tp(fields, plots, for_windows(c.flags | FLAG_NO_AXES));
     Shown s(&tp.plot);
     Image img = s.picture();
     for (int i = 0; i < c.plots; ++i) {

@@ -9,6 +9,7 @@
 
 #include "draw_plot.h"
 #include "icon.h"
+#include "look.h"
 #include "scale_plot.h"
 #include "values_window.h"
 #include "write_pixmap.h"
@@ -65,22 +66,22 @@ Display *screen_size(unsigned *width, unsigned *height)
     return probe;
 }
 
-// Gives the Quit cursor green as foreground and white or black, whichever
-// stands out against the Quit button, as background; leaves it alone when a
-// colour cannot be had.
+// Gives the Quit cursor its colour (QUIT_CURSOR_COLOR, look.h) as
+// foreground and white or black, whichever stands out against the Quit
+// button, as background; leaves it alone when a colour cannot be had.
 void recolor_cursor(Win *win, Cursor cursor)
 {
     Display *dpy = win->display;
     Colormap cmap = DefaultColormap(dpy, win->screen);
-    XColor green, other;
-    if (!XParseColor(dpy, cmap, "green", &green) || !XAllocColor(dpy, cmap, &green))
+    XColor front, back;
+    if (!XParseColor(dpy, cmap, QUIT_CURSOR_COLOR, &front) || !XAllocColor(dpy, cmap, &front))
         return;
     Pixel quit_background = 0;
     XtVaGetValues(win->quit_button, XtNbackground, &quit_background, nullptr);
-    const char *name = quit_background == BlackPixel(dpy, win->screen) ? "white" : "black";
-    if (!XParseColor(dpy, cmap, name, &other) || !XAllocColor(dpy, cmap, &other))
+    const char *name = quit_background == BlackPixel(dpy, win->screen) ? QUIT_CURSOR_LIGHT : QUIT_CURSOR_DARK;
+    if (!XParseColor(dpy, cmap, name, &back) || !XAllocColor(dpy, cmap, &back))
         return;
-    XRecolorCursor(dpy, cursor, &green, &other);
+    XRecolorCursor(dpy, cursor, &front, &back);
 }
 
 // The command buttons of the menu row, from left to right: widget name,
@@ -120,7 +121,7 @@ Cursor create_menu(Win *win)
     win->save_count = 0;
     win->plot_widget = XtVaCreateManagedWidget("plot", simpleWidgetClass, win->manager,
         XtNfromVert, win->menu, XtNleft, XawChainLeft, XtNright, XawChainRight,
-        XtNtop, XawChainTop, XtNbottom, XawChainBottom, XtNborderWidth, 2, nullptr);
+        XtNtop, XawChainTop, XtNbottom, XawChainBottom, XtNborderWidth, PLOT_BORDER_WIDTH, nullptr);
     return cursor;
 }
 
@@ -164,12 +165,12 @@ std::string values_title(const std::string &title)
 
 unsigned plot_width_for_screen(unsigned width)
 {
-    return width <= 1000 ? 2 * width / 3 : 600;
+    return width <= PLOT_WIDE_SCREEN ? 2 * width / 3 : PLOT_WIDTH_ON_WIDE;
 }
 
 unsigned plot_height_for_screen(unsigned height)
 {
-    return height <= 900 ? height / 2 : 500;
+    return height <= PLOT_TALL_SCREEN ? height / 2 : PLOT_HEIGHT_ON_TALL;
 }
 
 bool mode_button_works(const Plot *plot)
@@ -196,7 +197,7 @@ void init_windows(int argc, char **argv, Win *win, Plot *plot)
     // The toolkit reads the list while it opens the display; static so that
     // it stays valid however the toolkit keeps it.
     static std::string resource_text[5];
-    resource_text[0] = "lumigraf*reverseVideo: true";
+    resource_text[0] = std::string("lumigraf*reverseVideo: ") + (REVERSE_VIDEO ? "true" : "false");
     resource_text[1] = "lumigraf*plot.width: " + std::to_string(pw);
     resource_text[2] = "lumigraf*plot.height: " + std::to_string(ph);
     resource_text[3] = "lumigrafvalues.width: " + std::to_string(pw);
@@ -241,7 +242,7 @@ void init_windows(int argc, char **argv, Win *win, Plot *plot)
                  ButtonPressMask | ButtonReleaseMask | PointerMotionMask | PointerMotionHintMask |
                      ExposureMask | StructureNotifyMask);
 
-    win->font = XLoadQueryFont(win->display, "fixed");
+    win->font = XLoadQueryFont(win->display, PLOT_FONT);
     if (!win->font) {
         fprintf(stderr, "lumigraf ERROR: opening font failed.\n");
         XtCloseDisplay(win->display);

@@ -8,14 +8,14 @@
 
 TEST(Windows, NamesTitlesAndIconNamesForFiles)
 {
-    WindowPlot tp({count(10), count(10), count(10)}, {{0, 1}, {0, 2}}, 0, {}, {"a.dat", "b.dat"});
+    TestPlot tp({count(10), count(10), count(10)}, {{0, 1}, {0, 2}}, for_windows(0, {}, {"a.dat", "b.dat"}));
     Shown s(&tp.plot);
     Win &w = s.win;
 
     struct {
         Widget widget, parent;
         const char *name;
-        WidgetClass cls;
+        WidgetClass widget_class;
     } tree[] = {
         {w.manager, w.toplevel, "manager", formWidgetClass},
         {w.menu, w.manager, "menu", formWidgetClass},
@@ -29,7 +29,7 @@ TEST(Windows, NamesTitlesAndIconNamesForFiles)
     for (const auto &t : tree) {
         EXPECT_STREQ(XtName(t.widget), t.name);
         EXPECT_EQ(XtParent(t.widget), t.parent) << t.name;
-        EXPECT_EQ(XtClass(t.widget), t.cls) << t.name;
+        EXPECT_EQ(XtClass(t.widget), t.widget_class) << t.name;
     }
     EXPECT_STREQ(XtName(w.toplevel), "lumigraf");
     EXPECT_EQ(label_of(w.quit_button), "Quit");
@@ -117,7 +117,7 @@ TEST(Windows, NamesTitlesAndIconNamesForFiles)
 // keyboard layout changes.
 TEST(Windows, ValuesWindowStaysForOtherMessages)
 {
-    WindowPlot tp({count(10), count(10)}, {{0, 1}});
+    TestPlot tp({count(10), count(10)}, {{0, 1}}, for_windows());
     Shown s(&tp.plot);
     Window values = 0;
     auto message = [&](const char *type, const char *datum) {
@@ -155,7 +155,7 @@ TEST(Windows, ValuesWindowStaysForOtherMessages)
 
 TEST(Windows, TitlesForStandardInput)
 {
-    WindowPlot tp({count(10), count(10)}, {{0, 1}});
+    TestPlot tp({count(10), count(10)}, {{0, 1}}, for_windows());
     Shown s(&tp.plot);
     Window top = find_window_by_name(s.look, "TORVALEN'S LumiGraf");
     ASSERT_NE(top, 0u);
@@ -184,7 +184,7 @@ TEST_P(PlotArea, SizedFromTheScreen)
     const ScreenCase &c = GetParam();
     XServer server(c.screen);
     setenv("DISPLAY", server.display_name().c_str(), 1);
-    WindowPlot tp({count(10), count(10)}, {{0, 1}});
+    TestPlot tp({count(10), count(10)}, {{0, 1}}, for_windows());
     Win &win = lasting_win();
     start_windows(&win, &tp.plot);
     XSync(win.display, False);
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, PlotArea,
 
 TEST(ModeButton, GreyedOutWithAPhasePlot)
 {
-    WindowPlot tp({count(10), count(10), count(10)}, {{0, 1}, {1, 2}}, 0, {0, PLOT_PHASE});
+    TestPlot tp({count(10), count(10), count(10)}, {{0, 1}, {1, 2}}, for_windows(0, {0, PLOT_PHASE}));
     Shown s(&tp.plot);
     EXPECT_FALSE(XtIsSensitive(s.win.mode_button));
     s.click(s.win.mode_button, &tp.plot);
@@ -221,14 +221,14 @@ TEST(ModeButton, GreyedOutWithAPhasePlot)
 
 TEST(ModeButton, GreyedOutWithDifferentXFields)
 {
-    WindowPlot tp({count(10), count(10), count(10)}, {{0, 1}, {1, 2}});
+    TestPlot tp({count(10), count(10), count(10)}, {{0, 1}, {1, 2}}, for_windows());
     Shown s(&tp.plot);
     EXPECT_FALSE(XtIsSensitive(s.win.mode_button));
 }
 
 TEST(ModeButton, TogglesTheMode)
 {
-    WindowPlot tp({count(10), count(10), count(10)}, {{0, 1}, {0, 2}});
+    TestPlot tp({count(10), count(10), count(10)}, {{0, 1}, {0, 2}}, for_windows());
     Shown s(&tp.plot);
     EXPECT_TRUE(XtIsSensitive(s.win.mode_button));
     s.click(s.win.mode_button, &tp.plot);
@@ -241,7 +241,7 @@ TEST(ModeButton, TogglesTheMode)
 
 TEST(RedrawButton, PaintsThePlotAgain)
 {
-    WindowPlot tp({count(100), count(100)}, {{0, 1}});
+    TestPlot tp({count(100), count(100)}, {{0, 1}}, for_windows());
     Shown s(&tp.plot);
     Image drawn = s.picture();
     XClearArea(s.look, s.win.window, 0, 0, 0, 0, False);
@@ -260,7 +260,7 @@ TEST(QuitButtonDeathTest, EndsWithStatusZero)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            WindowPlot tp({count(10), count(10)}, {{0, 1}});
+            TestPlot tp({count(10), count(10)}, {{0, 1}}, for_windows());
             Shown s(&tp.plot);
             click_window(s.look, XtWindow(s.win.quit_button));
             do_event_loop(&s.win, &tp.plot);

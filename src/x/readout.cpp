@@ -34,7 +34,25 @@ void erase_figures(Win *win, unsigned width, unsigned height)
             erase_figure(win, *r, width, height);
 }
 
+// Waits for the next button press, button release or pointer motion of the
+// plot window, taking it from the queue and leaving every other event
+// queued; true when it is a press or release of button, which ends the
+// read-out that button started.
+bool next_gesture_event(Win *win, unsigned button)
+{
+    XEvent event;
+    XWindowEvent(win->display, win->window, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, &event);
+    return (event.type == ButtonPress || event.type == ButtonRelease) && event.xbutton.button == button;
+}
+
 }  // namespace
+
+bool pointer_answered(int failed, const char *prefix, const char *module, int line)
+{
+    if (failed)
+        std::fprintf(stderr, "%scan't get pointer position: file %s line %d\n", prefix, module, line);
+    return !failed;
+}
 
 double window_to_data(const Plot *plot, int p, int k, int pos)
 {
@@ -73,21 +91,38 @@ void start_cursors(Plot *plot, Data **&dx, Data **&dy)
     }
 }
 
-void walk_cursors(Data **dx, Data **dy, double X)
+namespace {
+
+// The first and the last record of plot p's x field.
+const Data *first_x(const Plot *plot, int p)
 {
-    while (X > (*dx)->value && (*dx)->next) {
-        *dx = (*dx)->next;
-        *dy = (*dy)->next;
+    return plot->data[plot->list[p][0]];
+}
+
+const Data *last_x(const Plot *plot, int p)
+{
+    const int x = plot->list[p][0];
+    return plot->data[x] + (plot->num_points[x] - 1);
+}
+
+}  // namespace
+
+void walk_cursors(const Plot *plot, int p, Data **dx, Data **dy, double X)
+{
+    const Data *first = first_x(plot, p), *last = last_x(plot, p);
+    while (X > (*dx)->value && *dx != last) {
+        ++*dx;
+        ++*dy;
     }
-    while (X < (*dx)->value && (*dx)->prev) {
-        *dx = (*dx)->prev;
-        *dy = (*dy)->prev;
+    while (X < (*dx)->value && *dx != first) {
+        --*dx;
+        --*dy;
     }
 }
 
-bool outside_data(const Data *a, double X)
+bool outside_data(const Plot *plot, int p, const Data *a, double X)
 {
-    return (!a->prev && X <= a->value) || !a->next;
+    return (a == first_x(plot, p) && X <= a->value) || a == last_x(plot, p);
 }
 
 void xor_column(Win *win, int x, unsigned width, unsigned height)

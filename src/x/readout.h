@@ -1,8 +1,9 @@
 // What the three value read-outs share: the data under a window position
 // (through the view), the texts they write into the values window, the
 // search cursors of the two function read-outs, the XOR figures across the
-// plot window and whether they are still on the screen, and the loop that
-// runs a read-out with what differs between them.
+// plot window and whether they are still on the screen, the report of a
+// failed pointer query, and the loop that runs a read-out with what differs
+// between them, which waits for the gesture's events.
 //
 // Every read-out first erases the figures of all three (an XOR figure drawn
 // twice is gone), and a repaint of the plot window removes them all: a
@@ -25,16 +26,25 @@ std::string phase_text(const Plot *plot, int p);
 
 // The search cursors of a function read-out, one pair a plot (the x record
 // and the y record of the same index), made on the first call at the start
-// records of the zoom level current then and left alone afterwards.
+// records of the zoom level current then and left alone afterwards. A
+// cursor's neighbours are the records before and after it in its field's
+// array, from the first record to the last of the x field (both fields of a
+// plot hold as many).
 void start_cursors(Plot *plot, Data **&dx, Data **&dy);
-// Moves the cursor pair (*dx in the x field, *dy in the y field, at the same
-// index) to the last record whose x is at most X, or to the first record when
-// X lies below all of them. The x field must increase.
-void walk_cursors(Data **dx, Data **dy, double X);
-// Whether X lies outside the data for the cursor a that walk_cursors left:
-// left of the first record, or at or beyond the last. The read-outs then
-// show that end point itself.
-bool outside_data(const Data *a, double X);
+// Moves the cursor pair of plot p (*dx in the x field, *dy in the y field, at
+// the same index) to the last record whose x is at most X, or to the first
+// record when X lies below all of them. The x field must increase.
+void walk_cursors(const Plot *plot, int p, Data **dx, Data **dy, double X);
+// Whether X lies outside the data of plot p for the cursor a that
+// walk_cursors left: left of the first record, or at or beyond the last. The
+// read-outs then show that end point itself; otherwise a + 1 is a record.
+bool outside_data(const Plot *plot, int p, const Data *a, double X);
+
+// Reports a failed pointer query when failed is non-zero (the result of
+// get_pointer_postion, draw_zoom_box.h), on standard error as prefix
+// followed by "can't get pointer position: file MODULE line LINE"; true when
+// the query succeeded.
+bool pointer_answered(int failed, const char *prefix, const char *module, int line);
 
 // XOR lines across the plot window of width x height: the column x from row 0
 // to height - 1, the row y from column 0 to width - 1; lines outside the

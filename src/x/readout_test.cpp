@@ -1,14 +1,17 @@
-// The arithmetic the read-outs share: the inverse mapping and the cursor walks.
+// The arithmetic the read-outs share: the inverse mapping, the cursor walks
+// and the points shown at the ends of the data.
 #include <gtest/gtest.h>
 
 #include "readout.h"
-#include "readout_plot.h"
+#include "readouts.h"
+#include "show_function_values.h"
+#include "show_true_function_values.h"
 
 #include <cmath>
 
 TEST(InverseMapping, UndoesTheWindowMapping)
 {
-    ReadoutPlot t({{0, 10}, {-1, 1}}, {{{0, 1}}});
+    TestPlot t({{0, 10}, {-1, 1}}, {{0, 1}}, for_readouts());
     t.scale_for(400, 300);
     EXPECT_NEAR(window_to_data(&t.plot, 0, 0, 10), 0, 1e-12);
     EXPECT_NEAR(window_to_data(&t.plot, 0, 0, 390), 10, 1e-12);
@@ -19,24 +22,68 @@ TEST(InverseMapping, UndoesTheWindowMapping)
 
 TEST(WalkCursors, EndOnTheLastRecordAtMostXFromAnyStart)
 {
-    ReadoutPlot t({{0, 1, 2, 4}, {0, 10, 20, 0}}, {{{0, 1}}});
+    TestPlot t({{0, 1, 2, 4}, {0, 10, 20, 0}}, {{0, 1}}, for_readouts());
     struct Case {
         double X;
         int index;
     } cases[] = {{-5, 0}, {0, 0}, {0.5, 0}, {1, 1}, {3.9, 2}, {4, 3}, {9, 3}};
     for (const Case &c : cases)
         for (int from = 0; from < 4; ++from) {
-            Data *dx = t.rec(0, from), *dy = t.rec(1, from);
-            walk_cursors(&dx, &dy, c.X);
-            EXPECT_EQ(dx, t.rec(0, c.index)) << c.X << " from " << from;
-            EXPECT_EQ(dy, t.rec(1, c.index)) << c.X << " from " << from;
+            Data *dx = t.record(0, from), *dy = t.record(1, from);
+            walk_cursors(&t.plot, 0, &dx, &dy, c.X);
+            EXPECT_EQ(dx, t.record(0, c.index)) << c.X << " from " << from;
+            EXPECT_EQ(dy, t.record(1, c.index)) << c.X << " from " << from;
         }
 }
 
 TEST(WalkCursors, NotANumberLeavesThemWhereTheyStand)
 {
-    ReadoutPlot t({{0, 1, 2, 4}, {0, 10, 20, 0}}, {{{0, 1}}});
-    Data *dx = t.rec(0, 2), *dy = t.rec(1, 2);
-    walk_cursors(&dx, &dy, std::nan(""));
-    EXPECT_EQ(dx, t.rec(0, 2));
+    TestPlot t({{0, 1, 2, 4}, {0, 10, 20, 0}}, {{0, 1}}, for_readouts());
+    Data *dx = t.record(0, 2), *dy = t.record(1, 2);
+    walk_cursors(&t.plot, 0, &dx, &dy, std::nan(""));
+    EXPECT_EQ(dx, t.record(0, 2));
+}
+
+// The ends of the data in both read-out modes, on fields of one and of two
+// records, from cursors at either end: the cursors stop on the first and the
+// last record without stepping out of the field, and the point shown is that
+// end point, the interpolation (function read-out) or the nearer point (true
+// function read-out) between them.
+TEST(ReadOutEnds, FirstAndLastRecordOfFieldsOfOneAndTwoRecords)
+{
+    struct Case {
+        std::vector<double> x, y;
+        double X;
+        int index;      // where the cursors end
+        double fx, fy;  // the function read-out's point
+        double tx, ty;  // the true function read-out's point
+    } cases[] = {
+        {{5}, {7}, 4, 0, 5, 7, 5, 7},
+        {{5}, {7}, 5, 0, 5, 7, 5, 7},
+        {{5}, {7}, 6, 0, 5, 7, 5, 7},
+        {{1, 3}, {10, 30}, 0, 0, 1, 10, 1, 10},
+        {{1, 3}, {10, 30}, 1, 0, 1, 10, 1, 10},
+        {{1, 3}, {10, 30}, 2, 0, 2, 20, 1, 10},
+        {{1, 3}, {10, 30}, 2.5, 0, 2.5, 25, 3, 30},
+        {{1, 3}, {10, 30}, 3, 1, 3, 30, 3, 30},
+        {{1, 3}, {10, 30}, 9, 1, 3, 30, 3, 30},
+    };
+    for (const Case &c : cases) {
+        TestPlot t({c.x, c.y}, {{0, 1}}, for_readouts());
+        for (int from = 0; from < static_cast<int>(c.x.size()); ++from) {
+            std::string what =
+                std::to_string(c.x.size()) + " record(s), X " + std::to_string(c.X) + " from " + std::to_string(from);
+            Data *dx = t.record(0, from), *dy = t.record(1, from);
+            walk_cursors(&t.plot, 0, &dx, &dy, c.X);
+            EXPECT_EQ(dx, t.record(0, c.index)) << what;
+            EXPECT_EQ(dy, t.record(1, c.index)) << what;
+            double x, y;
+            interpolate_at(&t.plot, 0, dx, dy, c.X, &x, &y);
+            EXPECT_DOUBLE_EQ(x, c.fx) << what;
+            EXPECT_DOUBLE_EQ(y, c.fy) << what;
+            nearest_point(&t.plot, 0, dx, dy, c.X, &x, &y);
+            EXPECT_EQ(x, c.tx) << what;
+            EXPECT_EQ(y, c.ty) << what;
+        }
+    }
 }

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "draw_zoom_box.h"
-#include "readout.h"
-#include "readout_plot.h"
 #include "pointer_queries.h"
+#include "readout.h"
+#include "readouts.h"
 #include "show_function_values.h"
 #include "show_point_values.h"
 #include "show_true_function_values.h"
@@ -58,8 +58,8 @@ const char *const phase_hint = "       field-1 X         field-2 Y is a phase pl
 class ReadOut : public ::testing::Test {
 protected:
     explicit ReadOut(bool with_phase_plot = true)
-        : t({{0, 1, 2, 4}, {0, 10, 20, 0}, {5, 6, 7, 8}},
-            {{{0, 1}}, {{0, 2}}, {{with_phase_plot ? 1 : 0, 2}}}, {0, 0, with_phase_plot ? PLOT_PHASE : 0}),
+        : t({{0, 1, 2, 4}, {0, 10, 20, 0}, {5, 6, 7, 8}}, {{0, 1}, {0, 2}, {with_phase_plot ? 1 : 0, 2}},
+            for_readouts({0, 0, with_phase_plot ? PLOT_PHASE : 0})),
           f(3), driver(f.win.window)
     {
         t.scale_for(W, H);
@@ -118,7 +118,7 @@ protected:
         return out;
     }
 
-    ReadoutPlot t;
+    TestPlot t;
     WidgetFixture f;
     PointerDriver driver;
     Image before;
@@ -155,7 +155,7 @@ TEST_F(ReadOut, FunctionTextsLeftOfOnBetweenAndRightOfTheData)
         EXPECT_NEAR(v1.y, c.y1, 1e-9) << c.column;
         EXPECT_EQ(f.value_text(2), phase_hint);
         // Whatever the cursors went through, the text is that of fresh ones.
-        Data *dx = t.rec(0, 0), *dy = t.rec(1, 0);
+        Data *dx = t.record(0, 0), *dy = t.record(1, 0);
         EXPECT_EQ(f.value_text(0), function_value_text(&t.plot, 0, c.column, &dx, &dy));
         EXPECT_EQ(changed(picture()), column(c.column)) << c.column;
     }
@@ -242,7 +242,7 @@ TEST_F(ReadOut, FunctionLineFollowsTheColumnAndStaysInside)
     show_function_values(&f.win, &t.plot);
     driver.join();
     EXPECT_EQ(changed(picture()), column(200));
-    Data *dx = t.rec(0, 0), *dy = t.rec(1, 0);
+    Data *dx = t.record(0, 0), *dy = t.record(1, 0);
     EXPECT_EQ(f.value_text(0), function_value_text(&t.plot, 0, 200, &dx, &dy));
     show_fn_vals_undraw(&f.win, &t.plot, W, H, H - 1);
     EXPECT_EQ(changed(picture()).size(), 0u);
@@ -315,7 +315,7 @@ TEST_F(TrueReadOut, ColumnFollowsTheZoomLevel)
 
 TEST_F(ReadOut, TrueReadOutOfPhasePlotsOnlyDrawsNoLine)
 {
-    ReadoutPlot phase({{0, 1, 2, 4}, {0, 10, 20, 0}}, {{{0, 1}}, {{1, 0}}}, {PLOT_PHASE, PLOT_PHASE});
+    TestPlot phase({{0, 1, 2, 4}, {0, 10, 20, 0}}, {{0, 1}, {1, 0}}, for_readouts({PLOT_PHASE, PLOT_PHASE}));
     phase.scale_for(W, H);
     click(1, 100, 100);
     show_true_function_values(&f.win, &phase.plot, 1);

@@ -3,6 +3,8 @@
 // the window's size changes.
 #include "scale_plot.h"
 
+#include "look.h"
+
 namespace {
 
 // A range of data values, lo to hi.

@@ -6,13 +6,10 @@
 //   X = z_scale[L][0] * (scale[i][0] * x + shift[i][0]) + z_shift[L][0]
 //   Y = z_scale[L][1] * (scale[i][1] * y + shift[i][1]) + z_shift[L][1]
 // with Y growing downwards; at level 0 every plot spans the middle 95 % of
-// the window in both directions.
+// the window in both directions (LEVEL0_FILL, look.h).
 #pragma once
 
 #include "records.h"
-
-// Fraction of the window that level 0 gives to the data; the rest is margin.
-inline constexpr double LEVEL0_FILL = 0.95;
 
 // Stores the size of window (XGetGeometry) through width and height and
 // returns 1 when it differs from the size remembered from the previous call,

@@ -17,7 +17,7 @@ constexpr double kPixel = 1e-9;
 void scale_for(TestPlot &t, unsigned W, unsigned H)
 {
     unsigned ow = 0, oh = 0;
-    ASSERT_EQ(scale_to_size(&t.p, W, H, &ow, &oh), 1);
+    ASSERT_EQ(scale_to_size(&t.plot, W, H, &ow, &oh), 1);
     EXPECT_EQ(ow, W);
     EXPECT_EQ(oh, H);
 }
@@ -28,22 +28,22 @@ TEST(ScalePlot, Window400x300MapsTheRangeIntoTheMiddle95Percent)
 {
     // A single plot has FLAG_SAME_SCALE; its own range gives the same mapping.
     for (int flags : {FLAG_SAME_SCALE, 0}) {
-        TestPlot t({{0, 5, 10}, {-1, 0.5, 1}}, {{0, 1}}, flags);
+        TestPlot t({{0, 5, 10}, {-1, 0.5, 1}}, {{0, 1}}, {.flags = flags, .scale_store = true});
         scale_for(t, 400, 300);
         EXPECT_NEAR(t.X(0, 0), 10, kPixel) << flags;
         EXPECT_NEAR(t.X(0, 10), 390, kPixel) << flags;
         EXPECT_NEAR(t.Y(0, 1), 7.5, kPixel) << flags;
         EXPECT_NEAR(t.Y(0, -1), 292.5, kPixel) << flags;
-        EXPECT_DOUBLE_EQ(t.p.z_scale[0][0], 0.95);
-        EXPECT_DOUBLE_EQ(t.p.z_scale[0][1], 0.95);
-        EXPECT_NEAR(t.p.z_shift[0][0], 10, kPixel);
-        EXPECT_NEAR(t.p.z_shift[0][1], 7.5, kPixel);
+        EXPECT_DOUBLE_EQ(t.plot.z_scale[0][0], 0.95);
+        EXPECT_DOUBLE_EQ(t.plot.z_scale[0][1], 0.95);
+        EXPECT_NEAR(t.plot.z_shift[0][0], 10, kPixel);
+        EXPECT_NEAR(t.plot.z_shift[0][1], 7.5, kPixel);
     }
 }
 
 TEST(ScalePlot, SameScaleUsesTheRangeOverAllPlots)
 {
-    TestPlot t({{0, 10}, {2, 4}, {-5, 5}, {-8, 3}}, {{0, 1}, {2, 3}}, FLAG_SAME_SCALE);
+    TestPlot t({{0, 10}, {2, 4}, {-5, 5}, {-8, 3}}, {{0, 1}, {2, 3}}, {.flags = FLAG_SAME_SCALE, .scale_store = true});
     scale_for(t, 400, 300);
     for (int i = 0; i < 2; i++) {
         EXPECT_NEAR(t.X(i, -5), 10, kPixel) << i;
@@ -57,14 +57,14 @@ TEST(ScalePlot, SameScaleWidensAConstantRangeByOneAtTheTop)
 {
     const unsigned W = 400, H = 300;
     // Every x field constant at 5: the range becomes [5, 6].
-    TestPlot cx({{5, 5}, {0, 1}, {5, 5}, {2, 3}}, {{0, 1}, {2, 3}}, FLAG_SAME_SCALE);
+    TestPlot cx({{5, 5}, {0, 1}, {5, 5}, {2, 3}}, {{0, 1}, {2, 3}}, {.flags = FLAG_SAME_SCALE, .scale_store = true});
     scale_for(cx, W, H);
     for (int i = 0; i < 2; i++) {
         EXPECT_NEAR(cx.X(i, 5), 0.025 * W, kPixel) << i;
         EXPECT_NEAR(cx.X(i, 6), 0.975 * W, kPixel) << i;
     }
     // Every y field constant at 7: the range becomes [7, 8].
-    TestPlot cy({{0, 1}, {7, 7}, {2, 3}, {7, 7}}, {{0, 1}, {2, 3}}, FLAG_SAME_SCALE);
+    TestPlot cy({{0, 1}, {7, 7}, {2, 3}, {7, 7}}, {{0, 1}, {2, 3}}, {.flags = FLAG_SAME_SCALE, .scale_store = true});
     scale_for(cy, W, H);
     for (int i = 0; i < 2; i++) {
         EXPECT_NEAR(cy.Y(i, 7), 0.975 * H, kPixel) << i;
@@ -76,12 +76,12 @@ TEST(ScalePlot, OwnRangesSpreadConstantPlotsApart)
 {
     const unsigned W = 400, H = 300;
     const int n = 2;
-    TestPlot cx({{5, 5}, {0, 1}, {-3, -3}, {2, 3}}, {{0, 1}, {2, 3}});
+    TestPlot cx({{5, 5}, {0, 1}, {-3, -3}, {2, 3}}, {{0, 1}, {2, 3}}, {.scale_store = true});
     scale_for(cx, W, H);
     EXPECT_NEAR(cx.X(0, 5), 0.025 * W + 0.95 * W * 2 / 3, kPixel);
     EXPECT_NEAR(cx.X(1, -3), 0.025 * W + 0.95 * W * 1 / 3, kPixel);
 
-    TestPlot cy({{0, 1}, {5, 5}, {2, 3}, {-3, -3}}, {{0, 1}, {2, 3}});
+    TestPlot cy({{0, 1}, {5, 5}, {2, 3}, {-3, -3}}, {{0, 1}, {2, 3}}, {.scale_store = true});
     scale_for(cy, W, H);
     for (int i = 0; i < n; i++)
         EXPECT_NEAR(cy.Y(i, i == 0 ? 5 : -3), 0.025 * H + 0.95 * H * (i + 1) / (n + 1), kPixel) << i;
@@ -92,55 +92,55 @@ TEST(ScalePlot, OwnRangesSpreadConstantPlotsApart)
 
 TEST(ScalePlot, UnchangedSizeChangesNothing)
 {
-    TestPlot t({{0, 10}, {-1, 1}}, {{0, 1}}, FLAG_SAME_SCALE);
+    TestPlot t({{0, 10}, {-1, 1}}, {{0, 1}}, {.flags = FLAG_SAME_SCALE, .scale_store = true});
     unsigned ow = 0, oh = 0;
-    ASSERT_EQ(scale_to_size(&t.p, 400, 300, &ow, &oh), 1);
-    t.p.scale[0][0] = t.p.shift[0][1] = t.p.z_shift[0][0] = 123;
-    EXPECT_EQ(scale_to_size(&t.p, 400, 300, &ow, &oh), 0);
-    EXPECT_EQ(t.p.scale[0][0], 123);
-    EXPECT_EQ(t.p.shift[0][1], 123);
-    EXPECT_EQ(t.p.z_shift[0][0], 123);
+    ASSERT_EQ(scale_to_size(&t.plot, 400, 300, &ow, &oh), 1);
+    t.plot.scale[0][0] = t.plot.shift[0][1] = t.plot.z_shift[0][0] = 123;
+    EXPECT_EQ(scale_to_size(&t.plot, 400, 300, &ow, &oh), 0);
+    EXPECT_EQ(t.plot.scale[0][0], 123);
+    EXPECT_EQ(t.plot.shift[0][1], 123);
+    EXPECT_EQ(t.plot.z_shift[0][0], 123);
     // A change in one direction alone recomputes.
-    EXPECT_EQ(scale_to_size(&t.p, 400, 301, &ow, &oh), 1);
-    EXPECT_DOUBLE_EQ(t.p.scale[0][0], 40);
+    EXPECT_EQ(scale_to_size(&t.plot, 400, 301, &ow, &oh), 1);
+    EXPECT_DOUBLE_EQ(t.plot.scale[0][0], 40);
     EXPECT_EQ(oh, 301u);
 }
 
 TEST(ScalePlot, ResizeRescalesTheShiftsOfTheLevelsInUse)
 {
-    TestPlot t({{0, 10}, {-1, 1}}, {{0, 1}}, FLAG_SAME_SCALE);
+    TestPlot t({{0, 10}, {-1, 1}}, {{0, 1}}, {.flags = FLAG_SAME_SCALE, .scale_store = true});
     unsigned ow = 0, oh = 0;
-    scale_to_size(&t.p, 400, 300, &ow, &oh);
-    t.p.zoom_level = 2;
+    scale_to_size(&t.plot, 400, 300, &ow, &oh);
+    t.plot.zoom_level = 2;
     const double zs[4][2] = {{0, 0}, {1.9, 2.5}, {4.0, 3.0}, {7.0, 8.0}};
     const double zh[4][2] = {{0, 0}, {-161.9, -40.0}, {-500.5, 12.0}, {33.0, 44.0}};
     for (int L = 1; L < 4; L++)
         for (int k = 0; k < 2; k++) {
-            t.p.z_scale[L][k] = zs[L][k];
-            t.p.z_shift[L][k] = zh[L][k];
+            t.plot.z_scale[L][k] = zs[L][k];
+            t.plot.z_shift[L][k] = zh[L][k];
         }
-    ASSERT_EQ(scale_to_size(&t.p, 800, 300, &ow, &oh), 1);
+    ASSERT_EQ(scale_to_size(&t.plot, 800, 300, &ow, &oh), 1);
     for (int L = 1; L <= 2; L++) {
-        EXPECT_DOUBLE_EQ(t.p.z_shift[L][0], 2 * zh[L][0]) << L;
-        EXPECT_DOUBLE_EQ(t.p.z_shift[L][1], zh[L][1]) << L;
-        EXPECT_EQ(t.p.z_scale[L][0], zs[L][0]) << L;
-        EXPECT_EQ(t.p.z_scale[L][1], zs[L][1]) << L;
+        EXPECT_DOUBLE_EQ(t.plot.z_shift[L][0], 2 * zh[L][0]) << L;
+        EXPECT_DOUBLE_EQ(t.plot.z_shift[L][1], zh[L][1]) << L;
+        EXPECT_EQ(t.plot.z_scale[L][0], zs[L][0]) << L;
+        EXPECT_EQ(t.plot.z_scale[L][1], zs[L][1]) << L;
     }
     // Levels above the current one are left for the next zoom to rebuild.
-    EXPECT_EQ(t.p.z_shift[3][0], zh[3][0]);
-    EXPECT_EQ(t.p.z_shift[3][1], zh[3][1]);
+    EXPECT_EQ(t.plot.z_shift[3][0], zh[3][0]);
+    EXPECT_EQ(t.plot.z_shift[3][1], zh[3][1]);
     // Level 0 follows the new width.
-    EXPECT_NEAR(t.p.z_shift[0][0], 20, kPixel);
-    EXPECT_DOUBLE_EQ(t.p.scale[0][0], 80);
+    EXPECT_NEAR(t.plot.z_shift[0][0], 20, kPixel);
+    EXPECT_DOUBLE_EQ(t.plot.scale[0][0], 80);
 }
 
 TEST(ScalePlot, FirstScalingLeavesDeeperLevelsAlone)
 {
-    TestPlot t({{0, 10}, {-1, 1}}, {{0, 1}}, FLAG_SAME_SCALE);
-    t.p.zoom_level = 1;
-    t.p.z_shift[1][0] = 5;
-    t.p.z_shift[1][1] = 6;
+    TestPlot t({{0, 10}, {-1, 1}}, {{0, 1}}, {.flags = FLAG_SAME_SCALE, .scale_store = true});
+    t.plot.zoom_level = 1;
+    t.plot.z_shift[1][0] = 5;
+    t.plot.z_shift[1][1] = 6;
     scale_for(t, 400, 300);
-    EXPECT_EQ(t.p.z_shift[1][0], 5);
-    EXPECT_EQ(t.p.z_shift[1][1], 6);
+    EXPECT_EQ(t.plot.z_shift[1][0], 5);
+    EXPECT_EQ(t.plot.z_shift[1][1], 6);
 }

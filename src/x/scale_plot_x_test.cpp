@@ -67,30 +67,30 @@ TEST(ScalePlotX, FactorsFollowThePlotWindowsSize)
     Win win{};
     win.display = tw.d;
     win.window = tw.w;
-    TestPlot t({{0, 10}, {-1, 1}}, {{0, 1}}, FLAG_SAME_SCALE);
+    TestPlot t({{0, 10}, {-1, 1}}, {{0, 1}}, {.flags = FLAG_SAME_SCALE, .scale_store = true});
     unsigned width = 0, height = 0;
-    scale_plot(&win, &t.p, &width, &height);
+    scale_plot(&win, &t.plot, &width, &height);
     EXPECT_EQ(width, 400u);
     EXPECT_EQ(height, 300u);
     EXPECT_NEAR(t.X(0, 10), 390, 1e-9);
     EXPECT_NEAR(t.Y(0, -1), 292.5, 1e-9);
 
     // At an unchanged size nothing is recomputed.
-    t.p.scale[0][0] = 123;
-    scale_plot(&win, &t.p, &width, &height);
-    EXPECT_EQ(t.p.scale[0][0], 123);
+    t.plot.scale[0][0] = 123;
+    scale_plot(&win, &t.plot, &width, &height);
+    EXPECT_EQ(t.plot.scale[0][0], 123);
 
     // Resized to 800 wide at zoom level 1: level 1's shift doubles.
-    t.p.zoom_level = 1;
-    t.p.z_scale[1][0] = t.p.z_scale[1][1] = 2;
-    t.p.z_shift[1][0] = -100;
-    t.p.z_shift[1][1] = -50;
+    t.plot.zoom_level = 1;
+    t.plot.z_scale[1][0] = t.plot.z_scale[1][1] = 2;
+    t.plot.z_shift[1][0] = -100;
+    t.plot.z_shift[1][1] = -50;
     tw.resize(800, 300);
-    scale_plot(&win, &t.p, &width, &height);
+    scale_plot(&win, &t.plot, &width, &height);
     EXPECT_EQ(width, 800u);
-    EXPECT_EQ(t.p.scale[0][0], 80);
-    EXPECT_EQ(t.p.z_shift[1][0], -200);
-    EXPECT_EQ(t.p.z_shift[1][1], -50);
+    EXPECT_EQ(t.plot.scale[0][0], 80);
+    EXPECT_EQ(t.plot.z_shift[1][0], -200);
+    EXPECT_EQ(t.plot.z_shift[1][1], -50);
 }
 
 // The clipped lines of a zoomed 100 x 80 window, drawn as the drawing does,

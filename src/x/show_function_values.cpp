@@ -11,15 +11,15 @@ static int sf_xi = -2;                       // column of the line last drawn
 static Data **dx = nullptr;                  // search cursor in each plot's x field
 static Data **dy = nullptr;                  // the y record at the index of dx[p]
 
-void interpolate_at(const Data *a, const Data *b, double X, double *x, double *y)
+void interpolate_at(const Plot *plot, int p, const Data *a, const Data *b, double X, double *x, double *y)
 {
     double x0 = a->value, y0 = b->value;
-    if (outside_data(a, X)) {
+    if (outside_data(plot, p, a, X)) {
         *x = x0;
         *y = y0;
         return;
     }
-    double x1 = a->next->value, y1 = b->next->value;
+    double x1 = a[1].value, y1 = b[1].value;
     double m = (y0 - y1) / (x0 - x1);
     *y = (y0 + m * X) - m * x0;
     *x = X;
@@ -30,9 +30,9 @@ std::string function_value_text(const Plot *plot, int p, int x, Data **dx, Data 
     if (plot->plot_opt[p] & PLOT_PHASE)
         return phase_text(plot, p);
     double X = window_to_data(plot, p, 0, x);
-    walk_cursors(dx, dy, X);
+    walk_cursors(plot, p, dx, dy, X);
     double shown_x, shown_y;
-    interpolate_at(*dx, *dy, X, &shown_x, &shown_y);
+    interpolate_at(plot, p, *dx, *dy, X, &shown_x, &shown_y);
     return value_text(plot, p, shown_x, shown_y);
 }
 

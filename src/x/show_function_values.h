@@ -24,9 +24,10 @@ void show_fn_vals_undraw(Win *win, Plot *plot, unsigned width, unsigned height, 
 // Forgets the line without drawing: a repaint has removed it.
 void unset_show_fn_vals_undraw();
 
-// The point shown for X with the cursors on a (x field) and b (y field): an
-// end point outside the data, else X and the y interpolated linearly.
-void interpolate_at(const Data *a, const Data *b, double X, double *x, double *y);
+// The point of plot p shown for X with the cursors on a (x field) and b (y
+// field): an end point outside the data, else X and the y interpolated
+// linearly.
+void interpolate_at(const Plot *plot, int p, const Data *a, const Data *b, double X, double *x, double *y);
 // The function read-out's text of plot p for window column x, walking the
 // plot's cursors *dx and *dy.
 std::string function_value_text(const Plot *plot, int p, int x, Data **dx, Data **dy);

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "readout.h"
-#include "readout_plot.h"
+#include "readouts.h"
 #include "show_function_values.h"
 
 TEST(FunctionValueText, LeftOfOnBetweenAndRightOfTheData)
 {
-    ReadoutPlot t({{0, 1, 2, 4}, {0, 10, 20, 0}}, {{{0, 1}}});
+    TestPlot t({{0, 1, 2, 4}, {0, 10, 20, 0}}, {{0, 1}}, for_readouts());
     t.scale_for(400, 300);
     struct Case {
         int column;
@@ -24,31 +24,31 @@ TEST(FunctionValueText, LeftOfOnBetweenAndRightOfTheData)
     };
     for (const Case &c : cases)
         for (int from : {0, 3}) {
-            Data *dx = t.rec(0, from), *dy = t.rec(1, from);
+            Data *dx = t.record(0, from), *dy = t.record(1, from);
             ValueText v = parse_value_text(function_value_text(&t.plot, 0, c.column, &dx, &dy));
             EXPECT_NEAR(v.x, c.x, 1e-9) << c.column;
             EXPECT_NEAR(v.y, c.y, 1e-9) << c.column;
         }
-    Data *dx = t.rec(0, 2), *dy = t.rec(1, 2);
+    Data *dx = t.record(0, 2), *dy = t.record(1, 2);
     EXPECT_EQ(function_value_text(&t.plot, 0, 5, &dx, &dy),
               "              0               0 = (       field-0 X,        field-1 Y )");
 }
 
 TEST(FunctionValueText, PhasePlotGetsTheHintAndKeepsItsCursors)
 {
-    ReadoutPlot t({{0, 1, 2, 4}, {0, 10, 20, 0}}, {{{0, 1}}, {{1, 0}}}, {0, PLOT_PHASE});
+    TestPlot t({{0, 1, 2, 4}, {0, 10, 20, 0}}, {{0, 1}, {1, 0}}, for_readouts({0, PLOT_PHASE}));
     t.scale_for(400, 300);
-    Data *dx = t.rec(1, 2), *dy = t.rec(0, 2);
+    Data *dx = t.record(1, 2), *dy = t.record(0, 2);
     EXPECT_EQ(function_value_text(&t.plot, 1, 100, &dx, &dy),
               "       field-1 X         field-0 Y is a phase plot. Try the right mouse.");
-    EXPECT_EQ(dx, t.rec(1, 2));
+    EXPECT_EQ(dx, t.record(1, 2));
 }
 
 TEST(Interpolation, FollowsTheLineThroughTheTwoPoints)
 {
-    ReadoutPlot t({{1, 3}, {5, -3}}, {{{0, 1}}});
+    TestPlot t({{1, 3}, {5, -3}}, {{0, 1}}, for_readouts());
     double x, y;
-    interpolate_at(t.rec(0, 0), t.rec(1, 0), 2.5, &x, &y);
+    interpolate_at(&t.plot, 0, t.record(0, 0), t.record(1, 0), 2.5, &x, &y);
     EXPECT_EQ(x, 2.5);
     double m = (5.0 - -3.0) / (1.0 - 3.0);
     EXPECT_EQ(y, (5 + m * 2.5) - m * 1);

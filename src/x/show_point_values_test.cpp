@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "readout.h"
-#include "readout_plot.h"
+#include "readouts.h"
 #include "show_point_values.h"
 
 TEST(PointValueText, ShowsThePointerInEachPlotsOwnCoordinates)
 {
-    ReadoutPlot t({{0, 10}, {-1, 1}, {100, 200}}, {{{0, 1}}, {{2, 1}}}, {0, PLOT_PHASE});
+    TestPlot t({{0, 10}, {-1, 1}, {100, 200}}, {{0, 1}, {2, 1}}, for_readouts({0, PLOT_PHASE}));
     t.scale_for(400, 300);
     // The middle row is 0 divided by the negative y scale: -0.
     EXPECT_EQ(point_value_text(&t.plot, 0, 200, 150),
@@ -20,7 +20,7 @@ TEST(PointValueText, ShowsThePointerInEachPlotsOwnCoordinates)
 
 TEST(PointValueText, FollowsTheZoomLevel)
 {
-    ReadoutPlot t({{0, 10}, {-1, 1}}, {{{0, 1}}});
+    TestPlot t({{0, 10}, {-1, 1}}, {{0, 1}}, for_readouts());
     t.scale_for(400, 300);
     t.plot.zoom_level = 1;
     t.plot.z_scale[1][0] = 2 * 0.95;

@@ -24,15 +24,15 @@ static constexpr int NO_COLUMN = -1;
 static int chosen = NO_COLUMN;
 static int drawn = NO_COLUMN;
 
-void nearest_point(const Data *a, const Data *b, double X, double *x, double *y)
+void nearest_point(const Plot *plot, int p, const Data *a, const Data *b, double X, double *x, double *y)
 {
     double x0 = a->value, y0 = b->value;
-    if (outside_data(a, X)) {
+    if (outside_data(plot, p, a, X)) {
         *x = x0;
         *y = y0;
         return;
     }
-    double x1 = a->next->value, y1 = b->next->value;
+    double x1 = a[1].value, y1 = b[1].value;
     if (X - x0 > x1 - X) {
         *x = x1;
         *y = y1;
@@ -59,9 +59,9 @@ std::string true_value_text(const Plot *plot, int p, int x, Data **dx, Data **dy
     if (plot->plot_opt[p] & PLOT_PHASE)
         return phase_text(plot, p);
     double X = window_to_data(plot, p, 0, x);
-    walk_cursors(dx, dy, X);
+    walk_cursors(plot, p, dx, dy, X);
     double chosen_x, chosen_y;
-    nearest_point(*dx, *dy, X, &chosen_x, &chosen_y);
+    nearest_point(plot, p, *dx, *dy, X, &chosen_x, &chosen_y);
     *column = window_column(plot, p, chosen_x);
     return value_text(plot, p, chosen_x, chosen_y);
 }

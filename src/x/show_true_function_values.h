@@ -24,10 +24,10 @@ void show_true_fn_vals_undraw(Win *win, Plot *plot, unsigned width, unsigned hei
 // Forgets the line without drawing: a repaint has removed it.
 void unset_show_true_fn_vals_undraw();
 
-// The data point nearest to X with the cursors on a (x field) and b (y
-// field), a being the last record at most X: the right neighbour only when it
-// is strictly nearer, an end point outside the data.
-void nearest_point(const Data *a, const Data *b, double X, double *x, double *y);
+// The data point of plot p nearest to X with the cursors on a (x field) and b
+// (y field), a being the last record at most X: the right neighbour only when
+// it is strictly nearer, an end point outside the data.
+void nearest_point(const Plot *plot, int p, const Data *a, const Data *b, double X, double *x, double *y);
 // Window column of the x value x of plot p at the current zoom level, the
 // fraction dropped. A column beyond the range of int is held at its limit
 // and one that is not a number is -1: both lie off the window.

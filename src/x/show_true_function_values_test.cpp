@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "readout.h"
-#include "readout_plot.h"
+#include "readouts.h"
 #include "show_true_function_values.h"
 
 #include <climits>
@@ -12,17 +12,17 @@
 
 TEST(NearestPoint, ChoosesTheNearerNeighbourAndTheLeftOneAtHalfway)
 {
-    ReadoutPlot t({{0, 1, 2, 4}, {0, 10, 20, 5}}, {{{0, 1}}});
+    TestPlot t({{0, 1, 2, 4}, {0, 10, 20, 5}}, {{0, 1}}, for_readouts());
     struct Case {
         double X;
         double x, y;
     } cases[] = {{-3, 0, 0}, {0, 0, 0}, {0.4, 0, 0}, {0.5, 0, 0}, {0.6, 1, 10},
                  {2.9, 2, 20}, {3, 2, 20}, {3.1, 4, 5}, {4, 4, 5}, {7, 4, 5}};
     for (const Case &c : cases) {
-        Data *dx = t.rec(0, 0), *dy = t.rec(1, 0);
-        walk_cursors(&dx, &dy, c.X);
+        Data *dx = t.record(0, 0), *dy = t.record(1, 0);
+        walk_cursors(&t.plot, 0, &dx, &dy, c.X);
         double x, y;
-        nearest_point(dx, dy, c.X, &x, &y);
+        nearest_point(&t.plot, 0, dx, dy, c.X, &x, &y);
         EXPECT_EQ(x, c.x) << c.X;
         EXPECT_EQ(y, c.y) << c.X;
     }
@@ -30,7 +30,7 @@ TEST(NearestPoint, ChoosesTheNearerNeighbourAndTheLeftOneAtHalfway)
 
 TEST(WindowColumn, TruncatesTowardZeroAndStaysInRange)
 {
-    ReadoutPlot t({{0, 1, 2, 4}, {0, 10, 20, 5}}, {{{0, 1}}});
+    TestPlot t({{0, 1, 2, 4}, {0, 10, 20, 5}}, {{0, 1}}, for_readouts());
     t.scale_for(400, 300);
     EXPECT_EQ(window_column(&t.plot, 0, 1), 105);
     EXPECT_EQ(window_column(&t.plot, 0, 0.5), 57);  // 57.5
@@ -44,13 +44,13 @@ TEST(WindowColumn, TruncatesTowardZeroAndStaysInRange)
 TEST(TrueValueText, EveryFunctionPlotShowsItsPointAndTheLastOneGivesTheColumn)
 {
     // Plot 0 on x = 0, 1, 2, 4; plot 1 on x = 0, 2, 4 (same common scale).
-    ReadoutPlot t({{0, 1, 2, 4}, {0, 10, 20, 5}, {0, 2, 4, 4}, {1, 2, 3, 4}},
-               {{{0, 1}}, {{0, 3}}, {{2, 1}}}, {0, 0, PLOT_PHASE});
+    TestPlot t({{0, 1, 2, 4}, {0, 10, 20, 5}, {0, 2, 4, 4}, {1, 2, 3, 4}}, {{0, 1}, {0, 3}, {2, 1}},
+               for_readouts({0, 0, PLOT_PHASE}));
     t.plot.flags |= FLAG_SAME_SCALE;
     t.scale_for(400, 300);
     int column = -7;
-    Data *dx[3] = {t.rec(0, 0), t.rec(0, 0), t.rec(2, 0)};
-    Data *dy[3] = {t.rec(1, 0), t.rec(3, 0), t.rec(1, 0)};
+    Data *dx[3] = {t.record(0, 0), t.record(0, 0), t.record(2, 0)};
+    Data *dy[3] = {t.record(1, 0), t.record(3, 0), t.record(1, 0)};
     int c = column_of(400, 4, 1.6);
     ValueText v0 = parse_value_text(true_value_text(&t.plot, 0, c, &dx[0], &dy[0], &column));
     EXPECT_EQ(v0.x, 2);
@@ -68,17 +68,17 @@ TEST(TrueValueText, EveryFunctionPlotShowsItsPointAndTheLastOneGivesTheColumn)
 
 TEST(TrueValueText, ColumnFollowsTheZoomLevel)
 {
-    ReadoutPlot t({{0, 1, 2, 4}, {0, 10, 20, 5}}, {{{0, 1}}});
+    TestPlot t({{0, 1, 2, 4}, {0, 10, 20, 5}}, {{0, 1}}, for_readouts());
     t.scale_for(400, 300);
     t.plot.zoom_level = 1;
     t.plot.z_scale[1][0] = 0.95 * 4;
     t.plot.z_scale[1][1] = 0.95;
     t.plot.z_shift[1][0] = -380;  // x = 1 at column 0, x = 2 at column 380
     t.plot.z_shift[1][1] = 7.5;
-    Data *dx = t.rec(0, 0), *dy = t.rec(1, 0);
+    Data *dx = t.record(0, 0), *dy = t.record(1, 0);
     int column = -1;
     ValueText v = parse_value_text(true_value_text(&t.plot, 0, 300, &dx, &dy, &column));
     EXPECT_EQ(v.x, 2);
-    EXPECT_EQ(column, static_cast<int>(t.to_window(0, 0, 2)));
+    EXPECT_EQ(column, static_cast<int>(t.X(0, 2)));
     EXPECT_EQ(column, 380);
 }

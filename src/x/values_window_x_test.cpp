@@ -10,8 +10,9 @@
 #include "init_colors.h"
 #include "init_windows.h"
 #include "malloc_scale_and_stuff.h"
+#include "plot_fixture.h"
 #include "pointer_queries.h"
-#include "readout_plot.h"
+#include "readouts.h"
 #include "show_true_function_values.h"
 #include "xserver.h"
 
@@ -22,13 +23,12 @@
 namespace {
 
 // The records live to the end of the process, as the program's do: the
-// windows keep pointers into them.
+// windows keep pointers into them (for_windows).
 Win &program_win()
 {
     static Win win{};
     return win;
 }
-ReadoutPlot *program_plot = nullptr;
 
 // Three points, x = 0, 1, 2 with y = 0, 1, 0, and the same x against 5, 6, 8.
 class ProgramWindows : public ::testing::Test {
@@ -36,8 +36,6 @@ protected:
     ProgramWindows()
     {
         shared_xserver();
-        program_plot = new ReadoutPlot({{0, 1, 2}, {0, 1, 0}, {5, 6, 8}}, {{{0, 1}}, {{0, 2}}}, {}, false);
-        plot = &program_plot->plot;
         static char name[] = "lumigraf";
         static char *argv[] = {name, nullptr};
         init_windows(1, argv, &win, plot);
@@ -85,7 +83,8 @@ protected:
 
     int column(double x) { return column_of(w, 2, x); }
 
-    Plot *plot = nullptr;
+    TestPlot record{{{0, 1, 2}, {0, 1, 0}, {5, 6, 8}}, {{0, 1}, {0, 2}}, for_windows()};
+    Plot *plot = &record.plot;
     Win &win = program_win();
     Display *test = nullptr;
     unsigned w = 0, h = 0;

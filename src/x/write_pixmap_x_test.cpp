@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "draw_plot.h"
-#include "readout_plot.h"
+#include "readouts.h"
 #include "run_program.h"
 #include "widget_fixture.h"
 #include "write_pixmap.h"
@@ -19,7 +19,7 @@ namespace {
 
 class SaveXpm : public ::testing::Test {
 protected:
-    SaveXpm() : t({{0, 1, 2, 4}, {0, 10, 20, 0}}, {{{0, 1}}}), f(1)
+    SaveXpm() : t({{0, 1, 2, 4}, {0, 10, 20, 0}}, {{0, 1}}, for_readouts()), f(1)
     {
         dir = make_temp_dir();
         EXPECT_EQ(chdir(dir.c_str()), 0);
@@ -51,7 +51,7 @@ protected:
         return {result, out, err};
     }
 
-    ReadoutPlot t;
+    TestPlot t;
     WidgetFixture f;
     std::string dir;
 };
@@ -188,7 +188,7 @@ TEST(SaveXpmDuringASave, PressArrivingThroughTheDrawingsPollingStartsNoSecondSav
         xs.push_back(i);
         ys.push_back(i % 100);
     }
-    ReadoutPlot t({xs, ys}, {{{0, 1}}});
+    TestPlot t({xs, ys}, {{0, 1}}, for_readouts());
     WidgetFixture f(1);
     std::string dir = make_temp_dir();
     ASSERT_EQ(chdir(dir.c_str()), 0);

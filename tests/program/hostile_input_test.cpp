@@ -181,9 +181,14 @@ constexpr unsigned long long GiB = 1ull << 30;
 
 const char *const TROUBLE = "lumigraf ERROR: Having trouble interpeting file %s\n";
 
+// The first line of the inputs with long lines: the store's first room is
+// guessed from its length, so that a short one would have the store reserve
+// room for many short lines (far more than the long lines need).
+const std::string FIRST_LINE = "1.0000000000 2.0000000000\n";
+
 std::vector<Piece> long_numbers_in_a_row(int lines, unsigned long long digits)
 {
-    std::vector<Piece> pieces{{"1 2\n", '7', digits}};
+    std::vector<Piece> pieces{{FIRST_LINE, '7', digits}};
     for (int i = 1; i < lines; ++i)
         pieces.push_back({" 1\n", '7', digits});
     pieces.push_back({" 1\nx\n"});
@@ -200,7 +205,7 @@ const LongLineCase long_line_cases[] = {
      "lumigraf ERROR: Error reading data in line number 3 in file: %s\n", 256 * MiB},
     {"NulsInASkippedLine", {{"", '\0', GiB}, {"\nx y\n"}}, {"-S", "1"},
      "lumigraf ERROR: can't read any data from line number 2 from file: %s\nIs it binary data?\n", 256 * MiB},
-    {"HundredMegabyteWordInALaterLine", {{"1 2\n", 'x', 100000000}}, {},
+    {"HundredMegabyteWordInALaterLine", {{FIRST_LINE, 'x', 100000000}}, {},
      "lumigraf ERROR: Error reading data in line number 2 in file: %s\n", 512 * MiB},
     {"FiftyMegabyteNumbersInARow", long_numbers_in_a_row(6, 50000000), {},
      "lumigraf ERROR: Error reading data in line number 8 in file: %s\n", 512 * MiB},
@@ -344,14 +349,14 @@ TEST(HostileInputDirectory, IsRefusedAsAFileThatCannotBeOpened)
 
 // Out of memory: the allocation that fails ends the process with the
 // standard assertion report naming the failed expression; never a crash
-// without a word. A column of four million values needs about 100 MB for
-// its records; the run gets 64 MB.
+// without a word. A column of twelve million values needs about 100 MB for
+// its records (eight bytes a value); the run gets 64 MB.
 TEST(AllocationFailure, EndsWithTheReportNamingTheFailedExpression)
 {
     const std::string dir = make_temp_dir();
     const std::string path = dir + "/column";
     std::string column;
-    for (int i = 0; i < 4000000; ++i)
+    for (int i = 0; i < 12000000; ++i)
         column += "1\n";
     write_file(path, column);
     RunOptions o;

@@ -128,8 +128,8 @@ int main(int argc, char **argv)
     const pid_t pid = program.pid();
     wait_idle(d, pid);
 
-    std::printf("%6s %10s %8s %5s %8s %12s %12s %8s\n", "cycle", "rss_kb", "windows", "GCs", "pixmaps",
-                "pixmap_bytes", "total_bytes", "seconds");
+    std::printf("%6s %10s %8s %5s %8s %12s %12s %8s\n", "cycle", "rss_kb", "windows", "GCs", "pixmaps", "pixmap_bytes",
+                "total_bytes", "seconds");
     const auto started = std::chrono::steady_clock::now();
     const unsigned sizes[2][2] = {{900, 700}, {640, 480}};
     int saves = 0;
@@ -162,7 +162,12 @@ int main(int argc, char **argv)
             wait_idle(d, pid);
             click_window(d, save);
             const std::string file = dir + "/lg" + std::to_string(saves++) + ".xpm";
-            wait_until([&] { struct stat st; return stat(file.c_str(), &st) == 0 && st.st_size > 0; }, 60);
+            wait_until(
+                [&] {
+                    struct stat st;
+                    return stat(file.c_str(), &st) == 0 && st.st_size > 0;
+                },
+                60);
             wait_idle(d, pid);
             std::remove(file.c_str());
         }

@@ -3,11 +3,8 @@
 
 #include <getopt.h>
 
-#include <cstdlib>
-
 #include "get_infilenames.h"
 #include "get_options.h"
-#include "initialize_Plot_struct.h"
 
 Args::Args(std::vector<std::string> args, std::string program) : strings_(std::move(args))
 {
@@ -15,20 +12,6 @@ Args::Args(std::vector<std::string> args, std::string program) : strings_(std::m
     for (std::string &s : strings_)
         ptrs_.push_back(s.data());
     ptrs_.push_back(nullptr);
-}
-
-PlotRecord::PlotRecord() { initialize_Plot_struct(&plot); }
-
-PlotRecord::~PlotRecord()
-{
-    for (char **f = plot.infiles; f && *f; ++f)
-        std::free(*f);
-    std::free(plot.infiles);
-    std::free(plot.labels);
-    for (int i = 0; i < plot.num_plots; ++i)
-        std::free(plot.list[i]);
-    std::free(plot.list);
-    std::free(plot.plot_opt);
 }
 
 void parse_options(Args &args, Plot *plot)

@@ -1,6 +1,6 @@
 // Helpers for in-process tests of the command line: a modifiable argument
-// list, and a Plot record that releases what the command-line steps
-// allocated in it.
+// list, the command-line steps over it, and what they left in the Plot
+// record (a TestPlot, test_plot.h).
 #pragma once
 
 #include <string>
@@ -23,16 +23,6 @@ public:
 private:
     std::vector<std::string> strings_;
     std::vector<char *> ptrs_;
-};
-
-// A freshly initialised Plot; frees infiles, labels, list and plot_opt.
-struct PlotRecord {
-    PlotRecord();
-    ~PlotRecord();
-    PlotRecord(const PlotRecord &) = delete;
-    PlotRecord &operator=(const PlotRecord &) = delete;
-
-    Plot plot;
 };
 
 // get_options over the arguments on a fresh start of getopt_long.

@@ -6,8 +6,10 @@
 
 #include "read_file_utils.h"
 #include "read_chunks.h"
+#include "test_plot.h"
 #include "workers.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -114,7 +116,7 @@ void cut_while_reading(const std::string &input, int flags, Reader reader)
             std::this_thread::sleep_for(std::chrono::microseconds(150 * round));
             [[maybe_unused]] int rc = ftruncate(fileno(in), static_cast<off_t>(input.size() / 2 + 7 * round));
         });
-        PlotBox box;
+        TestPlot box;
         box.plot.flags = flags;
         int status = -1;
         capture_stderr([&] { status = reader(in, "in", &box.plot); });
@@ -124,8 +126,8 @@ void cut_while_reading(const std::string &input, int flags, Reader reader)
         if (status == 0) {
             ASSERT_EQ(box.plot.dim, 2);
             ASSERT_EQ(box.plot.num_points[0], box.plot.num_points[1]);
-            EXPECT_TRUE(field_links_ok(box.plot, 0)) << round;
-            EXPECT_TRUE(field_links_ok(box.plot, 1)) << round;
+            EXPECT_TRUE(field_is_whole(box.plot, 0)) << round;
+            EXPECT_TRUE(field_is_whole(box.plot, 1)) << round;
         }
     }
 }
@@ -162,17 +164,14 @@ std::vector<double> field_values(const Plot &plot, int i)
     return v;
 }
 
-bool field_links_ok(const Plot &plot, int i)
+bool field_is_whole(const Plot &plot, int i)
 {
-    const Data *d = plot.data[i];
-    const unsigned long n = plot.num_points[i];
-    for (unsigned long k = 0; k < n; ++k) {
-        if (d[k].prev != (k == 0 ? nullptr : &d[k - 1]))
-            return false;
-        if (d[k].next != (k + 1 == n ? nullptr : &d[k + 1]))
-            return false;
-    }
-    return true;
+    Data *d = plot.data[i];
+    if (d == nullptr)
+        return false;
+    // The allocator rounds a block up by less than a page.
+    const size_t bytes = sizeof(Data) * plot.num_points[i], usable = malloc_usable_size(d);
+    return usable >= bytes && usable < bytes + 4096;
 }
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -195,7 +194,6 @@ void add_field(Plot *plot, const std::vector<double> &values)
     Data *block = static_cast<Data *>(malloc(sizeof(Data) * values.size()));
     for (size_t k = 0; k < values.size(); ++k)
         block[k].value = values[k];
-    link_records(block, 0, values.size(), values.size());
     plot->data[i] = block;
     plot->num_points[i] = values.size();
     plot->min[i] = plot->max[i] = values[0];

@@ -1,5 +1,6 @@
-// Helpers for in-process tests of the data readers: a Plot in its start-up
-// state (plot_records.h), streams holding given bytes, and capture of standard error.
+// Helpers for in-process tests of the data readers: streams holding given
+// bytes, ways of reading, and capture of standard error. The Plot they read
+// into is a TestPlot (test_plot.h).
 #pragma once
 
 #include <array>
@@ -10,15 +11,6 @@
 
 #include "plot_records.h"
 #include "core_records.h"
-
-// A fresh Plot that is released when the box goes away.
-struct PlotBox {
-    Plot plot = fresh_plot();
-    PlotBox() = default;
-    PlotBox(const PlotBox &) = delete;
-    PlotBox &operator=(const PlotBox &) = delete;
-    ~PlotBox() { release_plot(&plot); }
-};
 
 // A stream that delivers the bytes, like a file opened for reading.
 FILE *stream_of(const std::string &bytes);
@@ -69,7 +61,7 @@ Reading read_with(Reader reader, Plot *plot, const std::string &input, bool from
 
 // Reads the input (of two fields) from a file that another thread cuts
 // short while several threads read it, in rounds: every read ends with a
-// clean verdict and, when it succeeds, whole and linked fields.
+// clean verdict and, when it succeeds, whole fields.
 void cut_while_reading(const std::string &input, int flags, Reader reader);
 
 // Runs f with standard error going to a temporary file and returns what f
@@ -79,9 +71,10 @@ std::string capture_stderr(const std::function<void()> &f);
 // The values of field i, walked by index.
 std::vector<double> field_values(const Plot &plot, int i);
 
-// Whether field i is one array of num_points[i] records linked in array
-// order both ways, with null ends.
-bool field_links_ok(const Plot &plot, int i);
+// Whether field i is whole: one array, allocated, that holds its
+// num_points[i] records (and, as the final cut leaves it, no spare room
+// beyond what the allocator rounds up).
+bool field_is_whole(const Plot &plot, int i);
 
 // Equality of doubles by their bits, so that NaNs and signed zeros count.
 bool same_bits(double a, double b);
@@ -90,7 +83,7 @@ bool same_bits(double a, double b);
 std::string binary_input(int fields, const std::vector<double> &values);
 
 // Appends a field holding the values (at least one), as a reader would leave
-// it: linked records, its count, and the first value as minimum and maximum.
+// it: its records, its count, and the first value as minimum and maximum.
 void add_field(Plot *plot, const std::vector<double> &values);
 // Sets the plots, given as (x field, y field, option word).
 void add_plots(Plot *plot, const std::vector<std::array<int, 3>> &plots);

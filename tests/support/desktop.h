@@ -19,8 +19,7 @@
 class Desktop {
 public:
     // managers: command lines, started in this order; none gives a bare server.
-    explicit Desktop(const std::vector<std::vector<std::string>> &managers,
-                     const std::string &screen = "1280x1024x24");
+    explicit Desktop(const std::vector<std::vector<std::string>> &managers, const std::string &screen = "1280x1024x24");
     ~Desktop();
     Desktop(const Desktop &) = delete;
     Desktop &operator=(const Desktop &) = delete;

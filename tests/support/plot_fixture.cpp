@@ -1,5 +1,5 @@
-// Plot records that live to the end of the process, and the start-up steps
-// that show them.
+// Windows that live to the end of the process, and the start-up steps that
+// show a plot in them.
 #include "plot_fixture.h"
 
 #include "do_event_loop.h"
@@ -7,34 +7,15 @@
 #include "init_colors.h"
 #include "init_windows.h"
 #include "malloc_scale_and_stuff.h"
-#include "plot_records.h"
 
 namespace {
-std::vector<Plot *> plots_kept;
 std::vector<Win *> wins_kept;
 }  // namespace
-
-Plot &lasting_plot()
-{
-    plots_kept.push_back(new Plot{});
-    return *plots_kept.back();
-}
 
 Win &lasting_win()
 {
     wins_kept.push_back(new Win{});
     return *wins_kept.back();
-}
-
-WindowPlot::WindowPlot(const std::vector<std::vector<double>> &fields,
-                       const std::vector<std::pair<int, int>> &plots, int flags, const std::vector<int> &options,
-                       const std::vector<std::string> &files)
-{
-    std::vector<int> words(plots.size());
-    for (size_t i = 0; i < plots.size(); ++i)
-        words[i] = (i < options.size() ? options[i] : 0) | (flags & FLAG_NO_LINES);
-    plot = fresh_plot();
-    fill_plot(&plot, fields, plots, flags | (plots.size() == 1 ? FLAG_SAME_SCALE : 0), words, files);
 }
 
 void start_windows(Win *win, Plot *plot, const std::vector<std::string> &args)

@@ -1,31 +1,26 @@
-// A Plot record as the data input and the plot checks would leave it
-// (plot_records.h), for tests that build the windows and draw in-process; and the
-// start-up steps from the windows to the first drawing.
+// The X side of the tests' Plot record (test_plot.h), for tests that build
+// the windows and draw in-process: how such a record is made, a Win that
+// lasts, and the start-up steps from the windows to the first drawing.
 #pragma once
 
 #include "records.h"
+#include "test_plot.h"
 
 #include <string>
 #include <utility>
 #include <vector>
 
-// A Plot and a Win that live to the end of the test process, as main's do,
-// so that what the program allocates for them stays reachable.
-Plot &lasting_plot();
+// A record for the windows: as the data input and the plot checks leave it,
+// and lasting, since the windows keep pointers into it. start_windows
+// allocates its scale store and colours as start-up does.
+inline PlotSetup for_windows(int flags = 0, std::vector<int> options = {}, std::vector<std::string> files = {})
+{
+    return {.flags = flags, .options = std::move(options), .files = std::move(files), .checked = true, .lasting = true};
+}
+
+// A Win that lives to the end of the test process, as main's does, so that
+// what the program allocates for it stays reachable.
 Win &lasting_win();
-
-struct WindowPlot {
-    Plot &plot = lasting_plot();
-
-    // fields: the values of each field; plots: (x field, y field) pairs;
-    // options: the option word of each plot (0 for all when empty). With one
-    // plot FLAG_SAME_SCALE is set, and FLAG_NO_LINES in flags goes into every
-    // plot's option word, as the plot checks do.
-    WindowPlot(const std::vector<std::vector<double>> &fields, const std::vector<std::pair<int, int>> &plots,
-               int flags = 0, const std::vector<int> &options = {}, const std::vector<std::string> &files = {});
-    WindowPlot(const WindowPlot &) = delete;
-    WindowPlot &operator=(const WindowPlot &) = delete;
-};
 
 // Steps 10 to 14 of start-up: the windows, the scale store, the colours, the
 // rubber-band GC and the first drawing. args are toolkit arguments after the

@@ -62,14 +62,14 @@ void fill_plot(Plot *plot, const std::vector<std::vector<double>> &fields,
         // a NaN never moves a bound.
         plot->min[k] = plot->max[k] = f.empty() ? 0 : f[0];
         for (size_t j = 0; j < f.size(); ++j) {
-            d[j] = Data{j ? &d[j - 1] : nullptr, f[j], j + 1 < f.size() ? &d[j + 1] : nullptr};
+            d[j] = Data{f[j]};
             if (f[j] < plot->min[k])
                 plot->min[k] = f[j];
             if (plot->max[k] < f[j])
                 plot->max[k] = f[j];
         }
         plot->label[k] = LG_ALLOC(char, DATA_LABEL_SIZE + 1);
-        std::snprintf(plot->label[k], DATA_LABEL_SIZE + 1, "%14s", ("field-" + std::to_string(k)).c_str());
+        std::snprintf(plot->label[k], DATA_LABEL_SIZE + 1, "%14.14s", ("field-" + std::to_string(k)).c_str());
     }
     plot->num_plots = static_cast<int>(n);
     plot->list = LG_ALLOC(int *, n ? n : 1);

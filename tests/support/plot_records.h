@@ -19,7 +19,7 @@ Plot fresh_plot();
 void release_plot(Plot *plot);
 
 // Fills a fresh record: field k holds the values fields[k], as one block of
-// linked records with its count, minimum and maximum, and the label
+// records with its count, minimum and maximum, and the label
 // "field-k" right-aligned in DATA_LABEL_SIZE characters; plots are the (x
 // field, y field) pairs, options the option word of each plot (0 where it is
 // shorter), files the input file names (none: the list stays null). flags

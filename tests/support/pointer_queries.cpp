@@ -15,9 +15,15 @@ void watch_pointer_queries(Display *display)
     watched = display;
 }
 
-int pointer_queries() { return completed; }
+int pointer_queries()
+{
+    return completed;
+}
 
-void fail_pointer_queries(int n) { to_fail = n; }
+void fail_pointer_queries(int n)
+{
+    to_fail = n;
+}
 
 extern "C" Bool XQueryPointer(Display *display, Window w, Window *root, Window *child, int *root_x, int *root_y,
                               int *win_x, int *win_y, unsigned int *mask)

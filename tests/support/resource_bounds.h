@@ -22,7 +22,10 @@ constexpr bool built_with_asan()
 
 // How much slower the program runs in this build: time limits are
 // multiplied by it.
-constexpr double build_slowness() { return built_with_asan() ? 4.0 : 1.0; }
+constexpr double build_slowness()
+{
+    return built_with_asan() ? 4.0 : 1.0;
+}
 
 // Bounds the memory of a run to about `bytes`.
 void limit_memory(RunOptions &options, unsigned long long bytes);

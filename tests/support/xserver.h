@@ -21,8 +21,8 @@ public:
     XServer &operator=(const XServer &) = delete;
 
     const std::string &display_name() const { return name_; }  // ":N"
-    Display *open() const;  // a new client connection (caller closes it)
-    int pid() const { return pid_; }  // the Xvfb process
+    Display *open() const;                                     // a new client connection (caller closes it)
+    int pid() const { return pid_; }                           // the Xvfb process
 
 private:
     int pid_ = -1;

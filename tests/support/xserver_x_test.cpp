@@ -6,8 +6,7 @@
 TEST(XServer, StartsAndDrawsPixels)
 {
     Display *d = shared_xserver().open();
-    Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 20, 10, 0, 0,
-                                   WhitePixel(d, DefaultScreen(d)));
+    Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 20, 10, 0, 0, WhitePixel(d, DefaultScreen(d)));
     Pixmap p = XCreatePixmap(d, w, 20, 10, static_cast<unsigned>(DefaultDepth(d, DefaultScreen(d))));
     GC gc = XCreateGC(d, p, 0, nullptr);
     XSetForeground(d, gc, 0xff0000);

@@ -2,7 +2,7 @@
 // columns of the lines and the label positions, without a display.
 #include <gtest/gtest.h>
 
-#include "draw_axis.h"
+#include "axis_layout.h"
 
 #include <cfloat>
 #include <cmath>
@@ -74,25 +74,25 @@ TEST(AxisLabel, RoundedAndReadBack)
 TEST(AxisLayout, Example400x300)
 {
     AxisPlot p(400, 300, 0, 10, -1, 1);
-    AxisLayout l = axis_layout(&p.plot, 400, 300);
-    EXPECT_EQ(l.mx, 40);
-    EXPECT_EQ(l.my, 30);
-    EXPECT_STREQ(l.x_left, "0.79");
-    EXPECT_STREQ(l.x_right, "9.2");
-    EXPECT_STREQ(l.y_top, " 0.84 ");
-    EXPECT_STREQ(l.y_bottom, " -0.84 ");
-    EXPECT_EQ(l.y_top_px, 30);
-    EXPECT_EQ(l.y_bottom_px, 269);
-    EXPECT_EQ(l.x_left_px, 40);
-    EXPECT_EQ(l.x_right_px, 359);
+    AxisLayout layout = axis_layout(&p.plot, 400, 300);
+    EXPECT_EQ(layout.margin_x, 40);
+    EXPECT_EQ(layout.margin_y, 30);
+    EXPECT_STREQ(layout.x_left, "0.79");
+    EXPECT_STREQ(layout.x_right, "9.2");
+    EXPECT_STREQ(layout.y_top, " 0.84 ");
+    EXPECT_STREQ(layout.y_bottom, " -0.84 ");
+    EXPECT_EQ(layout.y_top_px, 30);
+    EXPECT_EQ(layout.y_bottom_px, 269);
+    EXPECT_EQ(layout.x_left_px, 40);
+    EXPECT_EQ(layout.x_right_px, 359);
 }
 
 TEST(AxisLayout, Margins500x400)
 {
     AxisPlot p(500, 400, 0, 1, 0, 1);
-    AxisLayout l = axis_layout(&p.plot, 500, 400);
-    EXPECT_EQ(l.mx, 50);
-    EXPECT_EQ(l.my, 40);
+    AxisLayout layout = axis_layout(&p.plot, 500, 400);
+    EXPECT_EQ(layout.margin_x, 50);
+    EXPECT_EQ(layout.margin_y, 40);
 }
 
 TEST(AxisLayout, FollowsTheZoomLevel)
@@ -103,10 +103,10 @@ TEST(AxisLayout, FollowsTheZoomLevel)
     p.plot.z_scale = z_scale;
     p.plot.z_shift = z_shift;
     p.plot.zoom_level = 1;
-    AxisLayout l = axis_layout(&p.plot, 400, 300);
+    AxisLayout layout = axis_layout(&p.plot, 400, 300);
     // Twice the magnification around the middle: x from about 2.9 to 7.1.
-    EXPECT_STREQ(l.x_left, "2.9");
-    EXPECT_STREQ(l.x_right, "7.1");
+    EXPECT_STREQ(layout.x_left, "2.9");
+    EXPECT_STREQ(layout.x_right, "7.1");
 }
 
 TEST(AxisLayout, PixelsOutsideTheDrawableAreClamped)
@@ -119,11 +119,11 @@ TEST(AxisLayout, PixelsOutsideTheDrawableAreClamped)
     p.plot.z_scale = z_scale;
     p.plot.z_shift = z_shift;
     p.plot.zoom_level = 1;
-    AxisLayout l = axis_layout(&p.plot, 400, 300);
-    EXPECT_GE(l.y_top_px, 0);
-    EXPECT_GE(l.x_left_px, 0);
-    EXPECT_LE(l.y_bottom_px, 299);
-    EXPECT_LE(l.x_right_px, 399);
+    AxisLayout layout = axis_layout(&p.plot, 400, 300);
+    EXPECT_GE(layout.y_top_px, 0);
+    EXPECT_GE(layout.x_left_px, 0);
+    EXPECT_LE(layout.y_bottom_px, 299);
+    EXPECT_LE(layout.x_right_px, 399);
 }
 
 TEST(AxisLayout, NonFiniteFactorsConvertNothingOutOfRange)
@@ -131,10 +131,10 @@ TEST(AxisLayout, NonFiniteFactorsConvertNothingOutOfRange)
     AxisPlot p(400, 300, 0, 10, -1, 1);
     p.scale[0][0] = std::numeric_limits<double>::infinity();
     p.scale[0][1] = std::nan("");
-    AxisLayout l = axis_layout(&p.plot, 400, 300);
-    for (int px : {l.y_top_px, l.y_bottom_px})
+    AxisLayout layout = axis_layout(&p.plot, 400, 300);
+    for (int px : {layout.y_top_px, layout.y_bottom_px})
         EXPECT_TRUE(px >= 0 && px <= 299) << px;
-    for (int px : {l.x_left_px, l.x_right_px})
+    for (int px : {layout.x_left_px, layout.x_right_px})
         EXPECT_TRUE(px >= 0 && px <= 399) << px;
 }
 
