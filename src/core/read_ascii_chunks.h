@@ -44,6 +44,7 @@ size_t count_line_feeds(const char *p, size_t n);
 // written is parsed while it holds the stream open; the stream's own buffer
 // is not used and must be empty. Typed input is read a line at a time, and
 // a stream without a descriptor through the stream.
+//
 // A line is a C string: nothing after a NUL byte in it can change what it
 // reads as, so once an unfinished line that fills the buffer holds a NUL,
 // its bytes after the NUL up to its line feed are dropped as they come, and

@@ -50,6 +50,7 @@
 #include <array>
 #include <climits>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>

@@ -63,6 +63,14 @@ std::string repeated(const std::string &piece, size_t total_bytes)
     return s;
 }
 
+// Standard error without the warnings AddressSanitizer gives of each
+// allocation it refuses, before the program sees the null pointer.
+std::string without_refusal_warnings(const std::string &err)
+{
+    return std::regex_replace(err, std::regex("==[0-9]+==WARNING: AddressSanitizer failed to allocate 0x[0-9a-f]+ bytes\n"),
+                              "");
+}
+
 struct HostileCase {
     const char *name;
     std::function<std::string()> input;  // the bytes of the input file
@@ -303,7 +311,9 @@ protected:
         EXPECT_FALSE(r.timed_out);
         EXPECT_EQ(r.signal, 0);
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, with_name(std::string(GetParam().expected_err) + TROUBLE, path));
+        // The store's first guess of room may be refused; it then grows as
+        // the rows come.
+        EXPECT_EQ(without_refusal_warnings(r.err), with_name(std::string(GetParam().expected_err) + TROUBLE, path));
     }
 
     std::string dir_ = make_temp_dir();
@@ -366,10 +376,7 @@ TEST(AllocationFailure, EndsWithTheReportNamingTheFailedExpression)
     const RunResult r = run_lumigraf(o);
     std::remove(path.c_str());
     rmdir(dir.c_str());
-    // AddressSanitizer warns of each allocation it refuses before the
-    // program sees the null pointer.
-    const std::string err = std::regex_replace(
-        r.err, std::regex("==[0-9]+==WARNING: AddressSanitizer failed to allocate 0x[0-9a-f]+ bytes\n"), "");
+    const std::string err = without_refusal_warnings(r.err);
     EXPECT_EQ(r.signal, SIGABRT);
     EXPECT_TRUE(std::regex_match(err, std::regex("lumigraf: [a-z_]+\\.cpp:[0-9]+: [^:]+: "
                                                    "Assertion `NULL != .+' failed\\.\n")))
