@@ -8,6 +8,7 @@ set(lumigraf_core_sources
   src/core/add_count_field.cpp
   src/core/add_plots_list.cpp
   src/core/axis_layout.cpp
+  src/core/check.cpp
   src/core/check_for_stdin.cpp
   src/core/check_plots.cpp
   src/core/get_infilenames.cpp
@@ -29,6 +30,7 @@ set(lumigraf_core_sources
   src/core/usage.cpp
   src/core/visible_records.cpp
   src/core/workers.cpp
+  src/core/write_whole_file.cpp
 )
 set(lumigraf_x_sources
   src/x/do_event_loop.cpp

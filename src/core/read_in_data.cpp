@@ -67,6 +67,8 @@ void read_in_data(Plot *plot, int argc, const char *program_name)
             fclose(stream);
             stream = nullptr;
         }
+        // An open that failed for want of memory is a failed allocation, not a file that cannot be opened.
+        LG_CHECK(NULL != stream || errno != ENOMEM);
         if (!stream) {
             fprintf(stderr, "lumigraf ERROR: can't open file: %s\n", *name);
             exit(1);

@@ -12,7 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <thread>
@@ -213,11 +215,13 @@ std::pair<std::string, int> verdict_without_end_of_input(pid_t pid, int err)
 }
 
 // Starts the program with the arguments, `in` as its standard input and
-// its standard error into a pipe whose read end is returned in *err.
+// its standard error into a pipe whose read end is returned in *err. The
+// caller's other descriptors are opened close-on-exec, so that the program
+// holds no write end of its own input.
 pid_t start_program(const std::vector<std::string> &args, int in, int *err)
 {
     int fds[2];
-    if (pipe(fds) != 0)
+    if (pipe2(fds, O_CLOEXEC) != 0)
         return -1;
     const pid_t pid = fork();
     if (pid == 0) {
@@ -225,7 +229,6 @@ pid_t start_program(const std::vector<std::string> &args, int in, int *err)
         dup2(fds[1], 2);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
-        close(fds[0]);
         const std::string path = lumigraf_path();
         std::vector<char *> argv{const_cast<char *>("lumigraf")};
         for (const std::string &a : args)
@@ -240,11 +243,15 @@ pid_t start_program(const std::vector<std::string> &args, int in, int *err)
 }
 
 // Data typed at a terminal is read a line at a time: a bad line is
-// reported as soon as it is typed, before any end of input.
+// reported as soon as it is typed, before any end of input. Where no
+// pseudo-terminal can be had (a fresh root without /dev/pts) there is no
+// terminal to type at, and the test is skipped with the reason.
 TEST(ProgramTerminal, BadTypedLineIsReportedAtOnce)
 {
     int master, slave;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        GTEST_SKIP() << "no pseudo-terminal can be had here (openpty: " << std::strerror(errno) << ")";
+    fcntl(master, F_SETFD, FD_CLOEXEC);
     int err;
     const pid_t pid = start_program({"-P"}, slave, &err);
     ASSERT_GE(pid, 0);
@@ -322,7 +329,7 @@ protected:
 TEST_P(ProgramOpenPipe, BadLineOnStandardInputIsReportedAtOnce)
 {
     int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
     int err;
     const pid_t pid = start_program({"-P"}, fds[0], &err);
     ASSERT_GE(pid, 0);
@@ -335,7 +342,7 @@ TEST_P(ProgramOpenPipe, BadLineOnANamedFifoIsReportedAtOnce)
     const std::string dir = make_temp_dir();
     const std::string fifo = dir + "/fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const int none = open("/dev/null", O_RDONLY);
+    const int none = open("/dev/null", O_RDONLY | O_CLOEXEC);
     int err;
     const pid_t pid = start_program({"-N", fifo}, none, &err);
     ASSERT_GE(pid, 0);

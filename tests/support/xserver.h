@@ -68,6 +68,12 @@ void release_button(Display *dpy, unsigned button);
 void click_button(Display *dpy, unsigned button);
 // Clicks the middle of window w with button 1.
 void click_window(Display *dpy, Window w);
+// Presses and releases the key of keysym key, with Control held when control
+// is set and Shift where the keysym needs it; a keysym that no key has is
+// given to a spare key first.
+void type_key(Display *dpy, unsigned long key, bool control = false);
+// Types each character of text (Latin-1 characters, their keysyms).
+void type_text(Display *dpy, const std::string &text);
 // A drag with a button in window w, as a person makes it: press at (x0, y0),
 // a move half way, a move to (x1, y1), release.
 void drag(Display *dpy, Window w, unsigned button, int x0, int y0, int x1, int y1);
