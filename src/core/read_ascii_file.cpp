@@ -485,8 +485,8 @@ unsigned long first_room(const LineSource &source, int fields, long long remaini
     return std::min(most, 1 + static_cast<unsigned long>(guess) + margin);
 }
 
-// Appends a label line to the label text, after the separator when there is
-// text already.
+}  // namespace
+
 void append_labels(Plot *plot, const char *line)
 {
     const size_t add = strlen(line);
@@ -500,8 +500,6 @@ void append_labels(Plot *plot, const char *line)
     plot->labels[have] = plot->label_separator;
     memcpy(plot->labels + have + 1, line, add + 1);
 }
-
-}  // namespace
 
 int count_tokens(const char *line)
 {

@@ -91,7 +91,7 @@ bool wait_until(const std::function<bool()> &cond, double timeout_seconds)
     return true;
 }
 
-static std::string wm_name(Display *dpy, Window w)
+std::string wm_name(Display *dpy, Window w)
 {
     char *name = nullptr;
     std::string s;
@@ -118,6 +118,11 @@ static int ignore_error(Display *, XErrorEvent *) { return 0; }
 
 Window find_window_by_name(Display *dpy, const std::string &name)
 {
+    return find_window_named(dpy, [&](const std::string &n) { return n == name; });
+}
+
+Window find_window_named(Display *dpy, const std::function<bool(const std::string &)> &matches)
+{
     // Level by level from the root: a window manager puts each top-level
     // window into a frame of its own, a level further down.
     XSync(dpy, False);
@@ -136,7 +141,7 @@ Window find_window_by_name(Display *dpy, const std::string &name)
                 XFree(children);
         }
         for (size_t i = 0; i < next.size() && !found; ++i)
-            if (wm_name(dpy, next[i]) == name)
+            if (matches(wm_name(dpy, next[i])))
                 found = next[i];
         level = std::move(next);
     }

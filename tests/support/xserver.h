@@ -41,6 +41,10 @@ std::string icon_name(Display *dpy, Window w);
 // The top-level window whose WM_NAME is exactly name (0 when there is none),
 // also inside a window manager's frame.
 Window find_window_by_name(Display *dpy, const std::string &name);
+// The same for the first top-level window whose WM_NAME matches.
+Window find_window_named(Display *dpy, const std::function<bool(const std::string &)> &matches);
+// The WM_NAME of window w (empty when it has none).
+std::string wm_name(Display *dpy, Window w);
 // The first descendant of top whose WM_NAME or class name is name, searched
 // through the widget windows' WM_CLASS instance names (0 when none).
 Window find_child_by_instance(Display *dpy, Window top, const std::string &instance);
