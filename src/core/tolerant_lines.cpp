@@ -216,6 +216,14 @@ bool is_heading(const char *line)
     return e > p && !begins_as_value(p, static_cast<size_t>(e - p));
 }
 
+// Whether the line at p, of the characters before end, is a comment line.
+bool begins_comment(const char *p, const char *end)
+{
+    while (p < end && (*p == ' ' || *p == '\t'))
+        ++p;
+    return p < end && *p == '#';
+}
+
 bool only_blanks(const char *p)
 {
     while (*p == ' ' || *p == '\t')
@@ -514,7 +522,47 @@ int TolerantInput::convert_first(char *line, double *values, int fields)
 
 unsigned long TolerantInput::rows_of(const ChunkText &c) const
 {
-    return count_line_feeds(c.text, c.length) + (c.final ? 1 : 0) - comment_lines(c.text, c.length);
+    unsigned long rows = count_line_feeds(c.text, c.length) - comment_lines(c.text, c.length);
+    if (c.final) {
+        const char *nl = c.length ? static_cast<const char *>(memrchr(c.text, '\n', c.length)) : nullptr;
+        const char *last = nl ? nl + 1 : c.text;
+        rows += !begins_comment(last, c.text + c.length);
+    }
+    return rows;
+}
+
+unsigned long TolerantInput::count_rows(const FileChunks &chunks, long i, TextBuffer &buf) const
+{
+    bool eof;
+    size_t text;
+    const size_t have = chunks.read_block(i, buf, &eof, &text);
+    if (text == 0)
+        return 0;
+    const char *b = buf.data.get();
+    unsigned long rows = count_line_feeds(b + text, have - text) - comment_lines(b + text, have - text);
+    // The last line that begins in the block, when its line feed is not
+    // there: it gives a row unless it is a comment, which its first
+    // characters tell, read on past the block while they are blanks.
+    if (have == chunks.block + 1 && b[chunks.block] == '\n')
+        return rows;
+    const char *nl = static_cast<const char *>(memrchr(b + text, '\n', have - text));
+    const char *p = nl ? nl + 1 : b + text, *end = b + have;
+    while (p < end && (*p == ' ' || *p == '\t'))
+        ++p;
+    if (p < end)
+        return rows + (*p != '#');
+    off_t at = chunks.start + static_cast<off_t>(i) * static_cast<off_t>(chunks.block) - 1 + static_cast<off_t>(have);
+    for (char more[256];;) {
+        const size_t n = read_at(chunks.fd, more, sizeof more, at);
+        const char *q = more;
+        while (q < more + n && (*q == ' ' || *q == '\t'))
+            ++q;
+        if (q < more + n)
+            return rows + (*q != '#');
+        if (n < sizeof more)
+            return rows + 1;
+        at += static_cast<off_t>(n);
+    }
 }
 
 void TolerantInput::normalize(const ChunkText &c) const

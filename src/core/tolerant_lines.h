@@ -67,9 +67,14 @@ public:
     // Converts the first data line (a C string); fields when it gives them.
     int convert_first(char *line, double *values, int fields);
 
-    // Rows that a chunk gives: its lines ended by a line feed that are not
-    // comment lines, and its final line.
+    // Rows that a chunk gives: its lines that are not comment lines, its
+    // final line among them.
     unsigned long rows_of(const ChunkText &c) const;
+
+    // The rows of chunk i of a file, counted from its block alone (as
+    // FileChunks::count counts its lines) and the first characters of its
+    // last line; equal to rows_of of the chunk that FileChunks::read reads.
+    unsigned long count_rows(const FileChunks &chunks, long i, TextBuffer &buf) const;
 
     // Converts the lines of a chunk into the rows from `row` on, as
     // parse_chunk does for the strict reader, at most `limit` rows; may be

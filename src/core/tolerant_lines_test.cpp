@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <ostream>
 
 #include "data_input.h"
@@ -432,6 +433,33 @@ TEST(TolerantInputs, AStrictInputAfterATolerantOneIsReadStrictly)
     ASSERT_EQ(read_with(read_ascii_file, &plot, "# c\n1 2\n3 4\n", false).status, 0);
     plot.flags = 0;
     EXPECT_EQ(read_with(read_ascii_file, &plot, "# c\n1 2\n3 4\n", false).err, row2(1));
+}
+
+// A thread that counts another's chunk from its block alone counts the rows
+// that the chunk gives, at every block size: comment lines, also those whose
+// blanks run past the block, and the last line of the file.
+TEST(TolerantInputs, RowsCountedFromABlockAloneAreTheRowsOfTheChunk)
+{
+    const std::string text = "1 2\n# c\n      # after blanks\n3 4 # tail\n\n\t#\n" + std::string(300, ' ') +
+                             "# long blanks\n5 6\n" + std::string(40, ' ') + "7 8\n   # last, no line feed";
+    for (const std::string &input : {text, text + "\n", text.substr(0, text.size() - 22)}) {
+        FILE *file = file_of(input);
+        TestPlot box;
+        TolerantInput tolerant(&box.plot);
+        for (size_t block = 1; block < 80; ++block) {
+            FileChunks chunks{fileno(file), 0, block, {}};
+            TextBuffer buf, scratch;
+            for (long i = 0; i * static_cast<long>(block) < static_cast<long>(input.size()); ++i) {
+                ChunkText c;
+                bool last;
+                std::unique_lock<std::mutex> hold(chunks.long_line, std::defer_lock);
+                chunks.read(i, buf, &c, &last, &hold);
+                EXPECT_EQ(tolerant.count_rows(chunks, i, scratch), tolerant.rows_of(c))
+                    << "block " << block << ", chunk " << i;
+            }
+        }
+        fclose(file);
+    }
 }
 
 struct DateCase {
