@@ -581,6 +581,13 @@ const char *TolerantInput::plain_line(const char *p, const char *region_end, dou
 {
     unsigned long empty = 0;
     bool delimited = false;  // the separators just passed hold a delimiter
+    // A comment line or a blank line, where a tab counts as a blank also
+    // where it ends a field, is the slow path's to tell.
+    const char *first = p;
+    while (*first == ' ' || *first == '\t')
+        ++first;
+    if (*first == '#' || *first == '\n')
+        return nullptr;
     while (class_of(*p) & BLANK_CHAR)
         ++p;
     for (int k = 0; k < fields; ++k) {

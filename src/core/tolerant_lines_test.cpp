@@ -244,6 +244,17 @@ const TolerantCase cases[] = {
      {{{1, NaN}, 1, 1}, {{NaN, 5}, 5, 5}, {{3, 6}, 3, 6}},
      "",
      "a b c"},
+    {"a tab before a comment or alone in a file separated by tabs",
+     "a\tb\n1\n\t# c\n2\n\t\n3\n",
+     FLAG_VERBOSE,
+     0,
+     0,
+     {{{1, 2, NaN, 3}, 1, 3}},
+     "lumigraf Info: read in labels <a> from file: in\n"
+     "lumigraf Info: read in (4 lines) x (1 values/line) = (4 values) from file: in\n"
+     "lumigraf Info: passed over 1 comment line(s), 1 heading line(s) and 1 blank line(s), broke the line at 1 of "
+     "them (a row of nan each) and read 0 missing value(s) as nan in file: in\n",
+     "a"},
     {"tabs as blanks in a comma file", "a,b\n1,\t2\n3\t ,4\n", 0, 0, 0, {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}}, "", "a b"},
     {"runs of spaces are one separator", "1   2\n 3    4\n", 0, 0, 0, {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}}, ""},
     {"a dash before a number is its sign", "1 -2\n- -3\n", 0, 0, 0, {{{1, NaN}, 1, 1}, {{-2, -3}, -3, -2}}, ""},
