@@ -8,6 +8,7 @@ set(lumigraf_core_sources
   src/core/add_count_field.cpp
   src/core/add_plots_list.cpp
   src/core/axis_layout.cpp
+  src/core/check.cpp
   src/core/check_for_stdin.cpp
   src/core/check_plots.cpp
   src/core/get_infilenames.cpp
@@ -28,7 +29,11 @@ set(lumigraf_core_sources
   src/core/set_options.cpp
   src/core/usage.cpp
   src/core/visible_records.cpp
+  src/core/watch_input.cpp
+  src/core/watch_reader.cpp
+  src/core/watch_store.cpp
   src/core/workers.cpp
+  src/core/write_whole_file.cpp
 )
 set(lumigraf_x_sources
   src/x/do_event_loop.cpp
@@ -44,6 +49,7 @@ set(lumigraf_x_sources
   src/x/show_point_values.cpp
   src/x/show_true_function_values.cpp
   src/x/values_window.cpp
+  src/x/watch_view.cpp
   src/x/write_pixmap.cpp
   src/x/x_connection_lost.cpp
 )

@@ -16,6 +16,8 @@
 #include "read_in_data.h"
 #include "records.h"
 #include "set_options.h"
+#include "watch_reader.h"
+#include "watch_view.h"
 #include "x_connection_lost.h"
 
 int main(int argc, char **argv)
@@ -29,7 +31,10 @@ int main(int argc, char **argv)
     set_options(&xt_argc, &Xt_options, &lg_argc, &Lg_options, argc, argv);
     get_options(lg_argc, Lg_options, &plot);
     get_infilenames(lg_argc, Lg_options, &plot);
-    read_in_data(&plot, argc, argv[0]);
+    if (plot.flags & FLAG_WATCH)
+        watch_read_heads(&plot, argc, argv[0]);
+    else
+        read_in_data(&plot, argc, argv[0]);
     if (plot.num_plots < 1 && plot.dim > 1)
         make_default_plots_list(&plot);
     if (plot.dim == 1) {
@@ -45,5 +50,6 @@ int main(int argc, char **argv)
     init_colors(&win, &plot);
     setup_rubber_bands(&win);
     draw_first_frame(&win, &plot);
+    start_live_view(&win, &plot);
     do_event_loop(&win, &plot);
 }

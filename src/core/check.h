@@ -3,6 +3,12 @@
 // expression, the module and the line in the form of the standard assertion
 // report and aborts. The header needs nothing of X, so that the parts of the
 // program that are free of X can use it too.
+//
+// The allocations that the standard library makes for containers and
+// strings cannot be checked where they are made: they throw std::bad_alloc.
+// Nothing in lumigraf catches it, and when it leaves a thread (any thread)
+// the process ends through the same report, naming the allocation function
+// that failed, instead of the runtime's own words (check.cpp).
 #pragma once
 
 #include <cerrno>
@@ -10,13 +16,10 @@
 #include <cstdlib>
 #include <type_traits>
 
-[[noreturn]] inline void lg_check_failed(const char *expr, const char *file, unsigned line, const char *function)
-{
-    std::fprintf(stderr, "%s: %s:%u: %s: Assertion `%s' failed.\n", program_invocation_short_name, file, line, function,
-                 expr);
-    std::fflush(stderr);
-    std::abort();
-}
+// Prints the report of the failed assertion `expr' at the module file, the
+// line and the function, and aborts. When several threads fail at once,
+// one report is printed and the others wait for the end.
+[[noreturn]] void lg_check_failed(const char *expr, const char *file, unsigned line, const char *function);
 
 // LG_CHECK(expr): expr must hold, or the process ends with the report of the
 // failed assertion `expr'. Allocations whose report text is fixed are written

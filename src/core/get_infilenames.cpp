@@ -78,8 +78,10 @@ char *find_filename(int argc, char **argv)
 void get_infilenames(int argc, char **argv, Plot *plot)
 {
     argv_index = 1;
+    // The allocations are checked with the expressions their reports name.
+    // clang-format off
     if (plot->infiles == NULL) {
-        plot->infiles = LG_ALLOC(char *, 1);
+        LG_CHECK(plot->infiles = (char **) malloc(sizeof(char *)));
         plot->infiles[0] = nullptr;
     }
     int num_files = 0;
@@ -87,9 +89,10 @@ void get_infilenames(int argc, char **argv, Plot *plot)
         num_files++;
     while (const char *file = find_filename(argc, argv)) {
         num_files++;
-        plot->infiles = LG_REALLOC(plot->infiles, num_files + 1);
-        plot->infiles[num_files - 1] = LG_ALLOC(char, strlen(file) + 1);
+        LG_CHECK(plot->infiles = (char **) realloc( (void *) plot->infiles, sizeof(char *)*(num_files + 1)));
+        LG_CHECK(plot->infiles[num_files -1] = (char *) malloc( sizeof(char)*(strlen(file)+1)));
         std::strcpy(plot->infiles[num_files - 1], file);
         plot->infiles[num_files] = nullptr;
     }
+    // clang-format on
 }

@@ -47,6 +47,8 @@ const ScanCase scan_cases[] = {
     // getopt_long moves the name behind the -S that lacks its argument, and
     // the scan then takes the name for that argument.
     {"MissingArgumentAtEndTakesName", {"file", "-S"}, {}},
+    {"WatchPassedOver", {"--watch", "a", "-v", "b"}, {"a", "b"}},
+    {"WatchBeforeArgumentOption", {"--watch", "-f", "1 0", "a"}, {"a"}},
 };
 
 class ScanTest : public testing::TestWithParam<ScanCase> {};

@@ -35,6 +35,9 @@ const struct option long_options[] = {
     {"read-labels", no_argument, nullptr, 'R'},
     {"skip-lines", required_argument, nullptr, 'S'},
     {"version", no_argument, nullptr, 'V'},
+    // Additions: no short letter, and a first letter that begins no long
+    // name above, so that every abbreviation of those resolves as before.
+    {"watch", no_argument, nullptr, OPTION_WATCH},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -57,6 +60,7 @@ constexpr FlagOption flag_options[] = {
     {'P', FLAG_PIPE},
     {'R', FLAG_READ_LABELS},
     {'X', FLAG_NO_PIXMAP},
+    {OPTION_WATCH, FLAG_WATCH},
 };
 
 // The bit an option sets, or 0 when it is not a flag option.

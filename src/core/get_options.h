@@ -9,6 +9,9 @@
 #include <getopt.h>
 
 extern const char short_options[];
+// What getopt_long returns for the long options that have no short letter:
+// codes above every character.
+inline constexpr int OPTION_WATCH = 0x101;
 extern const struct option long_options[];
 
 // Acts on every option of the program list in command-line order; -h, -V and

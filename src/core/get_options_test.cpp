@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -89,6 +90,10 @@ const OptionCase option_cases[] = {
     {"SeparatorEmptyIsCodeZero", {"-L", ""}, 0, 0, nullptr, '\0', false},
     {"SeparatorEmptyLong", {"--label-seperator="}, 0, 0, nullptr, '\0', false},
     {"SeparatorWithLabels", {"-l", "a,b", "-L", ","}, FLAG_LABELS_GIVEN, 0, "a,b", ',', false},
+    {"Watch", {"--watch"}, FLAG_WATCH, 0, nullptr, ' ', false},
+    {"WatchAbbreviated", {"--w"}, FLAG_WATCH, 0, nullptr, ' ', false},
+    {"WatchAmongOthers", {"-s", "--watch", "-v"}, FLAG_WATCH | FLAG_SAME_SCALE | FLAG_VERBOSE, 0, nullptr, ' ', false},
+    {"WatchTakesNoArgument", {"--watch=1"}, 0, 0, nullptr, ' ', true},
 };
 
 class OptionTest : public testing::TestWithParam<OptionCase> {};
@@ -155,6 +160,59 @@ TEST_P(PosixTest, ParsesUpTo)
 
 INSTANTIATE_TEST_SUITE_P(Cases, PosixTest, testing::ValuesIn(posix_cases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The long options of the program as specified; the additions come after
+// them in the table.
+const char *const specified_long_options[] = {
+    "no-axes", "binary", "black-and-white", "function-plot", "help", "labels", "label-seperator", "no-lines",
+    "no-pipe", "no-pixmap", "phase-plot", "pipe", "read-labels", "same-scale", "skip-lines", "verbose", "version",
+};
+
+// What getopt_long makes of one argument with a table of options: what it
+// returns, its argument, where it stops, and its diagnostic.
+struct Parsed {
+    int result;
+    std::string argument;
+    int next;
+    std::string diagnostic;
+    bool operator==(const Parsed &) const = default;
+};
+
+Parsed parse_one(const std::string &arg, const struct option *table)
+{
+    Args args({arg, "value"});
+    Parsed p;
+    optind = 0;
+    testing::internal::CaptureStderr();
+    p.result = getopt_long(args.argc(), args.argv(), short_options, table, nullptr);
+    p.diagnostic = testing::internal::GetCapturedStderr();
+    p.argument = optarg ? optarg : "";
+    p.next = optind;
+    return p;
+}
+
+// Every abbreviation of every specified long option, alone and with an
+// argument attached, resolves with the additions as without them.
+TEST(GetOptions, AdditionsLeaveEveryAbbreviationAsItWas)
+{
+    std::vector<struct option> specified;
+    for (const struct option *o = long_options; o->name; ++o)
+        if (std::find_if(std::begin(specified_long_options), std::end(specified_long_options),
+                         [&](const char *n) { return std::strcmp(n, o->name) == 0; }) !=
+            std::end(specified_long_options))
+            specified.push_back(*o);
+    ASSERT_EQ(specified.size(), std::size(specified_long_options));
+    specified.push_back({nullptr, 0, nullptr, 0});
+    int tried = 0;
+    for (const char *name : specified_long_options)
+        for (size_t n = 1; n <= std::strlen(name); ++n)
+            for (const char *tail : {"", "=x"}) {
+                const std::string arg = "--" + std::string(name, n) + tail;
+                EXPECT_EQ(parse_one(arg, long_options), parse_one(arg, specified.data())) << arg;
+                ++tried;
+            }
+    EXPECT_GT(tried, 250);
+}
 
 TEST(GetOptions, PlotListsInCommandLineOrder)
 {

@@ -18,14 +18,10 @@ constexpr size_t THREAD_STEPS = size_t{1} << 16;
 
 }  // namespace
 
-bool plan_walk(const Plot *plot, int i, unsigned width, unsigned height, WalkPlan *plan,
-               const std::function<bool()> &check)
+void plan_level_walk(const Plot *plot, int i, int L, unsigned width, unsigned height, WalkPlan *plan)
 {
-    // Only the event loop zooms, so the level and its range of records stay
-    // as they are while a drawing lasts. The records of a field lie in one
-    // array, so the walk goes by index, from the start record to the end
-    // record.
-    const int L = plot->zoom_level;
+    // The records of a field lie in one array, so the walk goes by index,
+    // from the start record to the end record.
     WalkRecords &w = plan->records;
     w.x = plot->start[L][i][0];
     w.y = plot->start[L][i][1];
@@ -37,19 +33,26 @@ bool plan_walk(const Plot *plot, int i, unsigned width, unsigned height, WalkPla
     w.y_count = plot->num_points[fy];
     w.function_plot = !(plot->plot_opt[i] & PLOT_PHASE);
     w.lines = !(plot->plot_opt[i] & FLAG_NO_LINES);
-    w.view = view_of(plot, i);
+    w.view = view_of(plot, i, L);
     w.W = width;
     w.H = height;
     plan->zoomed = L != 0;
     plan->last_column = width - 1.0;
     plan->last_row = height - 1.0;
-    if (plan->zoomed)
-        return visible_steps(w, &plan->spans, &plan->quiet, check);
-    // Unzoomed, every step is walked, and the clipping passes every segment
-    // through without a word.
     plan->spans.size = 0;
     plan->spans.push(StepSpan{0, w.steps});
-    plan->quiet = true;
+    // Unzoomed, the clipping passes every segment through without a word.
+    plan->quiet = !plan->zoomed;
+}
+
+bool plan_walk(const Plot *plot, int i, unsigned width, unsigned height, WalkPlan *plan,
+               const std::function<bool()> &check)
+{
+    // Only the event loop zooms, so the level and its range of records stay
+    // as they are while a drawing lasts.
+    plan_level_walk(plot, i, plot->zoom_level, width, height, plan);
+    if (plan->zoomed)
+        return visible_steps(plan->records, &plan->spans, &plan->quiet, check);
     return true;
 }
 

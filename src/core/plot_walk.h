@@ -52,6 +52,10 @@ struct WalkPlan {
 // stopped the making of the summaries a zoomed walk needs (visible_steps).
 bool plan_walk(const Plot *plot, int i, unsigned width, unsigned height, WalkPlan *plan,
                const std::function<bool()> &check);
+// The plan of every step of plot i's range at zoom level L, in its view
+// there, without looking for the steps that can show: for a walk over a few
+// steps of it (the live view draws the steps of new rows).
+void plan_level_walk(const Plot *plot, int i, int L, unsigned width, unsigned height, WalkPlan *plan);
 
 // Walks steps a to b - 1 of the plan into out, which takes line(xa, ya, xb,
 // yb) and marker(px, py) in pixel positions. The marker of the walk's last

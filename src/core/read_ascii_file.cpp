@@ -11,8 +11,11 @@
 // the lines that begin in the i-th block of bytes of the data, and its first
 // row is the count of the lines before it. Any other stream (a pipe, a
 // terminal) is read in turn by this thread, which counts each chunk's lines
-// and hands the chunk on, so that it is parsed while the stream is read;
-// typed input is taken and parsed a line at a time.
+// and hands the chunk on, so that it is parsed while the stream is read; a
+// chunk is what has arrived once the stream has nothing more for the moment
+// (a block at most), so a bad line is reported as soon as it has arrived,
+// even while its writer holds the stream open. Typed input is taken and
+// parsed a line at a time.
 //
 // Within a chunk every line is a C string (a NUL byte inside it ends it, as
 // a line read character by character into a string would). A token is
@@ -40,12 +43,17 @@
 // while it is read ends the data instead of the program.
 #include "read_ascii_file.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "read_ascii_chunks.h"
 #include "read_chunks.h"
@@ -256,6 +264,12 @@ struct ParserState {
     ParserState(int fields, const FieldStore &store) : values(value_buffer(fields)), writer(store) {}
 };
 
+// Lines of a chunk, the last line of the input among them.
+unsigned long lines_of(const ChunkText &c)
+{
+    return count_line_feeds(c.text, c.length) + (c.final ? 1 : 0);
+}
+
 // What the threads of one input share.
 struct RowReading {
     int fields;
@@ -270,36 +284,41 @@ struct RowReading {
         return (c.length + 1) / (2 * static_cast<unsigned long>(fields));
     }
 
+    // Room for the rows of a chunk parsed alone: a chunk much longer than a
+    // block holds long lines, which are counted rather than given room as if
+    // they were the shortest lines.
+    unsigned long room(const ChunkText &c) const
+    {
+        return c.length > 2 * read_block_bytes() ? std::min(most_rows(c), lines_of(c)) : most_rows(c);
+    }
+
     // Parses chunk i into its rows from *next_row on, on a thread alone,
     // and moves *next_row past them.
     void parse_alone(long i, const ChunkText &c, ParserState &thread, unsigned long *next_row)
     {
         const unsigned long row = *next_row;
-        *next_row += order.run(store, thread.writer, i, row, most_rows(c), false, [&](double *min, double *max) {
+        *next_row += order.run(store, thread.writer, i, row, room(c), false, [&](double *min, double *max) {
             return parse_chunk(c, row, ULONG_MAX, fields, thread.values.get(), thread.writer, min, max);
         });
     }
 
     // Parses chunk i of `lines` lines into its rows from `row` on, while
     // other threads parse other chunks. A chunk that gives fewer good rows
-    // than its count without a bad line (the input changed under the
-    // reader) ends the data, so that no row stays unwritten.
-    void parse_among_others(long i, const ChunkText &c, unsigned long lines, unsigned long row, ParserState &thread)
+    // than its count without a bad line, or whose text holds another number
+    // of lines (the input changed under the reader between two reads of the
+    // chunk), ends the data, so that no row stays unwritten and no later
+    // chunk's rows stand in for lines the count left out.
+    void parse_among_others(long i, const ChunkText &c, unsigned long lines, unsigned long row, ParserState &thread,
+                            bool changed = false)
     {
         order.run(store, thread.writer, i, row, std::min(lines, most_rows(c)), true, [&](double *min, double *max) {
             ChunkResult r = parse_chunk(c, row, lines, fields, thread.values.get(), thread.writer, min, max);
-            if (r.end == ChunkEnd::NONE && r.rows < lines)
+            if (r.end == ChunkEnd::NONE && (r.rows < lines || changed))
                 r.end = ChunkEnd::DATA_ENDS;
             return r;
         });
     }
 };
-
-// Lines of a chunk, the last line of the input among them.
-unsigned long lines_of(const ChunkText &c)
-{
-    return count_line_feeds(c.text, c.length) + (c.final ? 1 : 0);
-}
 
 // Rows from the data of a regular file, on up to `threads` threads.
 void read_file_rows(const FileChunks &chunks, int threads, RowReading &reading)
@@ -312,29 +331,60 @@ void read_file_rows(const FileChunks &chunks, int threads, RowReading &reading)
         while (reading.order.claim(&i)) {
             ChunkText c;
             bool last;
-            chunks.read(i, buf, &c, &last);
+            std::unique_lock<std::mutex> long_line(chunks.long_line, std::defer_lock);
+            chunks.read(i, buf, &c, &last, &long_line);
             if (last)
                 reading.order.stop_after(i);
+            // A buffer that a long line made large goes back with the line.
+            const auto done = [&] {
+                if (buf.capacity > chunks.long_line_bytes())
+                    buf = TextBuffer{};
+            };
             if (alone) {
                 reading.parse_alone(i, c, thread, &next_row);
+                done();
                 continue;
             }
-            unsigned long lines = lines_of(c), row;
-            const auto count_of = [&](long j) {
-                ChunkText other;
-                bool ignored;
-                chunks.read(j, scratch, &other, &ignored);
-                return lines_of(other);
-            };
+            const unsigned long own = lines_of(c);
+            unsigned long lines = own, row;
+            const auto count_of = [&](long j) { return chunks.count(j, scratch); };
             if (!reading.order.first_row(i, &lines, &row, count_of))
                 break;
-            reading.parse_among_others(i, c, lines, row, thread);
+            // Another thread may have counted the chunk from another state
+            // of the file; the rows after it follow that count.
+            reading.parse_among_others(i, c, lines, row, thread, lines != own);
+            done();
         }
     };
     WorkerThreads workers;
     const int started = threads > 1 ? workers.start(threads - 1, [&] { work(false); }) : 0;
     work(started == 0);
 }
+
+// A descriptor that becomes readable once signalled and stays so; -1 when
+// the system has none to give, and then the reading waits for its stream.
+class WakeDescriptor {
+public:
+    WakeDescriptor() : fd_(eventfd(0, EFD_CLOEXEC)) {}
+    WakeDescriptor(const WakeDescriptor &) = delete;
+    WakeDescriptor &operator=(const WakeDescriptor &) = delete;
+    ~WakeDescriptor()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+
+    int fd() const { return fd_; }
+    void signal() const
+    {
+        const uint64_t one = 1;
+        if (fd_ >= 0)
+            [[maybe_unused]] ssize_t n = write(fd_, &one, sizeof one);
+    }
+
+private:
+    int fd_;
+};
 
 // A chunk of a stream on its way to the thread that parses it.
 struct StreamChunk {
@@ -357,9 +407,14 @@ void read_stream_rows(LineSource &source, int threads, RowReading &reading)
     const bool parallel = threads > 1 && !source.typed;
     source.next_chunk(parallel ? &first : nullptr, &c);
     ChunkQueue<StreamChunk> queue;
+    WakeDescriptor wake;
     const auto parse = [&](ParserState &thread) {
-        return [&reading, &thread](StreamChunk &chunk) {
+        return [&reading, &thread, &wake](StreamChunk &chunk) {
+            if (reading.order.past_end(chunk.index))
+                return;
             reading.parse_among_others(chunk.index, chunk.text, chunk.lines, chunk.row, thread);
+            if (reading.order.past_end(chunk.index + 1))
+                wake.signal();
         };
     };
     ParserState own(reading.fields, reading.store);
@@ -376,16 +431,35 @@ void read_stream_rows(LineSource &source, int threads, RowReading &reading)
             source.next_chunk(nullptr, &c);
         }
     }
-    unsigned long lines = lines_of(c);
-    queue.put({0, c, lines, next_row, std::move(first)});
-    next_row += lines;
+    // A chunk that holds a line much longer than a block is parsed by this
+    // thread before it reads on, and its buffer given up, so that long lines
+    // in a row cost the memory of one and not of every buffer in flight.
+    const size_t long_line = std::max<size_t>(4 * source.block, 1u << 20);
+    const auto hand_on = [&](long i, TextBuffer &&buffer) {
+        const unsigned long lines = lines_of(c);
+        StreamChunk chunk{i, c, lines, next_row, std::move(buffer)};
+        next_row += lines;
+        if (chunk.buffer.capacity <= long_line) {
+            queue.put(std::move(chunk));
+            return;
+        }
+        parse(own)(chunk);
+        queue.give_back(TextBuffer{});
+    };
+    hand_on(0, std::move(first));
+    // While other threads parse what was handed on, this one waits for more
+    // input and for the end of the data that they may find at once.
+    source.wake_fd = wake.fd();
     for (long i = 1; !c.final && !reading.order.past_end(i); ++i) {
         TextBuffer spare = queue.spare(threads + 1, parse(own));
         source.next_chunk(&spare, &c);
-        lines = lines_of(c);
-        queue.put({i, c, lines, next_row, std::move(spare)});
-        next_row += lines;
+        if (source.stopped) {
+            queue.give_back(std::move(spare));
+            break;
+        }
+        hand_on(i, std::move(spare));
     }
+    source.wake_fd = -1;
     queue.close();
     queue.work(parse(own));
 }
@@ -411,8 +485,8 @@ unsigned long first_room(const LineSource &source, int fields, long long remaini
     return std::min(most, 1 + static_cast<unsigned long>(guess) + margin);
 }
 
-// Appends a label line to the label text, after the separator when there is
-// text already.
+}  // namespace
+
 void append_labels(Plot *plot, const char *line)
 {
     const size_t add = strlen(line);
@@ -426,8 +500,6 @@ void append_labels(Plot *plot, const char *line)
     plot->labels[have] = plot->label_separator;
     memcpy(plot->labels + have + 1, line, add + 1);
 }
-
-}  // namespace
 
 int count_tokens(const char *line)
 {
@@ -548,8 +620,8 @@ int read_ascii_file(FILE *stream, const char *name, Plot *plot)
     const size_t block = read_block_bytes();
     if (by_position) {
         const long long blocks = std::max(0ll, remaining) / static_cast<long long>(block) + 1;
-        read_file_rows({fileno(stream), data_start, block}, static_cast<int>(std::min<long long>(read_workers_for(fields), blocks)),
-                       reading);
+        const int threads = static_cast<int>(std::min<long long>(read_workers_for(fields), blocks));
+        read_file_rows({fileno(stream), data_start, block, {}}, threads, reading);
     } else {
         read_stream_rows(source, read_workers_for(fields), reading);
     }

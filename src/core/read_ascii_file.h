@@ -24,3 +24,7 @@ int convert_data_line(char *line, const char *end, bool at_end, double *values, 
 
 // Number of tokens of a line (a C string).
 int count_tokens(const char *line);
+
+// Appends a label line to the label text of plot, after the label separator
+// when there is text already.
+void append_labels(Plot *plot, const char *line);

@@ -11,10 +11,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <random>
 #include <thread>
 
 #include "data_input.h"
 #include "read_ascii_file.h"
+#include "read_chunks.h"
 #include "test_plot.h"
 
 namespace {
@@ -216,6 +218,59 @@ TEST(ParallelAscii, PipeIsParsedWhileItIsWritten)
     EXPECT_TRUE(ended_before_close);
 }
 
+// A pipe whose writer holds it open after a few lines, on any number of
+// threads and in blocks of the default size: what has arrived is parsed,
+// and a bad line among it is reported without waiting for more.
+TEST(ParallelAscii, BadLineOnAPipeHeldOpenIsReportedAtOnce)
+{
+    const struct {
+        std::string text;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"1 2\nx y\n", 1, "lumigraf ERROR: Error reading data in line number 2 in file: PIPE STDIN\n"},
+        {"x y\n", 1, "lumigraf ERROR: can't read any data from line number 1 from file: PIPE STDIN\nIs it binary data?\n"},
+        {joined(numbered_lines(30000)) + "1 2 3\n4\n", 1,
+         "lumigraf ERROR: Error reading data in line number 30002 in file: PIPE STDIN\n"},
+    };
+    for (const int workers : {1, 2, 7})
+        for (const auto &c : cases) {
+            ReadSetting setting(workers, 0);
+            int fds[2];
+            ASSERT_EQ(pipe(fds), 0);
+            std::atomic<bool> reader_done{false};
+            std::thread writer([&] {
+                for (size_t at = 0; at < c.text.size();) {
+                    const ssize_t n = write(fds[1], c.text.data() + at, c.text.size() - at);
+                    if (n <= 0)
+                        break;
+                    at += static_cast<size_t>(n);
+                }
+                // Held open until the verdict, or long enough to catch a
+                // reader that waits for more.
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!reader_done && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                close(fds[1]);
+            });
+            FILE *in = fdopen(fds[0], "r");
+            TestPlot box;
+            int status = -1;
+            bool ended_before_close = false;
+            const std::string err = capture_stderr([&] {
+                status = read_ascii_file(in, "PIPE STDIN", &box.plot);
+                ended_before_close = fcntl(fds[1], F_GETFD) != -1;
+                reader_done = true;
+            });
+            writer.join();
+            fclose(in);
+            const std::string what = std::to_string(workers) + " workers, " + std::to_string(c.text.size()) + " bytes";
+            EXPECT_EQ(status, c.status) << what;
+            EXPECT_EQ(err, c.err) << what;
+            EXPECT_TRUE(ended_before_close) << what;
+        }
+}
+
 // A pipe that ends normally gives all its rows.
 TEST(ParallelAscii, PipeToItsEnd)
 {
@@ -244,6 +299,75 @@ TEST(ParallelAscii, PipeToItsEnd)
 TEST(ParallelAscii, FileCutShortWhileItIsRead)
 {
     cut_while_reading(joined(numbered_lines(200000)), 0, read_ascii_file);
+}
+
+// Whether the rows read are lines 0, 1, ... of lines "i i", the last of
+// them perhaps cut short in its second number; an empty text when they are.
+std::string not_a_line_prefix(const Plot &plot)
+{
+    if (plot.dim != 2 || plot.num_points[0] != plot.num_points[1] || plot.num_points[0] < 2)
+        return "not two fields of the same count";
+    const std::vector<double> x = field_values(plot, 0), y = field_values(plot, 1);
+    const size_t n = x.size();
+    for (size_t i = 0; i < n; ++i) {
+        const double want = static_cast<double>(i);
+        const bool cut_short = i + 1 == n && std::to_string(i).starts_with(std::to_string(static_cast<long>(y[i])));
+        if (x[i] != want || (y[i] != want && !cut_short))
+            return "row " + std::to_string(i) + " of " + std::to_string(n) + " holds " + std::to_string(x[i]) + " " +
+                   std::to_string(y[i]);
+    }
+    return "";
+}
+
+// A file that another thread cuts short and lets grow back, over and over,
+// while it is read: each state it is in is a prefix of the same lines "i i".
+// The rows read are the lines of one of those states, never lines from after
+// a cut in place of lines before it; or a line that a cut left short ends the
+// read with the reader's message. Chunks are counted twice, by their own
+// thread and by one that does not wait for it, so that the two counts come
+// from different states. The cuts fall on 2 MiB boundaries: a cut inside a
+// page of the page cache lets a read that races it see that page's tail as
+// zeros, bytes of no state of the file, which no reader can tell apart.
+TEST(ParallelAscii, FileCutAndGrownWhileItIsReadGivesThePrefixOfOneState)
+{
+    std::string text;
+    for (int i = 0; i < 500000; ++i)
+        text += std::to_string(i) + " " + std::to_string(i) + "\n";
+    const off_t size = static_cast<off_t>(text.size());
+    constexpr off_t CUT_STEP = 2 << 20;
+    for (const int workers : {1, 2, 7})
+        for (int round = 0; round < 30; ++round) {
+            ReadSetting setting(workers, 1024 + 97 * static_cast<size_t>(round));
+            set_read_help_after(std::chrono::microseconds(0));
+            FILE *in = file_of(text);
+            const int fd = fileno(in);
+            std::atomic<bool> done{false};
+            std::thread changer([&] {
+                std::mt19937 random(static_cast<unsigned>(round));
+                while (!done) {
+                    const off_t cut = CUT_STEP * (1 + static_cast<off_t>(random() % (size / CUT_STEP)));
+                    [[maybe_unused]] int rc = ftruncate(fd, cut);
+                    for (off_t at = cut; at < size && !done; at += 8192) {
+                        const size_t n = static_cast<size_t>(std::min<off_t>(8192, size - at));
+                        [[maybe_unused]] ssize_t w = pwrite(fd, text.data() + at, n, at);
+                    }
+                }
+            });
+            TestPlot box;
+            Reading r;
+            r.err = capture_stderr([&] { r.status = read_ascii_file(in, "in", &box.plot); });
+            set_read_help_after(std::chrono::microseconds(-1));
+            done = true;
+            changer.join();
+            fclose(in);
+            const std::string what = std::to_string(workers) + " workers, round " + std::to_string(round);
+            if (r.status == 1) {
+                EXPECT_TRUE(r.err.starts_with("lumigraf ERROR: Error reading data in line number ")) << what << r.err;
+                continue;
+            }
+            ASSERT_EQ(r.status, 0) << what;
+            EXPECT_EQ(not_a_line_prefix(box.plot), "") << what;
+        }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
+constexpr double MINUS_NAN = -NaN;
 
 const std::string ROW1 = "lumigraf ERROR: can't read any data from line number ";
 const std::string ROW3 = "lumigraf ERROR: Error reading data in line number ";
@@ -55,6 +56,8 @@ std::string mb_line_of_extra_tokens()
         s += " 5.5";
     return s + "\n";
 }
+
+std::string nuls(size_t n) { return std::string(n, '\0'); }
 
 std::string mb_token()
 {
@@ -111,12 +114,30 @@ const AsciiCase cases[] = {
     {"NaN first values give way to the first number", "nan 1\nnan 2\nnan 3\n2 4\nnan 5\n-1 6\n", 0, 0, 0,
      {{{NaN, NaN, NaN, 2, NaN, -1}, -1, 2}, {{1, 2, 3, 4, 5, 6}, 1, 6}}, ""},
     {"only NaN keeps NaN bounds", "nan 1\nnan 2\n", 0, 0, 0, {{{NaN, NaN}, NaN, NaN}, {{1, 2}, 1, 2}}, ""},
+    {"only NaN keeps the bits of the first value", "-nan 1\nnan 2\nnan 3\n-nan 4\nnan 5\n", 0, 0, 0,
+     {{{MINUS_NAN, NaN, NaN, MINUS_NAN, NaN}, MINUS_NAN, MINUS_NAN}, {{1, 2, 3, 4, 5}, 1, 5}}, ""},
     {"later NaN replaces no bound", "1 1\nnan 2\n3 3\n", 0, 0, 0,
      {{{1, NaN, 3}, 1, 3}, {{1, 2, 3}, 1, 3}}, ""},
     {"NUL ends a line", std::string("1 2\n3 4\0 x\n", 11), 0, 0, 0, {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}}, ""},
     {"NUL empties a later line", std::string("1 2\n\0 3 4\n5 6\n", 14), 0, 0, 1, {}, row3(2)},
     {"NUL as the final line", std::string("1 2\n3 4\n\0", 9), 0, 0, 0, {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}}, ""},
     {"NUL in the first line", std::string("1\0 2\n3\n", 7), 0, 0, 0, {{{1, 3}, 1, 3}}, ""},
+    {"NULs through a line longer than the blocks", "1 2\n3 4" + nuls(5000) + " 9\n5 6\n", 0, 0, 0,
+     {{{1, 3, 5}, 1, 5}, {{2, 4, 6}, 2, 6}}, ""},
+    {"NULs hide the numbers after them", "1 2\n3" + nuls(5000) + " 4\n5 6\n", 0, 0, 1, {}, row3(2)},
+    {"text and NULs as the last line", "1 2\n3 4\n5 6" + nuls(5000) + "x", 0, 0, 0,
+     {{{1, 3, 5}, 1, 5}, {{2, 4, 6}, 2, 6}}, ""},
+    {"NULs alone as the last line", "1 2\n3 4\n" + nuls(5000), 0, 0, 0, {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}}, ""},
+    {"NULs then a line feed as the last line", "1 2\n3 4\n" + nuls(5000) + "\n", 0, 0, 1, {}, row3(3)},
+    {"NULs as the first line", nuls(5000) + "1 2\n3 4\n", 0, 0, 1, {}, row1(1, "")},
+    {"NULs after text of the first line", "1 2" + nuls(5000) + "x\n3 4\n", 0, 0, 0,
+     {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}}, ""},
+    {"NULs in a skipped line and the label line", nuls(5000) + "a\nx y" + nuls(5000) + "z\n1 2\n3 4\n",
+     FLAG_READ_LABELS | FLAG_VERBOSE, 1, 0, {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}},
+     "lumigraf Info: skipped the first 1 line(s) in reading in file: in.dat\n"
+     "lumigraf Info: read in labels <x y> from file: in.dat\n"
+     "lumigraf Info: read in (2 lines) x (2 values/line) = (4 values) from file: in.dat\n",
+     "x y"},
     {"megabyte line", mb_line_of_extra_tokens(), 0, 0, 0, {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}}, ""},
     {"megabyte token", mb_token(), 0, 0, 0, {{{1.0 / 3, 5}, 1.0 / 3, 5}, {{2, 6}, 2, 6}}, ""},
 };

@@ -2,6 +2,7 @@
 // and verdict.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -14,6 +15,8 @@
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+// A NaN of other bits: a payload of 1.
+constexpr double OTHER_NAN = std::bit_cast<double>(0x7ff8000000000001ull);
 
 struct Field {
     std::vector<double> values;
@@ -71,6 +74,8 @@ const BinaryCase cases[] = {
     {"NaN first values give way to the first number", binary_input(1, {NaN, NaN, NaN, 1, NaN, -1}), 0, 0, 0,
      {{{NaN, NaN, NaN, 1, NaN, -1}, -1, 1}}, ""},
     {"only NaN keeps NaN bounds", binary_input(1, {NaN, NaN}), 0, 0, 0, {{{NaN, NaN}, NaN, NaN}}, ""},
+    {"only NaN keeps the bits of the first value", binary_input(1, {OTHER_NAN, NaN, -NaN, NaN, -NaN}), 0, 0, 0,
+     {{{OTHER_NAN, NaN, -NaN, NaN, -NaN}, OTHER_NAN, OTHER_NAN}}, ""},
     {"later NaN replaces no bound", binary_input(1, {0, NaN, -1}), 0, 0, 0, {{{0, NaN, -1}, -1, 0}}, ""},
 };
 

@@ -25,6 +25,10 @@ constexpr size_t DEFAULT_BLOCK_BYTES = 512 << 10;
 
 std::atomic<size_t> block_bytes_set{0};
 
+constexpr std::chrono::microseconds DEFAULT_HELP_AFTER{300};
+
+std::atomic<long long> help_after_set{-1};
+
 }  // namespace
 
 long long regular_file_size(FILE *stream, off_t *start)
@@ -73,6 +77,14 @@ size_t read_block_bytes()
 }
 
 void set_read_block_bytes(size_t bytes) { block_bytes_set.store(bytes); }
+
+std::chrono::microseconds read_help_after()
+{
+    const long long us = help_after_set.load();
+    return us < 0 ? DEFAULT_HELP_AFTER : std::chrono::microseconds(us);
+}
+
+void set_read_help_after(std::chrono::microseconds wait) { help_after_set.store(wait.count()); }
 
 void ChunkResult::start_bounds(int fields)
 {

@@ -49,16 +49,26 @@ size_t read_block_bytes();
 // paths on small inputs; 0 goes back to the default.
 void set_read_block_bytes(size_t bytes);
 
+// How long a thread waits for the line count of a chunk before it counts
+// the chunk itself (see ChunkOrder::first_row): 300 microseconds, or the
+// time set for tests, which make it short so that chunks are counted twice,
+// by their own thread and by another, at different times. A negative time
+// goes back to the default.
+std::chrono::microseconds read_help_after();
+void set_read_help_after(std::chrono::microseconds wait);
+
 // Moves the bounds min and max of a field by one value, with plain
 // comparisons: a NaN value never becomes a bound. A bound is NaN only when
 // the field's first value was, and it gives way to the first value that
 // compares, so that a field whose first value is missing (an empty field
-// read as nan) is still scaled by the values it has.
+// read as nan) is still scaled by the values it has. A later NaN replaces
+// no NaN bound: a field of NaNs alone keeps the bits of its first value,
+// however its values are cut into chunks.
 inline void move_bounds(double v, double &min, double &max)
 {
-    if (v > max || max != max)
+    if (v > max || (max != max && v == v))
         max = v;
-    if (v < min || min != min)
+    if (v < min || (min != min && v == v))
         min = v;
 }
 
@@ -84,8 +94,6 @@ struct ChunkResult {
 
 class ChunkOrder {
 public:
-    static constexpr std::chrono::microseconds HELP_AFTER{300};
-
     // Chunks of an input with `fields` fields whose first chunk begins at
     // row first_row; min and max hold the bounds so far (of the rows before
     // first_row) and receive the merged bounds.
@@ -97,7 +105,7 @@ public:
 
     // The first row of a chunk whose first row only the line counts of the
     // chunks before it tell, *lines being its own count. A chunk before it
-    // that does not tell its count within HELP_AFTER is counted by
+    // that does not tell its count within read_help_after() is counted by
     // count_of(j) (which may run on several threads at once) rather than
     // waited for further, so a thread that the system holds back stops no
     // other. The first count told for a chunk is the one that counts:
@@ -106,6 +114,7 @@ public:
     template <typename CountOf>
     bool first_row(long chunk, unsigned long *lines, unsigned long *row, CountOf count_of)
     {
+        const std::chrono::microseconds help_after = read_help_after();
         std::unique_lock lock(mutex_);
         counts_.try_emplace(chunk, Count{*lines, 0});
         count_told_.notify_all();
@@ -116,7 +125,7 @@ public:
                 // The thread that has chunk j is most likely about to tell
                 // its count; only one that is held back is helped.
                 const auto told = [&] { return counts_.count(j) > 0 || counted_ != j; };
-                if (count_told_.wait_for(lock, HELP_AFTER, told))
+                if (count_told_.wait_for(lock, help_after, told))
                     continue;
                 lock.unlock();
                 const unsigned long n = count_of(j);
@@ -220,7 +229,7 @@ public:
     {
         std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [&] { return !chunks_.empty() || closed_; });
+            queued_.wait(lock, [&] { return !chunks_.empty() || closed_; });
             if (chunks_.empty())
                 return;
             convert_next(lock, convert);
@@ -231,7 +240,16 @@ public:
     {
         std::lock_guard lock(mutex_);
         chunks_.push_back(std::move(c));
-        changed_.notify_all();
+        queued_.notify_one();
+    }
+
+    // Puts a buffer among the free ones in place of one that the reading
+    // thread kept.
+    void give_back(ChunkBuffer &&b)
+    {
+        std::lock_guard lock(mutex_);
+        free_.push_back(std::move(b));
+        freed_.notify_one();
     }
 
     // No chunk follows.
@@ -239,7 +257,7 @@ public:
     {
         std::lock_guard lock(mutex_);
         closed_ = true;
-        changed_.notify_all();
+        queued_.notify_all();
     }
 
     // A buffer for the reading thread: a free one, a new empty one while
@@ -260,7 +278,7 @@ public:
                 return ChunkBuffer{};
             }
             if (chunks_.empty())
-                changed_.wait(lock);
+                freed_.wait(lock);
             else
                 convert_next(lock, convert);
         }
@@ -277,11 +295,14 @@ private:
         convert(c);
         lock.lock();
         free_.push_back(std::move(c.buffer));
-        changed_.notify_all();
+        freed_.notify_one();
     }
 
     std::mutex mutex_;
-    std::condition_variable changed_;
+    // Converters wait for chunks, and the reading thread (the only one that
+    // asks for spare buffers) for a buffer to come back: one waiter is woken
+    // for each, not every thread at every chunk.
+    std::condition_variable queued_, freed_;
     std::deque<Chunk> chunks_;
     std::vector<ChunkBuffer> free_;
     int buffers_ = 1;  // buffers made so far

@@ -14,23 +14,29 @@
 
 namespace {
 
-constexpr const char *STDIN_NAME = "PIPE STDIN";
-
 int read_input(FILE *stream, const char *name, Plot *plot)
 {
     return (plot->flags & FLAG_BINARY) ? read_binary_file(stream, name, plot)
                                        : read_ascii_file(stream, name, plot);
 }
 
-[[noreturn]] void trouble(const char *name)
+// A directory opens for reading but has no data stream to read; it is
+// refused like a file that cannot be opened.
+bool is_directory(FILE *stream)
+{
+    struct stat st;
+    return fstat(fileno(stream), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+void input_trouble(const char *name)
 {
     fprintf(stderr, "lumigraf ERROR: Having trouble interpeting file %s\n", name);
     exit(1);
 }
 
-// Whether standard input is read; prints the usage text and the prompt when
-// typed data is asked for.
-bool want_stdin(const Plot *plot, int argc, const char *program_name, bool named_files)
+bool stdin_is_read(const Plot *plot, int argc, const char *program_name, bool named_files)
 {
     if (plot->flags & FLAG_NO_PIPE)
         return false;
@@ -47,36 +53,34 @@ bool want_stdin(const Plot *plot, int argc, const char *program_name, bool named
     return true;
 }
 
-// A directory opens for reading but has no data stream to read; it is
-// refused like a file that cannot be opened.
-bool is_directory(FILE *stream)
+FILE *open_input_file(const char *name)
 {
-    struct stat st;
-    return fstat(fileno(stream), &st) == 0 && S_ISDIR(st.st_mode);
+    FILE *stream = fopen(name, "r");
+    if (stream && is_directory(stream)) {
+        fclose(stream);
+        stream = nullptr;
+    }
+    // An open that failed for want of memory is a failed allocation, not a file that cannot be opened.
+    LG_CHECK(NULL != stream || errno != ENOMEM);
+    if (!stream) {
+        fprintf(stderr, "lumigraf ERROR: can't open file: %s\n", name);
+        exit(1);
+    }
+    return stream;
 }
-
-}  // namespace
 
 void read_in_data(Plot *plot, int argc, const char *program_name)
 {
     bool named_files = false;
     for (char **name = plot->infiles; name && *name; ++name) {
         named_files = true;
-        FILE *stream = fopen(*name, "r");
-        if (stream && is_directory(stream)) {
-            fclose(stream);
-            stream = nullptr;
-        }
-        if (!stream) {
-            fprintf(stderr, "lumigraf ERROR: can't open file: %s\n", *name);
-            exit(1);
-        }
+        FILE *stream = open_input_file(*name);
         if (read_input(stream, *name, plot))
-            trouble(*name);
+            input_trouble(*name);
         fclose(stream);
     }
-    if (want_stdin(plot, argc, program_name, named_files) && read_input(stdin, STDIN_NAME, plot))
-        trouble(STDIN_NAME);
+    if (stdin_is_read(plot, argc, program_name, named_files) && read_input(stdin, STDIN_NAME, plot))
+        input_trouble(STDIN_NAME);
     if (plot->dim == 0) {
         fprintf(stderr, "lumigraf ERROR: I've got no data to plot. Where is the data?\n");
         exit(1);

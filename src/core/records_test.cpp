@@ -5,6 +5,12 @@
 
 #include "core_records.h"
 
+#include <atomic>
+#include <csignal>
+#include <new>
+#include <stdexcept>
+#include <thread>
+
 TEST(Records, FlagValues)
 {
     constexpr int flags[] = {FLAG_SAME_SCALE, FLAG_PIPE,         FLAG_BINARY,  FLAG_VERBOSE,
@@ -58,4 +64,55 @@ TEST(RecordsDeathTest, CheckedAllocationsNameTheirCall)
     line = __LINE__ + 1;
     EXPECT_DEATH(some = LG_REALLOC(some, huge), "records_test.cpp:" + std::to_string(line) +
                                                     ": .*: Assertion `NULL != realloc\\(some, sizeof\\(\\*some\\) \\* \\(huge\\)\\)' failed.");
+}
+
+namespace {
+
+template <class E>
+void throw_one()
+{
+    throw E("thrown");
+}
+void throw_bad_alloc()
+{
+    throw std::bad_alloc();
+}
+
+// Lets what f throws leave the main thread, past the test's own catching.
+void uncaught(void (*f)()) noexcept
+{
+    f();
+}
+
+// Four threads throw std::bad_array_new_length at the same moment.
+void four_threads_fail_at_once()
+{
+    std::atomic<int> ready{0};
+    auto fail = [&] {
+        ++ready;
+        while (ready < 4) {
+        }
+        throw std::bad_array_new_length();
+    };
+    std::thread a(fail), b(fail), c(fail), d(fail);
+    a.join();
+}
+
+}  // namespace
+
+// An allocation of the standard library that fails throws std::bad_alloc;
+// when it leaves a thread, the main thread or another, the process ends
+// through the same report, and only one report is printed when several
+// threads fail at once.
+TEST(RecordsDeathTest, AFailedAllocationOfTheStandardLibraryEndsThroughTheReport)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string one_report = "^[a-z_]+: check\\.cpp:[0-9]+: operator new: "
+                                   "Assertion `NULL != ::operator new\\(size\\)' failed\\.\n$";
+    EXPECT_EXIT(uncaught(throw_bad_alloc), testing::KilledBySignal(SIGABRT), one_report);
+    EXPECT_EXIT(std::thread(throw_bad_alloc).join(), testing::KilledBySignal(SIGABRT), one_report);
+    EXPECT_EXIT(four_threads_fail_at_once(), testing::KilledBySignal(SIGABRT), one_report);
+    // Other exceptions still end with the runtime's own words.
+    EXPECT_DEATH(uncaught(throw_one<std::runtime_error>), "terminate called after throwing an instance of "
+                                                          "'std::runtime_error'");
 }

@@ -20,6 +20,7 @@
 #include "show_function_values.h"
 #include "show_point_values.h"
 #include "show_true_function_values.h"
+#include "watch_view.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ void do_plotbuttomPress(Win *win, Plot *plot, XEvent *event)
 
 void handle_next_event(Win *win, Plot *plot, XEvent *event)
 {
-    XPeekEvent(win->display, event);
+    peek_next_event(win, plot, event);
     if (event->xany.window != win->window) {
         XtInputMask pending = XtAppPending(win->app_context);
         if (pending)

@@ -508,6 +508,26 @@ Pixmap create_screen_pixmap(Win *win, unsigned width, unsigned height)
                                  static_cast<unsigned>(DefaultDepth(dpy, win->screen)));
 }
 
+bool paints_plainly(Display *dpy, GC gc)
+{
+    return plain_gc(dpy, gc);
+}
+
+void send_plot_requests(Display *dpy, Drawable d, GC gc, const PlotRequests &r)
+{
+    submit(dpy, d, gc, r);
+}
+
+bool backing_pixmap_shows(unsigned width, unsigned height)
+{
+    return init && w == width && h == height;
+}
+
+void forget_backing_pixmap()
+{
+    w = h = 0;
+}
+
 void drop_queued(Win *win, long mask)
 {
     XEvent dropped;

@@ -7,6 +7,7 @@
 // unchanged size are answered by a copy.
 #pragma once
 
+#include "plot_batch.h"
 #include "records.h"
 
 // Draws every plot into drawable (the plot window, or a pixmap of its size)
@@ -70,3 +71,18 @@ void drop_queued(Win *win, long mask);
 // dropped and the plot redrawn once; draw_plot reads the window's size
 // itself, so a resize dropped here is still honoured.
 void redraw_after_burst(Win *win, Plot *plot);
+
+// Whether the default way of drawing lines and points is in force in gc, so
+// that a pixel painted twice in one colour is the same as painted once and a
+// vertical line paints exactly the rows between its ends.
+bool paints_plainly(Display *dpy, GC gc);
+// Sends one plot's requests to drawable d, in the colour they name.
+void send_plot_requests(Display *dpy, Drawable d, GC gc, const PlotRequests &r);
+
+// For the live view (--watch), which adds the segments of new rows to the
+// backing pixmap itself: whether the backing pixmap holds the complete
+// drawing of the unzoomed plot at width x height, and forgetting that it
+// does once the picture it holds is no longer the plot's (the scales
+// changed), so that the next unzoomed draw_plot draws anew.
+bool backing_pixmap_shows(unsigned width, unsigned height);
+void forget_backing_pixmap();

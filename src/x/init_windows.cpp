@@ -4,7 +4,8 @@
 // its event mask, the default GC with the "fixed" font, and the foreground
 // and background pixels. The values window is made hidden (values_window.h);
 // closing the main window from the window manager ends the program as Quit
-// does.
+// does. The file name field keeps to one line: a file name never holds a
+// line break.
 #include "init_windows.h"
 
 #include "draw_plot.h"
@@ -100,6 +101,53 @@ const MenuButton menu_buttons[] = {
     {"savebutton", " Save XPM ", &Win::save_button, save_callback},
 };
 
+// The file name field holds one line. The keys that break a line in a text
+// widget insert nothing there. A line break that comes in otherwise (pasted,
+// yanked, typed after Ctrl-Q) is cut off with all that follows it once the
+// change that brought it is complete: the text widget must not be changed
+// in the middle of its own change, so the cut waits for the toolkit's next
+// turn (a timeout of 0). A save takes the first line in any case.
+constexpr char one_line_keys[] = "<Key>Return: no-op()\n"
+                                 ":<Key>KP_Enter: no-op()\n"
+                                 "<Key>Linefeed: no-op()\n"
+                                 "c<Key>J: no-op()\n"
+                                 "c<Key>M: no-op()\n"
+                                 "c<Key>O: no-op()";
+
+// A cut of the field is waiting for the toolkit.
+bool cut_pending = false;
+
+void cut_after_first_line(XtPointer client_data, XtIntervalId *)
+{
+    cut_pending = false;
+    Widget field = static_cast<Win *>(client_data)->save_filename;
+    String text = nullptr;
+    XtVaGetValues(field, XtNstring, &text, nullptr);
+    if (!text)
+        return;
+    const XawTextPosition keep = static_cast<XawTextPosition>(first_line(text).size());
+    const XawTextPosition end = XawTextLastPosition(field);
+    if (keep < end) {
+        XawTextBlock nothing{0, 0, nullptr, FMT8BIT};
+        XawTextReplace(field, keep, end, &nothing);
+    }
+}
+
+// The callback of the field's text source, called at every change.
+void name_changed(Widget, XtPointer client_data, XtPointer)
+{
+    if (cut_pending)
+        return;
+    cut_pending = true;
+    XtAppAddTimeOut(static_cast<Win *>(client_data)->app_context, 0, cut_after_first_line, client_data);
+}
+
+void keep_name_to_one_line(Win *win)
+{
+    XtOverrideTranslations(win->save_filename, XtParseTranslationTable(one_line_keys));
+    XtAddCallback(XawTextGetSource(win->save_filename), XtNcallback, name_changed, win);
+}
+
 // Creates the button row and the plot area; returns the Quit button's cursor.
 Cursor create_menu(Win *win)
 {
@@ -118,6 +166,7 @@ Cursor create_menu(Win *win)
         XtNfromHoriz, left, XtNleft, XawChainLeft, XtNright, XawChainRight,
         XtNstring, "lg0.xpm", XtNresizable, True, XtNresize, XawtextResizeWidth,
         XtNdisplayCaret, True, XtNeditType, XawtextEdit, nullptr);
+    keep_name_to_one_line(win);
     win->save_count = 0;
     win->plot_widget = XtVaCreateManagedWidget("plot", simpleWidgetClass, win->manager,
         XtNfromVert, win->menu, XtNleft, XawChainLeft, XtNright, XawChainRight,

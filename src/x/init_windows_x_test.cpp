@@ -2,9 +2,15 @@
 // buttons worked with real pointer input on a private X server.
 #include <gtest/gtest.h>
 
+#include "run_program.h"
 #include "shown_windows.h"
 
+#include <X11/keysym.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
+#include <set>
 
 TEST(Windows, NamesTitlesAndIconNamesForFiles)
 {
@@ -266,4 +272,110 @@ TEST(QuitButtonDeathTest, EndsWithStatusZero)
             do_event_loop(&s.win, &tp.plot);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+namespace {
+
+std::string text_of(Widget w)
+{
+    String text = nullptr;
+    XtVaGetValues(w, XtNstring, &text, nullptr);
+    return text ? text : "";
+}
+
+std::set<std::string> names_in(const std::string &dir)
+{
+    std::set<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(dir))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+// The program's windows with a folder of their own for the saved files.
+struct NameField {
+    TestPlot tp{{count(10), count(10)}, {{0, 1}}, for_windows()};
+    Shown s{&tp.plot};
+    Widget field = s.win.save_filename;
+    std::string dir = make_temp_dir();
+
+    NameField()
+    {
+        EXPECT_EQ(chdir(dir.c_str()), 0);
+        move_pointer(s.look, XtWindow(field), 5, 5);
+    }
+    // Sets the field's text with the caret at caret.
+    void set(const char *text, XawTextPosition caret)
+    {
+        XtVaSetValues(field, XtNstring, text, nullptr);
+        XawTextSetInsertionPoint(field, caret);
+    }
+    // Lets the toolkit handle what has reached the program, timeouts too,
+    // until the field holds text.
+    bool wait_for(const std::string &text)
+    {
+        return wait_until([&] {
+            XSync(s.win.display, False);
+            while (XtAppPending(s.win.app_context))
+                XtAppProcessEvent(s.win.app_context, XtIMAll);
+            return text_of(field) == text;
+        });
+    }
+    void save()
+    {
+        s.click(s.win.save_button, &tp.plot);
+        move_pointer(s.look, XtWindow(field), 5, 5);
+    }
+};
+
+}  // namespace
+
+// A file name is one line: Return and the other keys that break a line in a
+// text widget insert nothing in the file name field.
+TEST(SaveNameField, KeysThatBreakALineInsertNothing)
+{
+    NameField n;
+    const struct {
+        const char *name;
+        KeySym key;
+        bool control;
+    } keys[] = {
+        {"Return", XK_Return, false}, {"KP_Enter", XK_KP_Enter, false}, {"Linefeed", XK_Linefeed, false},
+        {"Ctrl-J", XK_j, true},       {"Ctrl-M", XK_m, true},           {"Ctrl-O", XK_o, true},
+    };
+    for (const auto &k : keys) {
+        n.set("myplot.xpm", 2);
+        type_key(n.s.look, k.key, k.control);
+        type_key(n.s.look, XK_z);
+        EXPECT_TRUE(n.wait_for("myzplot.xpm")) << k.name << ": " << text_of(n.field);
+    }
+    // Typed, Return, Save XPM: the file is named as typed.
+    n.set("", 0);
+    type_text(n.s.look, "myplot.xpm");
+    type_key(n.s.look, XK_Return);
+    ASSERT_TRUE(n.wait_for("myplot.xpm")) << text_of(n.field);
+    n.save();
+    EXPECT_EQ(names_in(n.dir), std::set<std::string>{"myplot.xpm"});
+    EXPECT_EQ(text_of(n.field), "myplot.xpm");
+}
+
+// A line break that comes in otherwise ends the name: what follows it is cut
+// off, and a save takes the first line.
+TEST(SaveNameField, ALineBreakPastedOrQuotedEndsTheName)
+{
+    NameField n;
+    // Pasted with the middle button from the cut buffer (no selection is owned).
+    XSetSelectionOwner(n.s.look, XA_PRIMARY, None, CurrentTime);
+    XStoreBytes(n.s.look, "abc\ndef", 7);
+    n.set("my.xpm", 2);
+    click_button(n.s.look, 2);
+    EXPECT_TRUE(n.wait_for("myabc")) << text_of(n.field);
+    n.save();
+    EXPECT_EQ(names_in(n.dir), std::set<std::string>{"myabc"});
+    // Typed after Ctrl-Q, which inserts the next key's character as it is.
+    n.set("lg.xpm", 2);
+    type_key(n.s.look, XK_q, true);
+    type_key(n.s.look, XK_Return);
+    EXPECT_TRUE(n.wait_for("lg")) << text_of(n.field);
+    n.save();
+    EXPECT_EQ(names_in(n.dir), (std::set<std::string>{"myabc", "lg"}));
 }

@@ -6,6 +6,7 @@
 #include "scale_plot.h"
 #include "view.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,6 +17,20 @@ namespace {
 const ReadOutKind *known[FIGURE_SLOTS] = {};
 // The repaint count when each read-out's figure was last drawn.
 unsigned long drawn_at[FIGURE_SLOTS] = {};
+
+// The search cursors made so far: each entry the x and the y cursors of one
+// read-out.
+constexpr int CURSOR_SETS = 4;
+Data ***cursor_x[CURSOR_SETS] = {}, ***cursor_y[CURSOR_SETS] = {};
+int cursor_sets = 0;
+
+// The record of a block at the index that `record` had in the block `old`,
+// which the block has replaced.
+Data *moved(Data *record, const Data *old, Data *block)
+{
+    const uintptr_t bytes = reinterpret_cast<uintptr_t>(record) - reinterpret_cast<uintptr_t>(old);
+    return block + bytes / sizeof(Data);
+}
 
 // Whether the figure of the read-out in slot, whose flag is *shown, is still
 // on the screen; a repaint since it was drawn clears the flag.
@@ -89,6 +104,24 @@ void start_cursors(Plot *plot, Data **&dx, Data **&dy)
         dx[p] = plot->start[plot->zoom_level][p][0];
         dy[p] = plot->start[plot->zoom_level][p][1];
     }
+    LG_CHECK(cursor_sets < CURSOR_SETS);
+    cursor_x[cursor_sets] = &dx;
+    cursor_y[cursor_sets] = &dy;
+    ++cursor_sets;
+}
+
+void records_moved(const Plot *plot, Data *const *old_data)
+{
+    for (int s = 0; s < cursor_sets; ++s)
+        for (int p = 0; p < plot->num_plots; ++p) {
+            const int fx = plot->list[p][0], fy = plot->list[p][1];
+            Data *&x = (*cursor_x[s])[p];
+            Data *&y = (*cursor_y[s])[p];
+            if (old_data[fx] != plot->data[fx])
+                x = moved(x, old_data[fx], plot->data[fx]);
+            if (old_data[fy] != plot->data[fy])
+                y = moved(y, old_data[fy], plot->data[fy]);
+        }
 }
 
 namespace {
@@ -145,6 +178,16 @@ void erase_figure(Win *win, const ReadOutKind &r, unsigned width, unsigned heigh
             xor_row(win, *r.row, width, height);
     }
     *r.shown = 0;
+}
+
+void xor_figures_again(Win *win, unsigned width, unsigned height)
+{
+    for (const ReadOutKind *r : known)
+        if (r && figure_on_screen(r->slot, r->shown)) {
+            xor_column(win, *r->column, width, height);
+            if (r->row)
+                xor_row(win, *r->row, width, height);
+        }
 }
 
 void run_read_out(Win *win, Plot *plot, const ReadOutKind &r, unsigned button)

@@ -31,6 +31,10 @@ std::string phase_text(const Plot *plot, int p);
 // array, from the first record to the last of the x field (both fields of a
 // plot hold as many).
 void start_cursors(Plot *plot, Data **&dx, Data **&dy);
+// The blocks of the fields moved (the live view grew them): every cursor
+// made so far is moved to the record of its index in its field's block now.
+// old_data[f] is the block field f had before.
+void records_moved(const Plot *plot, Data *const *old_data);
 // Moves the cursor pair of plot p (*dx in the x field, *dy in the y field, at
 // the same index) to the last record whose x is at most X, or to the first
 // record when X lies below all of them. The x field must increase.
@@ -85,3 +89,9 @@ void run_read_out(Win *win, Plot *plot, const ReadOutKind &r, unsigned button);
 // drawn again where it lies inside the width x height window. Then clears
 // the flag.
 void erase_figure(Win *win, const ReadOutKind &r, unsigned width, unsigned height);
+
+// Draws every figure still on the screen once more, in the width x height
+// window, leaving the flags as they are: the live view (--watch) does it
+// before and after it draws new segments onto the window, so that the
+// figures stay on top and are erased as they were drawn.
+void xor_figures_again(Win *win, unsigned width, unsigned height);

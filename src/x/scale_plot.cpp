@@ -1,9 +1,12 @@
 // Window scaling: the plot window's size, and the scale and shift factors
 // that map every plot's data into it. The factors are recomputed only when
-// the window's size changes.
+// the window's size changes, or, in the live view, when the bounds it scales
+// level 0 to have grown and level 0 is in view.
 #include "scale_plot.h"
 
 #include "look.h"
+
+#include <vector>
 
 namespace {
 
@@ -18,17 +21,46 @@ unsigned remembered_width = 0, remembered_height = 0;
 // The plot window's size when scale_plot last recomputed the factors.
 unsigned oldwidth = 0, oldheight = 0;
 
+// The live view's bounds of each field (null: the fields' min and max), the
+// copy of them that the factors were last computed from, and whether they
+// changed since.
+const double *live_lo = nullptr, *live_hi = nullptr;
+std::vector<double> used_lo, used_hi;
+bool live_changed = false;
+
+// The bounds of field f that the factors are computed from.
+double low(const Plot *plot, int f)
+{
+    return live_lo ? used_lo[static_cast<size_t>(f)] : plot->min[f];
+}
+double high(const Plot *plot, int f)
+{
+    return live_hi ? used_hi[static_cast<size_t>(f)] : plot->max[f];
+}
+
+// At level 0 the factors take in the live view's bounds as they are now; a
+// zoomed view keeps those it was zoomed with, so that its levels keep
+// showing the same data also when the window is resized.
+void take_live_bounds(const Plot *plot)
+{
+    if (!live_lo || plot->zoom_level != 0)
+        return;
+    used_lo.assign(live_lo, live_lo + plot->dim);
+    used_hi.assign(live_hi, live_hi + plot->dim);
+    live_changed = false;
+}
+
 // The range over all plots of field k (0 for x, 1 for y) of each plot, in
 // plot order; a later plot moves a bound only when it lies strictly beyond.
 Range common_range(const Plot *plot, int k)
 {
-    Range r{plot->min[plot->list[0][k]], plot->max[plot->list[0][k]]};
+    Range r{low(plot, plot->list[0][k]), high(plot, plot->list[0][k])};
     for (int i = 1; i < plot->num_plots; i++) {
         const int field = plot->list[i][k];
-        if (plot->min[field] < r.lo)
-            r.lo = plot->min[field];
-        if (plot->max[field] > r.hi)
-            r.hi = plot->max[field];
+        if (low(plot, field) < r.lo)
+            r.lo = low(plot, field);
+        if (high(plot, field) > r.hi)
+            r.hi = high(plot, field);
     }
     // An empty common range gains 1 at the top.
     if (r.lo == r.hi)
@@ -42,7 +74,7 @@ Range common_range(const Plot *plot, int k)
 Range own_range(const Plot *plot, int i, int k)
 {
     const int field = plot->list[i][k];
-    Range r{plot->min[field], plot->max[field]};
+    Range r{low(plot, field), high(plot, field)};
     if (r.lo == r.hi) {
         r.lo -= plot->num_plots - i;
         r.hi += i + 1;
@@ -62,6 +94,29 @@ void set_y_factors(Plot *plot, int i, Range r, double H)
 {
     plot->scale[i][1] = H / (r.lo - r.hi);
     plot->shift[i][1] = -plot->scale[i][1] * r.hi;
+}
+
+// The per-plot factors and those of level 0, for a window of W x H.
+void set_factors(Plot *plot, unsigned W, unsigned H)
+{
+    const double w = W, h = H;
+    if (plot->flags & FLAG_SAME_SCALE) {
+        const Range x = common_range(plot, 0), y = common_range(plot, 1);
+        for (int i = 0; i < plot->num_plots; i++) {
+            set_x_factors(plot, i, x, w);
+            set_y_factors(plot, i, y, h);
+        }
+    } else {
+        for (int i = 0; i < plot->num_plots; i++) {
+            set_x_factors(plot, i, own_range(plot, i, 0), w);
+            set_y_factors(plot, i, own_range(plot, i, 1), h);
+        }
+    }
+
+    plot->z_scale[0][0] = LEVEL0_FILL;
+    plot->z_scale[0][1] = LEVEL0_FILL;
+    plot->z_shift[0][0] = w * (1 - LEVEL0_FILL) / 2;
+    plot->z_shift[0][1] = h * (1 - LEVEL0_FILL) / 2;
 }
 
 }  // namespace
@@ -84,29 +139,13 @@ int scale_to_size(Plot *plot, unsigned W, unsigned H, unsigned *oldwidth, unsign
     if (W == *oldwidth && H == *oldheight)
         return 0;
 
-    const double w = W, h = H;
-    if (plot->flags & FLAG_SAME_SCALE) {
-        const Range x = common_range(plot, 0), y = common_range(plot, 1);
-        for (int i = 0; i < plot->num_plots; i++) {
-            set_x_factors(plot, i, x, w);
-            set_y_factors(plot, i, y, h);
-        }
-    } else {
-        for (int i = 0; i < plot->num_plots; i++) {
-            set_x_factors(plot, i, own_range(plot, i, 0), w);
-            set_y_factors(plot, i, own_range(plot, i, 1), h);
-        }
-    }
-
-    plot->z_scale[0][0] = LEVEL0_FILL;
-    plot->z_scale[0][1] = LEVEL0_FILL;
-    plot->z_shift[0][0] = w * (1 - LEVEL0_FILL) / 2;
-    plot->z_shift[0][1] = h * (1 - LEVEL0_FILL) / 2;
+    take_live_bounds(plot);
+    set_factors(plot, W, H);
 
     // The deeper levels keep showing the same part of the data: their shifts
     // are in pixels and follow the new size, their scales are relative.
     if (*oldwidth != 0 && *oldheight != 0) {
-        const double fx = w / *oldwidth, fy = h / *oldheight;
+        const double fx = static_cast<double>(W) / *oldwidth, fy = static_cast<double>(H) / *oldheight;
         for (int L = 1; L <= plot->zoom_level; L++) {
             plot->z_shift[L][0] *= fx;
             plot->z_shift[L][1] *= fy;
@@ -121,5 +160,28 @@ int scale_to_size(Plot *plot, unsigned W, unsigned H, unsigned *oldwidth, unsign
 void scale_plot(Win *win, Plot *plot, unsigned *width, unsigned *height)
 {
     get_window_size(win->display, win->window, width, height);
-    scale_to_size(plot, *width, *height, &oldwidth, &oldheight);
+    if (scale_to_size(plot, *width, *height, &oldwidth, &oldheight) == 0 && live_changed && plot->zoom_level == 0) {
+        take_live_bounds(plot);
+        set_factors(plot, *width, *height);
+    }
+}
+
+void scale_to_bounds(const Plot *plot, const double *lo, const double *hi)
+{
+    live_lo = lo;
+    live_hi = hi;
+    used_lo.assign(lo, lo + plot->dim);
+    used_hi.assign(hi, hi + plot->dim);
+    live_changed = false;
+}
+
+void scale_bounds_changed()
+{
+    live_changed = true;
+}
+
+void scaled_size(unsigned *width, unsigned *height)
+{
+    *width = oldwidth;
+    *height = oldheight;
 }

@@ -27,3 +27,16 @@ void scale_plot(Win *win, Plot *plot, unsigned *width, unsigned *height);
 // W and H as the old size and returns 1; otherwise changes nothing and
 // returns 0.
 int scale_to_size(Plot *plot, unsigned W, unsigned H, unsigned *oldwidth, unsigned *oldheight);
+
+// The live view (--watch) scales level 0 to bounds of its own, lo[f] and
+// hi[f] for field f, which it widens by steps as rows come; when it starts
+// they are those the factors in force were computed from. From then on the
+// factors are computed from them instead of the fields' min and max; a
+// zoomed view keeps the bounds it was zoomed with, also when the window is
+// resized, so that it keeps showing the same data.
+void scale_to_bounds(const Plot *plot, const double *lo, const double *hi);
+// The bounds given to scale_to_bounds changed: the next scale_plot at level 0
+// recomputes the factors, at an unchanged size too.
+void scale_bounds_changed();
+// The size the factors were last computed for (0 x 0 before the first time).
+void scaled_size(unsigned *width, unsigned *height);

@@ -8,14 +8,17 @@
 #include <X11/StringDefs.h>
 #include <X11/Xaw/AsciiText.h>
 #include <X11/Xaw/Form.h>
+#include <X11/Xaw/TextSink.h>
 #include <X11/Xaw/Viewport.h>
 
 #include <cstdlib>
 
 namespace {
 
-// The text a value line starts with; it gives the line its initial width.
-const std::string value_blanks(83, ' ');
+// The text a value line starts with, 83 blanks; it gives the line its
+// initial width. A character array, so that nothing is allocated before main.
+constexpr char value_blanks[] = "                                                                                   ";
+static_assert(sizeof value_blanks == 83 + 1);
 
 // The box of the values window, which holds one text widget per plot.
 Widget value_box = nullptr;
@@ -39,7 +42,7 @@ void make_value_lines(Win *win, Plot *plot)
         above = win->valueWig[i] = XtVaCreateManagedWidget("value", asciiTextWidgetClass, box,
             XtNfromVert, above, XtNleft, XawChainLeft, XtNright, XawChainLeft,
             XtNtop, XawChainTop, XtNbottom, XawChainTop,
-            XtNstring, value_blanks.c_str(), XtNborderWidth, 0, XtNresizable, True,
+            XtNstring, value_blanks, XtNborderWidth, 0, XtNresizable, True,
             XtNresize, XawtextResizeWidth, XtNdisplayCaret, False, nullptr);
     }
     // clang-format on
@@ -83,13 +86,18 @@ void set_value_text(Win *win, int p, const std::string &text)
     XtVaSetValues(w, XtNstring, text.c_str(), nullptr);
     // A new string does not make the text widget grow to it, so the line
     // would be cut at the widget's first width; it is widened to the text.
-    XFontStruct *font = nullptr;
+    // The width is the one the widget's own sink gives the text as it shows
+    // it: a control byte takes several characters there (^A, \202).
+    Widget sink = nullptr;
     Position left = 0, right = 0;
     Dimension width = 0;
-    XtVaGetValues(w, XtNfont, &font, XtNleftMargin, &left, XtNrightMargin, &right, XtNwidth, &width, nullptr);
-    if (!font)
+    XtVaGetValues(w, XtNtextSink, &sink, XtNleftMargin, &left, XtNrightMargin, &right, XtNwidth, &width, nullptr);
+    if (!sink)
         return;
-    int needed = XTextWidth(font, text.c_str(), static_cast<int>(text.size())) + left + right;
+    int shown = 0, height = 0;
+    XawTextPosition end = 0;
+    XawTextSinkFindDistance(sink, 0, left, static_cast<XawTextPosition>(text.size()), &shown, &end, &height);
+    const long needed = long{shown} + left + right;
     if (needed > width && needed <= 32767)
         XtVaSetValues(w, XtNwidth, static_cast<Dimension>(needed), nullptr);
 }

@@ -17,6 +17,7 @@
 #include "xserver.h"
 
 #include <X11/StringDefs.h>
+#include <X11/Xaw/AsciiText.h>
 
 #include <cstdio>
 
@@ -122,6 +123,57 @@ TEST_F(ProgramWindows, ReadOutShowsTheValuesWindowInTheLineColours)
         XtVaGetValues(win.valueWig[p], XtNwidth, &width, nullptr);
         std::string line = text(p);
         EXPECT_GE(width, XTextWidth(win.font, line.c_str(), static_cast<int>(line.size()))) << p;
+    }
+}
+
+namespace {
+
+// A line as the text widget shows it: a byte below 32 as ^ and a letter, 127
+// as ^?, a byte from 128 to 159 as a backslash and three octal digits.
+std::string as_shown(const std::string &text)
+{
+    std::string shown;
+    for (unsigned char c : text) {
+        if (c >= 128 && c < 160) {
+            char octal[8];
+            std::snprintf(octal, sizeof octal, "\\%03o", c);
+            shown += octal;
+        } else if (c < 32 || c == 127) {
+            shown += '^';
+            shown += c == 127 ? '?' : static_cast<char>(c | 64);
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return shown;
+}
+
+}  // namespace
+
+// Labels read from a file may hold bytes that the line shows as escapes of
+// several characters; the line is as wide as what it shows, with its end
+// " Y )".
+TEST_F(ProgramWindows, ALineIsWideEnoughForTheEscapesOfItsLabel)
+{
+    std::snprintf(plot->label[1], DATA_LABEL_SIZE + 1, "%14s", "ab\x82");
+    std::snprintf(plot->label[2], DATA_LABEL_SIZE + 1, "%s",
+                  "\x82\x83\x01\x9f\x7f\x90\x91"
+                  "c\x92\x93\x94\x95\x96\x97");
+    for (unsigned button : {1u, 3u}) {
+        click(button, column(0.5));
+        for (int p = 0; p < 2; ++p) {
+            const std::string shown = as_shown(text(p));
+            ASSERT_TRUE(shown.ends_with(" Y )")) << shown;
+            EXPECT_NE(shown.find(p == 0 ? "ab\\202 Y )" : "\\226\\227 Y )"), std::string::npos) << shown;
+            XFontStruct *font = nullptr;
+            Position left = 0, right = 0;
+            Dimension width = 0;
+            XtVaGetValues(win.valueWig[p], XtNfont, &font, XtNleftMargin, &left, XtNrightMargin, &right, XtNwidth,
+                          &width, nullptr);
+            ASSERT_NE(font, nullptr);
+            EXPECT_GE(width, XTextWidth(font, shown.c_str(), static_cast<int>(shown.size())) + left + right)
+                << button << " " << shown;
+        }
     }
 }
 

@@ -11,9 +11,14 @@
 
 #include <X11/StringDefs.h>
 #include <X11/xpm.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -39,6 +44,14 @@ protected:
         return text ? text : "";
     }
     static bool exists(const std::string &name) { return std::filesystem::exists(name); }
+    // The names in the test's folder.
+    std::set<std::string> folder() const
+    {
+        std::set<std::string> names;
+        for (const auto &e : std::filesystem::directory_iterator(dir))
+            names.insert(e.path().filename().string());
+        return names;
+    }
 
     // Saves and returns (result, standard output, standard error).
     std::tuple<int, std::string, std::string> save()
@@ -124,6 +137,122 @@ TEST_F(SaveXpm, DirectoryThatDoesNotExist)
     EXPECT_EQ(err, "lumigraf Warning: Can't write pixmap to file: lg2.xpm\n");
     EXPECT_EQ(field(), "lg2.xpm");
     EXPECT_EQ(f.win.save_count, 2);
+}
+
+namespace {
+
+// Files may grow to at most limit bytes while it lives, as on a disk that is
+// nearly full: a write beyond it fails (with the signal of the limit ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit l = old_;
+        l.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &l);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*old_handler_)(int) = nullptr;
+};
+
+}  // namespace
+
+// A save that cannot write the whole file gives the warning, leaves no file
+// behind and keeps a file of that name as it was.
+TEST_F(SaveXpm, AFileThatDoesNotFitLeavesNoFileAndAnEarlierOneWhole)
+{
+    set_field("my.xpm");
+    ASSERT_EQ(std::get<0>(save()), 0);
+    const std::string earlier = read_file("my.xpm");
+    ASSERT_GT(earlier.size(), 4096u);
+    for (const char *name : {"my.xpm", "new.xpm", "lg1.xpm"}) {
+        set_field(name);
+        std::tuple<int, std::string, std::string> result;
+        {
+            FileSizeLimit limit(earlier.size() / 2);
+            result = save();
+        }
+        EXPECT_EQ(result, std::make_tuple(-1, std::string(),
+                                          "lumigraf Warning: Can't write pixmap to file: " + std::string(name) + "\n"))
+            << name;
+        EXPECT_EQ(read_file("my.xpm"), earlier) << name;
+        EXPECT_EQ(folder(), std::set<std::string>{"my.xpm"}) << name;
+        EXPECT_EQ(f.win.save_count, 1) << name;
+        EXPECT_EQ(field(), name);
+    }
+    // With room again the save writes the whole file.
+    set_field("new.xpm");
+    EXPECT_EQ(std::get<0>(save()), 0);
+    std::string same_picture = earlier;
+    same_picture.replace(same_picture.find("my_xpm"), 6, "new_xpm");
+    EXPECT_EQ(read_file("new.xpm"), same_picture);
+    EXPECT_EQ(folder(), (std::set<std::string>{"my.xpm", "new.xpm"}));
+}
+
+namespace {
+
+// What a file compressed with gzip holds.
+std::string gunzipped(const std::string &path)
+{
+    std::string text;
+    FILE *p = popen(("gzip -dc '" + path + "'").c_str(), "r");
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;)
+        text.append(buffer, n);
+    pclose(p);
+    return text;
+}
+
+}  // namespace
+
+// The file holds what the XPM library's own writer puts into a file of that
+// name, compressed where the name asks for it.
+TEST_F(SaveXpm, TheFileIsTheOneTheXpmLibraryWrites)
+{
+    Display *d = f.win.display;
+    Pixmap picture = XCreatePixmap(d, RootWindow(d, f.win.screen), 37, 11, DefaultDepth(d, f.win.screen));
+    const unsigned long colours[] = {0x000000, 0xff0000, 0x00ff80, 0x123456, 0xffffff};
+    for (int i = 0; i < 5; ++i) {
+        XSetForeground(d, f.win.gc, colours[i]);
+        XFillRectangle(d, picture, f.win.gc, 7 * i, 0, 7, 11);
+        XDrawLine(d, picture, f.win.gc, 0, i, 36, 10 - i);
+    }
+    std::filesystem::create_directories("sub");
+    std::filesystem::create_directories("library/sub");
+    for (std::string name : {"lg0.xpm", "a-b.c.xpm", "sub/x.xpm", "noext", ".hidden.xpm", "p.xpm.gz"}) {
+        ASSERT_TRUE(write_xpm_file(d, picture, name)) << name;
+        const std::string reference = "library/" + name;
+        ASSERT_EQ(XpmWriteFileFromPixmap(d, reference.data(), picture, 0, nullptr), XpmSuccess) << name;
+        if (name.ends_with(".gz")) {
+            EXPECT_EQ(read_file(name).substr(0, 2), "\x1f\x8b");
+            EXPECT_NE(gunzipped(name), "");
+            EXPECT_EQ(gunzipped(name), gunzipped(reference));
+        } else {
+            EXPECT_EQ(read_file(name), read_file(reference)) << name;
+        }
+    }
+    XFreePixmap(d, picture);
+}
+
+// A name ending in .Z goes through compress; where there is none, the save
+// fails with the warning and leaves no file.
+TEST_F(SaveXpm, ACompressorThatCannotBeRunGivesTheWarning)
+{
+    set_field("p.xpm.Z");
+    const bool compress = access("/usr/bin/compress", X_OK) == 0;
+    auto [result, out, err] = save();
+    EXPECT_EQ(result, compress ? 0 : -1);
+    EXPECT_EQ(err, compress ? "" : "lumigraf Warning: Can't write pixmap to file: p.xpm.Z\n");
+    EXPECT_EQ(exists("p.xpm.Z"), compress);
 }
 
 TEST_F(SaveXpm, VerboseConfirmationGoesToStandardOutput)

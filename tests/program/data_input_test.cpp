@@ -8,12 +8,18 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "data_input.h"
 #include "run_program.h"
@@ -180,37 +186,15 @@ TEST(ProgramPrompt, UsageThenPromptThenTypedData)
     }
 }
 
-// Data typed at a terminal is read a line at a time: a bad line is
-// reported as soon as it is typed, before any end of input.
-TEST(ProgramTerminal, BadTypedLineIsReportedAtOnce)
+// Reads the program's standard error until it closes it, while its input
+// stays open: a program that waited for an end of input is killed at the
+// deadline. Returns what it wrote and its exit status.
+std::pair<std::string, int> verdict_without_end_of_input(pid_t pid, int err)
 {
-    int master, slave;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    int err[2];
-    ASSERT_EQ(pipe(err), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        dup2(slave, 0);
-        dup2(err[1], 2);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        close(master);
-        close(err[0]);
-        const std::string path = lumigraf_path();
-        execl(path.c_str(), "lumigraf", "-P", static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(slave);
-    close(err[1]);
-    const std::string typed = "1 2\n3 4\nx\n";
-    ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
-    // No end of input is ever sent; a reader that waited for one would be
-    // killed after the deadline.
     std::string text;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (;;) {
-        pollfd p{err[0], POLLIN, 0};
+        pollfd p{err, POLLIN, 0};
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
             ADD_FAILURE() << "no verdict without an end of input";
@@ -219,19 +203,162 @@ TEST(ProgramTerminal, BadTypedLineIsReportedAtOnce)
         if (poll(&p, 1, 500) <= 0)
             continue;
         char buf[4096];
-        const ssize_t n = read(err[0], buf, sizeof buf);
+        const ssize_t n = read(err, buf, sizeof buf);
         if (n <= 0)
             break;
         text.append(buf, static_cast<size_t>(n));
     }
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    close(err[0]);
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    close(err);
+    return {text, status};
+}
+
+// Starts the program with the arguments, `in` as its standard input and
+// its standard error into a pipe whose read end is returned in *err. The
+// caller's other descriptors are opened close-on-exec, so that the program
+// holds no write end of its own input.
+pid_t start_program(const std::vector<std::string> &args, int in, int *err)
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in, 0);
+        dup2(fds[1], 2);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        const std::string path = lumigraf_path();
+        std::vector<char *> argv{const_cast<char *>("lumigraf")};
+        for (const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(path.c_str(), argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    *err = fds[0];
+    return pid;
+}
+
+// Data typed at a terminal is read a line at a time: a bad line is
+// reported as soon as it is typed, before any end of input. Where no
+// pseudo-terminal can be had (a fresh root without /dev/pts) there is no
+// terminal to type at, and the test is skipped with the reason.
+TEST(ProgramTerminal, BadTypedLineIsReportedAtOnce)
+{
+    int master, slave;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        GTEST_SKIP() << "no pseudo-terminal can be had here (openpty: " << std::strerror(errno) << ")";
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    int err;
+    const pid_t pid = start_program({"-P"}, slave, &err);
+    ASSERT_GE(pid, 0);
+    close(slave);
+    const std::string typed = "1 2\n3 4\nx\n";
+    ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    // No end of input is ever sent.
+    const auto [text, status] = verdict_without_end_of_input(pid, err);
     close(master);
     EXPECT_EQ(text, "lumigraf ERROR: Error reading data in line number 3 in file: PIPE STDIN\n" + TROUBLE +
                         "PIPE STDIN\n");
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
 }
+
+// Data on a pipe or a FIFO whose writer holds it open is parsed as it
+// arrives: a bad line is reported as soon as it has arrived, before any end
+// of input, wherever it falls and however little comes before it.
+struct OpenPipeCase {
+    const char *name;
+    std::string text;     // written, and then the pipe is held open
+    std::string message;  // the reader's message; %s is the input's name
+};
+
+void PrintTo(const OpenPipeCase &c, std::ostream *os) { *os << c.name; }
+
+std::string numbered_rows(int n)
+{
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += std::to_string(i) + " " + std::to_string(2 * i) + "\n";
+    return s;
+}
+
+const OpenPipeCase open_pipe_cases[] = {
+    {"SecondLineBad", "1 2\nx y\n", "lumigraf ERROR: Error reading data in line number 2 in file: %s\n"},
+    {"FirstLineBad", "x y\n", "lumigraf ERROR: can't read any data from line number 1 from file: %s\nIs it binary data?\n"},
+    {"FirstLineEmpty", "\n",
+     "lumigraf ERROR: can't read any data from line number 1 (shown below) from file: %s\nIs it binary data?\n\n"},
+    {"BadLineAfterMegabytes", numbered_rows(200000) + "7\n",
+     "lumigraf ERROR: Error reading data in line number 200001 in file: %s\n"},
+};
+
+class ProgramOpenPipe : public testing::TestWithParam<OpenPipeCase> {
+protected:
+    // Writes the case's text into fd, which stays open, and checks the
+    // program's verdict.
+    void expect_verdict(pid_t pid, int err, int fd, const std::string &name)
+    {
+        const std::string &text = GetParam().text;
+        std::thread writer([&] {
+            // A program that ends early makes the writes fail, not the test.
+            sigset_t pipe_signal;
+            sigemptyset(&pipe_signal);
+            sigaddset(&pipe_signal, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+            for (size_t at = 0; at < text.size();) {
+                const ssize_t n = write(fd, text.data() + at, text.size() - at);
+                if (n <= 0)
+                    break;
+                at += static_cast<size_t>(n);
+            }
+        });
+        const auto [got, status] = verdict_without_end_of_input(pid, err);
+        writer.join();
+        close(fd);
+        std::string message = GetParam().message;
+        message.replace(message.find("%s"), 2, name);
+        EXPECT_EQ(got, message + TROUBLE + name + "\n");
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+    }
+};
+
+TEST_P(ProgramOpenPipe, BadLineOnStandardInputIsReportedAtOnce)
+{
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    int err;
+    const pid_t pid = start_program({"-P"}, fds[0], &err);
+    ASSERT_GE(pid, 0);
+    close(fds[0]);
+    expect_verdict(pid, err, fds[1], "PIPE STDIN");
+}
+
+TEST_P(ProgramOpenPipe, BadLineOnANamedFifoIsReportedAtOnce)
+{
+    const std::string dir = make_temp_dir();
+    const std::string fifo = dir + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int none = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int err;
+    const pid_t pid = start_program({"-N", fifo}, none, &err);
+    ASSERT_GE(pid, 0);
+    close(none);
+    // The program opens the FIFO; until then there is no reader to write to.
+    int fd = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(fd, 0);
+    fcntl(fd, F_SETFL, 0);
+    expect_verdict(pid, err, fd, fifo);
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramOpenPipe, testing::ValuesIn(open_pipe_cases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,9 +4,15 @@
 // input under a memory bound and a time limit and compares its standard
 // error exactly. These inputs all end before any window is needed.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include <cstdint>
 #include <cstring>
@@ -55,6 +61,14 @@ std::string repeated(const std::string &piece, size_t total_bytes)
     while (s.size() + piece.size() <= total_bytes)
         s += piece;
     return s;
+}
+
+// Standard error without the warnings AddressSanitizer gives of each
+// allocation it refuses, before the program sees the null pointer.
+std::string without_refusal_warnings(const std::string &err)
+{
+    return std::regex_replace(err, std::regex("==[0-9]+==WARNING: AddressSanitizer failed to allocate 0x[0-9a-f]+ bytes\n"),
+                              "");
 }
 
 struct HostileCase {
@@ -147,6 +161,184 @@ TEST_P(HostileInput, EndsWithAClearMessageAndStatus1)
 INSTANTIATE_TEST_SUITE_P(Inputs, HostileInput, testing::ValuesIn(hostile_cases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Input that is not text, and long lines. Nothing after a NUL byte on a
+// line can change what the line reads as, so a line of gigabytes of NULs
+// costs the memory of its text before them, and a line without a NUL a few
+// times its length: each run stays within a memory bound far below the
+// input's size and gives the line's verdict. An input is made of pieces of
+// text, each followed by a run of one byte; it is read from a regular file
+// (by position; a run of NULs is a hole of a sparse file) and from a FIFO
+// (as a stream), on every thread the machine gives.
+struct Piece {
+    std::string text;
+    char fill = '\0';
+    unsigned long long fill_bytes = 0;
+};
+
+struct LongLineCase {
+    const char *name;
+    std::vector<Piece> pieces;
+    std::vector<std::string> options;  // options before the file name
+    const char *expected_err;          // standard error; every %s is the file name
+    unsigned long long memory;         // the memory bound of the run
+};
+
+void PrintTo(const LongLineCase &c, std::ostream *os) { *os << c.name; }
+
+constexpr unsigned long long GiB = 1ull << 30;
+
+const char *const TROUBLE = "lumigraf ERROR: Having trouble interpeting file %s\n";
+
+// The first line of the inputs with long lines: the store's first room is
+// guessed from its length, so that a short one would have the store reserve
+// room for many short lines (far more than the long lines need).
+const std::string FIRST_LINE = "1.0000000000 2.0000000000\n";
+
+std::vector<Piece> long_numbers_in_a_row(int lines, unsigned long long digits)
+{
+    std::vector<Piece> pieces{{FIRST_LINE, '7', digits}};
+    for (int i = 1; i < lines; ++i)
+        pieces.push_back({" 1\n", '7', digits});
+    pieces.push_back({" 1\nx\n"});
+    return pieces;
+}
+
+const LongLineCase long_line_cases[] = {
+    {"NulsAsTheFirstLine", {{"", '\0', GiB}}, {},
+     "lumigraf ERROR: can't read any data from line number 1 (shown below) from file: %s\nIs it binary data?\n\n",
+     256 * MiB},
+    {"NulsInALaterLine", {{"1 2\n3 4", '\0', GiB}, {"\nx\n"}}, {},
+     "lumigraf ERROR: Error reading data in line number 3 in file: %s\n", 256 * MiB},
+    {"NulsInTheLabelLine", {{"a b", '\0', GiB}, {"\n1 2\nx\n"}}, {"-R"},
+     "lumigraf ERROR: Error reading data in line number 3 in file: %s\n", 256 * MiB},
+    {"NulsInASkippedLine", {{"", '\0', GiB}, {"\nx y\n"}}, {"-S", "1"},
+     "lumigraf ERROR: can't read any data from line number 2 from file: %s\nIs it binary data?\n", 256 * MiB},
+    {"HundredMegabyteWordInALaterLine", {{FIRST_LINE, 'x', 100000000}}, {},
+     "lumigraf ERROR: Error reading data in line number 2 in file: %s\n", 512 * MiB},
+    {"FiftyMegabyteNumbersInARow", long_numbers_in_a_row(6, 50000000), {},
+     "lumigraf ERROR: Error reading data in line number 8 in file: %s\n", 512 * MiB},
+};
+
+// Writes the pieces to a regular file.
+void write_pieces(const std::string &path, const std::vector<Piece> &pieces)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    const std::string run(1 << 20, 'x');
+    off_t at = 0;
+    for (const Piece &p : pieces) {
+        ASSERT_EQ(pwrite(fd, p.text.data(), p.text.size(), at), static_cast<ssize_t>(p.text.size()));
+        at += static_cast<off_t>(p.text.size());
+        const std::string fill(run.size(), p.fill);
+        for (unsigned long long left = p.fill_bytes; left > 0 && p.fill != '\0';) {
+            const size_t n = static_cast<size_t>(std::min<unsigned long long>(left, fill.size()));
+            ASSERT_EQ(pwrite(fd, fill.data(), n, at), static_cast<ssize_t>(n));
+            at += static_cast<off_t>(n);
+            left -= n;
+        }
+        if (p.fill == '\0')
+            at += static_cast<off_t>(p.fill_bytes);
+    }
+    ASSERT_EQ(ftruncate(fd, at), 0);
+    close(fd);
+}
+
+// Writes the pieces into a FIFO once a reader has opened it, until the
+// reader goes away or they are written.
+void feed_fifo(const std::string &path, const std::vector<Piece> &pieces)
+{
+    // A reader that goes away makes the writes fail rather than raise SIGPIPE.
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+    int fd = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((fd = open(path.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (fd < 0)
+        return;
+    fcntl(fd, F_SETFL, 0);
+    const auto put = [&](const char *p, size_t n) {
+        for (size_t done = 0; done < n;) {
+            const ssize_t w = write(fd, p + done, n - done);
+            if (w <= 0)
+                return false;
+            done += static_cast<size_t>(w);
+        }
+        return true;
+    };
+    const std::string run(1 << 20, '\0');
+    for (const Piece &p : pieces) {
+        if (!put(p.text.data(), p.text.size()))
+            break;
+        const std::string fill(run.size(), p.fill);
+        bool ok = true;
+        for (unsigned long long left = p.fill_bytes; left > 0 && ok;) {
+            const size_t n = static_cast<size_t>(std::min<unsigned long long>(left, fill.size()));
+            ok = put(fill.data(), n);
+            left -= n;
+        }
+        if (!ok)
+            break;
+    }
+    close(fd);
+}
+
+class LongLines : public testing::TestWithParam<LongLineCase> {
+protected:
+    void TearDown() override
+    {
+        if (!dir_.empty())
+            [[maybe_unused]] int rc = std::system(("rm -rf '" + dir_ + "'").c_str());
+    }
+
+    RunResult run(const std::string &path) const
+    {
+        const LongLineCase &c = GetParam();
+        RunOptions o;
+        o.args = {"-N"};
+        o.args.insert(o.args.end(), c.options.begin(), c.options.end());
+        o.args.push_back(path);
+        o.timeout = 60 * build_slowness();
+        limit_memory(o, c.memory);
+        return run_lumigraf(o);
+    }
+
+    void expect_verdict(const RunResult &r, const std::string &path) const
+    {
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, 1);
+        // The store's first guess of room may be refused; it then grows as
+        // the rows come.
+        EXPECT_EQ(without_refusal_warnings(r.err), with_name(std::string(GetParam().expected_err) + TROUBLE, path));
+    }
+
+    std::string dir_ = make_temp_dir();
+};
+
+TEST_P(LongLines, FromAFileWithinTheMemoryBound)
+{
+    const std::string path = dir_ + "/input";
+    write_pieces(path, GetParam().pieces);
+    expect_verdict(run(path), path);
+}
+
+TEST_P(LongLines, FromAFifoWithinTheMemoryBound)
+{
+    const std::string path = dir_ + "/fifo";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    std::thread writer([&] { feed_fifo(path, GetParam().pieces); });
+    const RunResult r = run(path);
+    writer.join();
+    expect_verdict(r, path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, LongLines, testing::ValuesIn(long_line_cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // A directory opens for reading but holds no data stream: it is refused as
 // a file that cannot be opened, in either input format.
 TEST(HostileInputDirectory, IsRefusedAsAFileThatCannotBeOpened)
@@ -184,10 +376,7 @@ TEST(AllocationFailure, EndsWithTheReportNamingTheFailedExpression)
     const RunResult r = run_lumigraf(o);
     std::remove(path.c_str());
     rmdir(dir.c_str());
-    // AddressSanitizer warns of each allocation it refuses before the
-    // program sees the null pointer.
-    const std::string err = std::regex_replace(
-        r.err, std::regex("==[0-9]+==WARNING: AddressSanitizer failed to allocate 0x[0-9a-f]+ bytes\n"), "");
+    const std::string err = without_refusal_warnings(r.err);
     EXPECT_EQ(r.signal, SIGABRT);
     EXPECT_TRUE(std::regex_match(err, std::regex("lumigraf: [a-z_]+\\.cpp:[0-9]+: [^:]+: "
                                                    "Assertion `NULL != .+' failed\\.\n")))

@@ -8,6 +8,9 @@ void limit_memory(RunOptions &options, unsigned long long bytes)
 {
     if (!built_with_asan()) {
         options.address_space_limit = bytes;
+        // Each thread's own malloc arena reserves 64 MB of address space that
+        // it never uses; one arena keeps the bound on what the program holds.
+        options.env.emplace_back("MALLOC_ARENA_MAX", "1");
         return;
     }
     const char *inherited = std::getenv("ASAN_OPTIONS");

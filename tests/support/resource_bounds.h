@@ -4,6 +4,8 @@
 // shadow memory, so under it the bound is its own: single allocations above
 // the limit fail as they would under RLIMIT_AS, and a resident size above
 // the limit (plus the sanitizer's own overhead) ends the run with a report.
+// The normal build keeps malloc to one arena, whose address space is the
+// memory it holds.
 #pragma once
 
 #include "run_program.h"

@@ -91,7 +91,7 @@ pid_t spawn(const RunOptions &o, const std::string &dir)
     if (pid < 0)
         throw std::runtime_error("fork failed");
     if (pid == 0) {
-        int in = open(in_path.c_str(), O_RDONLY);
+        int in = o.stdin_fd >= 0 ? o.stdin_fd : open(in_path.c_str(), O_RDONLY);
         int out = open((dir + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int err = open((dir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || out < 0 || err < 0)

@@ -25,6 +25,7 @@ struct RunResult {
 struct RunOptions {
     std::vector<std::string> args;                  // arguments after the program name
     std::optional<std::string> stdin_data;          // bytes on standard input; none: /dev/null
+    int stdin_fd = -1;                              // or this descriptor (a pipe's read end) as standard input
     std::vector<std::pair<std::string, std::string>> env;  // variables to set (empty value: unset)
     std::string argv0;                              // the name the program is invoked by
     std::string cwd;                                // working directory, empty for the current one

@@ -1,9 +1,11 @@
 // Xvfb management and X helpers for the tests.
 #include "xserver.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -89,7 +91,7 @@ bool wait_until(const std::function<bool()> &cond, double timeout_seconds)
     return true;
 }
 
-static std::string wm_name(Display *dpy, Window w)
+std::string wm_name(Display *dpy, Window w)
 {
     char *name = nullptr;
     std::string s;
@@ -116,6 +118,11 @@ static int ignore_error(Display *, XErrorEvent *) { return 0; }
 
 Window find_window_by_name(Display *dpy, const std::string &name)
 {
+    return find_window_named(dpy, [&](const std::string &n) { return n == name; });
+}
+
+Window find_window_named(Display *dpy, const std::function<bool(const std::string &)> &matches)
+{
     // Level by level from the root: a window manager puts each top-level
     // window into a frame of its own, a level further down.
     XSync(dpy, False);
@@ -134,7 +141,7 @@ Window find_window_by_name(Display *dpy, const std::string &name)
                 XFree(children);
         }
         for (size_t i = 0; i < next.size() && !found; ++i)
-            if (wm_name(dpy, next[i]) == name)
+            if (matches(wm_name(dpy, next[i])))
                 found = next[i];
         level = std::move(next);
     }
@@ -254,6 +261,54 @@ void click_button(Display *dpy, unsigned button)
 {
     press_button(dpy, button);
     release_button(dpy, button);
+}
+
+// The key that gives keysym key, mapping a key that has no keysym to it when
+// none does.
+static KeyCode key_for(Display *dpy, KeySym key)
+{
+    if (KeyCode code = XKeysymToKeycode(dpy, key))
+        return code;
+    int min = 0, max = 0, per = 0;
+    XDisplayKeycodes(dpy, &min, &max);
+    KeySym *syms = XGetKeyboardMapping(dpy, static_cast<KeyCode>(min), max - min + 1, &per);
+    KeyCode spare = 0;
+    for (int code = max; code >= min && !spare; --code) {
+        bool empty = true;
+        for (int i = 0; i < per; ++i)
+            empty = empty && syms[(code - min) * per + i] == NoSymbol;
+        if (empty)
+            spare = static_cast<KeyCode>(code);
+    }
+    XFree(syms);
+    if (spare) {
+        XChangeKeyboardMapping(dpy, spare, 1, &key, 1);
+        XSync(dpy, False);
+    }
+    return spare;
+}
+
+void type_key(Display *dpy, unsigned long key, bool control)
+{
+    const KeyCode code = key_for(dpy, key);
+    const bool shift = XkbKeycodeToKeysym(dpy, code, 0, 0) != key && XkbKeycodeToKeysym(dpy, code, 0, 1) == key;
+    const KeyCode modifiers[] = {control ? XKeysymToKeycode(dpy, XK_Control_L) : KeyCode{0},
+                                 shift ? XKeysymToKeycode(dpy, XK_Shift_L) : KeyCode{0}};
+    for (KeyCode m : modifiers)
+        if (m)
+            XTestFakeKeyEvent(dpy, m, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+    for (KeyCode m : modifiers)
+        if (m)
+            XTestFakeKeyEvent(dpy, m, False, CurrentTime);
+    XSync(dpy, False);
+}
+
+void type_text(Display *dpy, const std::string &text)
+{
+    for (unsigned char c : text)
+        type_key(dpy, c);
 }
 
 void click_window(Display *dpy, Window w)

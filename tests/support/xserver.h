@@ -41,6 +41,10 @@ std::string icon_name(Display *dpy, Window w);
 // The top-level window whose WM_NAME is exactly name (0 when there is none),
 // also inside a window manager's frame.
 Window find_window_by_name(Display *dpy, const std::string &name);
+// The same for the first top-level window whose WM_NAME matches.
+Window find_window_named(Display *dpy, const std::function<bool(const std::string &)> &matches);
+// The WM_NAME of window w (empty when it has none).
+std::string wm_name(Display *dpy, Window w);
 // The first descendant of top whose WM_NAME or class name is name, searched
 // through the widget windows' WM_CLASS instance names (0 when none).
 Window find_child_by_instance(Display *dpy, Window top, const std::string &instance);
@@ -68,6 +72,12 @@ void release_button(Display *dpy, unsigned button);
 void click_button(Display *dpy, unsigned button);
 // Clicks the middle of window w with button 1.
 void click_window(Display *dpy, Window w);
+// Presses and releases the key of keysym key, with Control held when control
+// is set and Shift where the keysym needs it; a keysym that no key has is
+// given to a spare key first.
+void type_key(Display *dpy, unsigned long key, bool control = false);
+// Types each character of text (Latin-1 characters, their keysyms).
+void type_text(Display *dpy, const std::string &text);
 // A drag with a button in window w, as a person makes it: press at (x0, y0),
 // a move half way, a move to (x1, y1), release.
 void drag(Display *dpy, Window w, unsigned button, int x0, int y0, int x1, int y1);

@@ -1,0 +1,327 @@
+// The live view's reading of one input against the readers: fed in pieces
+// of any size, an input gives the rows, the verdicts and the messages that
+// the reader gives for the whole input, except that a bad data line ends
+// the rows there (with the live view's line after the reader's message)
+// instead of the reading, and that an input of a single row is kept. An
+// input that has not ended gives the rows of its complete lines, and a
+// function plot's x that stops increasing ends the rows with the plot
+// check's message.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "data_input.h"
+#include "read_ascii_file.h"
+#include "read_binary_file.h"
+#include "test_plot.h"
+#include "watch_input.h"
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+const std::string BAD_LINE = "lumigraf ERROR: Error reading data in line number ";
+const std::string REPORT = "lumigraf Info: read in (";
+const std::string SINGLE =
+    "lumigraf ERROR: There is just a single point in this file. Lumigraf can't plot a single point.\n";
+
+struct InputCase {
+    const char *what;
+    std::string input;
+    int flags = 0;  // FLAG_BINARY, FLAG_READ_LABELS, FLAG_LABELS_GIVEN, FLAG_VERBOSE
+    int skip = 0;
+};
+
+std::string binary(int fields, const std::vector<double> &values, const std::string &tail = "")
+{
+    return binary_input(fields, values) + tail;
+}
+
+const InputCase cases[] = {
+    {"two lines", "1 2\n3 4\n"},
+    {"last line without line feed", "1 2\n3 4"},
+    {"commas, tabs and separators around", " \t1,, 2 ,\n\t3  4\t\n5,6"},
+    {"extra tokens ignored", "1 2\n3 4 5\n6 7 junk\n"},
+    {"tokens read as sscanf reads them", "1 2\n12.5kg 5e2abc\n0x1p3 -inf\nnan +7\n.5 -.25e-3\n"},
+    {"carriage returns end lines as part of tokens", "1 2\r\n3 4\r\n"},
+    {"a NUL ends a line early", std::string("1 2\n3 4\0 junk\n5 6\n", 18)},
+    {"a long line", "1 2\n" + std::string(100000, ' ') + "3 4\n"},
+    {"three spaces at the end", "1 2\n3 4\n   "},
+    {"an empty line at the end with a line feed", "1 2\n3 4\n\n"},
+    {"a blank line in the middle", "1 2\n\n3 4\n"},
+    {"too few tokens", "1 2\n3 4\n5\n7 8\n"},
+    {"a word among the values", "1 2\n3 x\n"},
+    {"one line", "1 2\n"},
+    {"one value a line", "5\n6\n7\n"},
+    {"empty input", ""},
+    {"first line blank", "\n1 2\n"},
+    {"column names", "x y\n1 2\n"},
+    {"labels with -R", "x y\n1 2\n3 4\n", FLAG_READ_LABELS | FLAG_VERBOSE},
+    {"labels given and -R", "x y\n1 2\n3 4\n", FLAG_READ_LABELS | FLAG_LABELS_GIVEN | FLAG_VERBOSE},
+    {"bad first line after labels", "a b\nfoo 2\n", FLAG_READ_LABELS},
+    {"skipped lines", "junk\nmore junk\n1 2\n3 4\n", FLAG_VERBOSE, 2},
+    {"every line skipped", "1 2\n3 4\n", 0, 2},
+    {"skipping past the end", "1 2\n", FLAG_READ_LABELS, 4},
+    {"bad line after skipped lines and labels", "s\nx y\n1 2\n3 4\n5 q\n", FLAG_READ_LABELS, 1},
+    {"binary: three records", binary(2, {1, 2, 3, 4, 5, 6}), FLAG_BINARY | FLAG_VERBOSE},
+    {"binary: bytes after the last record", binary(2, {1, 2, 3, 4}, "12345"), FLAG_BINARY},
+    {"binary: skipped records", binary(2, {9, 9, 1, 2, 3, 4}), FLAG_BINARY | FLAG_VERBOSE, 1},
+    {"binary: fewer records than skipped", binary(2, {1, 2, 3, 4, 5, 6}), FLAG_BINARY, 5},
+    {"binary: one record", binary(2, {1, 2}), FLAG_BINARY},
+    {"binary: no whole first record", binary(3, {1, 2}, "1234"), FLAG_BINARY},
+    {"binary: field count of 0", binary(0, {}, "12345678"), FLAG_BINARY},
+    {"binary: three bytes", "abc", FLAG_BINARY},
+    {"binary: NaN values", binary(1, {NaN, 1, NaN}), FLAG_BINARY},
+};
+
+// Ways of handing an input over: in pieces of this many bytes.
+const size_t piece_sizes[] = {1, 2, 7, 4096};
+
+WatchInputSetup setup_of(const InputCase &c)
+{
+    return {"in",
+            (c.flags & FLAG_BINARY) != 0,
+            c.skip,
+            (c.flags & FLAG_READ_LABELS) != 0,
+            (c.flags & FLAG_LABELS_GIVEN) != 0,
+            (c.flags & FLAG_VERBOSE) != 0};
+}
+
+// What the live view's reading gave: its rows field by field, its state and
+// its messages.
+struct Watched {
+    std::vector<std::vector<double>> fields;
+    WatchInput::State state;
+    std::string err;
+};
+
+void feed(WatchInput &in, const std::string &bytes, size_t piece)
+{
+    for (size_t at = 0; at < bytes.size(); at += piece)
+        in.add(bytes.data() + at, std::min(piece, bytes.size() - at));
+}
+
+// The rows of an input, the first and those taken, field by field.
+std::vector<std::vector<double>> rows_of(WatchInput &in)
+{
+    std::vector<std::vector<double>> fields(static_cast<size_t>(in.fields()));
+    if (!in.head_done())
+        return fields;
+    for (int k = 0; k < in.fields(); ++k)
+        fields[static_cast<size_t>(k)].push_back(in.first_row()[k]);
+    const Buffer<double> &t = in.taken();
+    for (size_t i = 0; i < t.size; ++i)
+        fields[i % static_cast<size_t>(in.fields())].push_back(t[i]);
+    return fields;
+}
+
+Watched watch(const InputCase &c, size_t piece, bool ended, std::vector<IncreaseRule> rules = {})
+{
+    Watched w;
+    WatchInput in(setup_of(c));
+    w.err = capture_stderr([&] {
+        feed(in, c.input, piece);
+        in.give_rules(rules);
+        if (ended)
+            in.end();
+    });
+    w.fields = rows_of(in);
+    w.state = in.state();
+    return w;
+}
+
+// What a reader gave for the whole input.
+struct Read {
+    int status;
+    std::string err;
+    std::vector<std::vector<double>> fields;
+};
+
+Read read_whole(const InputCase &c, const std::string &input)
+{
+    TestPlot box;
+    box.plot.flags = c.flags;
+    box.plot.skip_lines = c.skip;
+    Reading r = read_with((c.flags & FLAG_BINARY) ? read_binary_file : read_ascii_file, &box.plot, input, false);
+    Read out{r.status, r.err, {}};
+    for (int i = 0; r.status == 0 && i < box.plot.dim; ++i)
+        out.fields.push_back(field_values(box.plot, i));
+    return out;
+}
+
+// The messages without the report at the end of a read and the single-point
+// message, which the live view does not give.
+std::string without_end_messages(std::string err)
+{
+    const size_t report = err.find(REPORT);
+    if (report != std::string::npos)
+        err.erase(report, err.find('\n', report) + 1 - report);
+    const size_t single = err.find(SINGLE);
+    if (single != std::string::npos)
+        err.erase(single, SINGLE.size());
+    return err;
+}
+
+void expect_same_rows(const std::vector<std::vector<double>> &a, const std::vector<std::vector<double>> &b,
+                      const std::string &what)
+{
+    ASSERT_EQ(a.size(), b.size()) << what;
+    for (size_t k = 0; k < a.size(); ++k) {
+        ASSERT_EQ(a[k].size(), b[k].size()) << what << ", field " << k;
+        for (size_t i = 0; i < a[k].size(); ++i)
+            EXPECT_TRUE(same_bits(a[k][i], b[k][i])) << what << ", field " << k << " row " << i;
+    }
+}
+
+// The lines before the first data line.
+long lines_before(const InputCase &c)
+{
+    return c.skip + ((c.flags & FLAG_READ_LABELS) && !(c.flags & FLAG_BINARY) ? 1 : 0);
+}
+
+// The input up to the start of line n (counting from 1).
+std::string up_to_line(const std::string &input, long n)
+{
+    size_t at = 0;
+    for (long line = 1; line < n; ++line)
+        at = input.find('\n', at) + 1;
+    return input.substr(0, at);
+}
+
+class EndedInput : public testing::TestWithParam<InputCase> {};
+
+TEST_P(EndedInput, GivesTheReadersRowsVerdictsAndMessages)
+{
+    const InputCase &c = GetParam();
+    const Read whole = read_whole(c, c.input);
+    for (size_t piece : piece_sizes) {
+        const std::string what = std::string(c.what) + ", pieces of " + std::to_string(piece);
+        const Watched w = watch(c, piece, true);
+        const size_t bad = whole.err.find(BAD_LINE);
+        if (whole.status == 0 || whole.err.find(SINGLE) != std::string::npos) {
+            EXPECT_EQ(w.state, WatchInput::State::ENDED) << what;
+            EXPECT_EQ(w.err, without_end_messages(whole.err)) << what;
+            if (whole.status == 0)
+                expect_same_rows(w.fields, whole.fields, what);
+            else
+                for (const std::vector<double> &f : w.fields)
+                    EXPECT_EQ(f.size(), 1u) << what;
+        } else if (bad != std::string::npos) {
+            // The rows before the bad line are kept, as a read of the input
+            // up to that line gives them.
+            const long line = std::stol(whole.err.substr(bad + BAD_LINE.size()));
+            EXPECT_EQ(w.state, WatchInput::State::STOPPED) << what;
+            EXPECT_EQ(w.err, whole.err + "lumigraf WARNING: no longer reading in from line number " +
+                                 std::to_string(line) + " on\n")
+                << what;
+            const Read before = read_whole(c, up_to_line(c.input, line));
+            if (before.status == 0)
+                expect_same_rows(w.fields, before.fields, what);
+            else
+                EXPECT_EQ(w.fields[0].size(), static_cast<size_t>(line - lines_before(c) - 1)) << what;
+        } else {
+            EXPECT_EQ(w.state, WatchInput::State::FAILED) << what;
+            EXPECT_EQ(w.err, whole.err) << what;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndedInput, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<InputCase> &i) { return case_name_of(i.param.what); });
+
+// Before its end an input gives the rows of its complete lines (records),
+// as a read of the input up to its last line feed gives them, and waits for
+// the rest; taken here from the cases that such a read reads whole.
+TEST(WatchInput, BeforeItsEndGivesTheCompleteLines)
+{
+    int checked = 0;
+    for (const InputCase &c : cases) {
+        const bool binary = c.flags & FLAG_BINARY;
+        const std::string complete = binary ? c.input : c.input.substr(0, c.input.rfind('\n') + 1);
+        const Read read = read_whole(c, complete);
+        if (read.status != 0)
+            continue;
+        ++checked;
+        for (size_t piece : piece_sizes) {
+            const std::string what = std::string(c.what) + ", pieces of " + std::to_string(piece);
+            const Watched w = watch(c, piece, false);
+            EXPECT_EQ(w.state, WatchInput::State::ROWS) << what;
+            expect_same_rows(w.fields, read.fields, what);
+        }
+    }
+    EXPECT_GE(checked, 15);
+}
+
+TEST(WatchInput, HeadWaitsForItsLinesThenRowsWaitForTheRules)
+{
+    WatchInput in({"in", false, 1, true, false, false});
+    in.add("skipped\nx ", 10);
+    EXPECT_EQ(in.state(), WatchInput::State::HEAD);
+    in.add("y\n1 2", 5);
+    EXPECT_EQ(in.state(), WatchInput::State::HEAD);
+    in.add("\n3 4\n", 5);
+    ASSERT_EQ(in.state(), WatchInput::State::ROWS);
+    EXPECT_EQ(in.fields(), 2);
+    EXPECT_EQ(in.label_line(), "x y");
+    EXPECT_EQ(in.rows(), 1u);
+    in.give_rules({});
+    EXPECT_EQ(in.rows(), 2u);
+    in.add("5 6", 3);
+    EXPECT_EQ(in.rows(), 2u);
+    in.end();
+    EXPECT_EQ(in.rows(), 3u);
+    EXPECT_EQ(in.state(), WatchInput::State::ENDED);
+}
+
+// The rows stop at the first that does not increase the x of a function
+// plot, with the plot check's message for the value before it, and the line
+// that was not taken; a comparison with a NaN counts as an increase.
+struct IncreaseCase {
+    const char *what;
+    std::string input;
+    std::vector<IncreaseRule> rules;
+    size_t rows;
+    std::string err;
+};
+
+std::string not_increasing(const char *label, int plot, long value, long line)
+{
+    return std::string("lumigraf ERROR: The data in field ") + label + " , plot number " + std::to_string(plot) +
+           ", value number " + std::to_string(value) +
+           " did not increase for the previous value.\nSo you can't use function plot.\n"
+           "Try a phase plot, option -p to see what ya got.\n"
+           "lumigraf WARNING: no longer reading in from line number " +
+           std::to_string(line) + " on\n";
+}
+
+const IncreaseCase increase_cases[] = {
+    {"increasing throughout", "1 5\n2 4\n3 3\n", {{0, 1, "x"}}, 3, ""},
+    {"equal values", "1 5\n2 4\n2 3\n4 4\n", {{0, 1, "x"}}, 2, not_increasing("x", 1, 2, 3)},
+    {"a drop in the second field",
+     "5 1\n4 2\n3 2\n",
+     {{1, 2, "     field-1"}},
+     2,
+     not_increasing("     field-1", 2, 2, 3)},
+    {"the first of two plots that fails", "1 1\n2 0\n", {{1, 3, "b"}, {0, 1, "a"}}, 1, not_increasing("b", 3, 1, 2)},
+    {"NaN counts as an increase", "1 1\nnan 2\n0 3\n", {{0, 1, "x"}}, 3, ""},
+    {"no rules", "3 1\n2 1\n1 1\n", {}, 3, ""},
+};
+
+class Increase : public testing::TestWithParam<IncreaseCase> {};
+
+TEST_P(Increase, RowsStopWhereXStopsIncreasing)
+{
+    const IncreaseCase &c = GetParam();
+    for (size_t piece : piece_sizes) {
+        const Watched w = watch({c.what, c.input}, piece, true, c.rules);
+        EXPECT_EQ(w.fields[0].size(), c.rows) << piece;
+        EXPECT_EQ(w.err, c.err) << piece;
+        EXPECT_EQ(w.state, c.err.empty() ? WatchInput::State::ENDED : WatchInput::State::STOPPED) << piece;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Increase, testing::ValuesIn(increase_cases),
+                         [](const testing::TestParamInfo<IncreaseCase> &i) { return case_name_of(i.param.what); });
+
+}  // namespace

@@ -1,0 +1,166 @@
+// The live view's store: rows appended to the fields of their input, shown
+// once every input joined with it has them, with the counts, bounds, zoom
+// ranges and counting field a start on the rows shown gives; and the rule by
+// which the bounds of level 0 grow.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "add_count_field.h"
+#include "add_plots_list.h"
+#include "data_input.h"
+#include "get_options.h"
+#include "malloc_scale_and_stuff.h"
+#include "test_plot.h"
+#include "watch_store.h"
+
+namespace {
+
+constexpr double INF = std::numeric_limits<double>::infinity();
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+struct GrowCase {
+    const char *what;
+    double min, max;  // the data
+    double lo, hi;    // the range before
+    bool changed;
+    double new_lo, new_hi;
+};
+
+const GrowCase grow_cases[] = {
+    {"data inside", 2, 8, 0, 10, false, 0, 10},
+    {"data on the bounds", 0, 10, 0, 10, false, 0, 10},
+    {"above: half the new span more", 0, 14, 0, 10, true, 0, 21},
+    {"below: half the new span less", -4, 10, 0, 10, true, -11, 10},
+    {"both sides", -2, 12, 0, 10, true, -9, 19},
+    {"from an empty range", 5, 6, 5, 5, true, 5, 6.5},
+    {"a side that would not be finite: the data's bound", 0, 1.5e308, 0, 10, true, 0, 1.5e308},
+    {"an infinite bound", 0, INF, 0, 10, true, 0, INF},
+    {"NaN bounds never move", NaN, NaN, 0, 10, false, 0, 10},
+};
+
+class GrowRange : public testing::TestWithParam<GrowCase> {};
+
+TEST_P(GrowRange, GrowsTheSidesThatTheDataPass)
+{
+    const GrowCase &c = GetParam();
+    double lo = c.lo, hi = c.hi;
+    EXPECT_EQ(grow_range(c.min, c.max, &lo, &hi), c.changed);
+    EXPECT_EQ(lo, c.new_lo);
+    EXPECT_EQ(hi, c.new_hi);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GrowRange, testing::ValuesIn(grow_cases),
+                         [](const testing::TestParamInfo<GrowCase> &i) { return case_name_of(i.param.what); });
+
+// A steadily growing range is rescaled about log1.5 of its growth times.
+TEST(GrowRange, RareRescalesForASteadyGrowth)
+{
+    double lo = 0, hi = 1;
+    int rescales = 0;
+    for (int max = 2; max <= 1000000; ++max)
+        rescales += grow_range(0, max, &lo, &hi);
+    EXPECT_LE(rescales, 36);
+    EXPECT_GE(hi, 1000000);
+}
+
+std::vector<double> values(const Plot &p, int f)
+{
+    return std::vector<double>(&p.data[f][0].value, &p.data[f][0].value + p.num_points[f]);
+}
+
+// Two inputs joined by the default plots: each shows the rows both have.
+TEST(WatchStore, JoinedInputsShowTheRowsBothHave)
+{
+    TestPlot t;
+    Plot &p = t.plot;
+    const double first_a[] = {0, 10}, first_b[] = {5};
+    add_first_row(&p, 2, first_a);
+    add_first_row(&p, 1, first_b);
+    make_default_plots_list(&p);
+    malloc_scale_and_stuff(&p);
+    const int first[] = {0, 2}, fields[] = {2, 1};
+    watch_store_begin(&p, 2, first, fields);
+    const double a[] = {1, 11, 2, 12, 3, 9};
+    watch_store_append(&p, 0, a, 3);
+    unsigned long prior[2];
+    EXPECT_FALSE(watch_store_show(&p, prior));
+    EXPECT_EQ(p.num_points[0], 1u);
+    const double b[] = {6, 4, 7, 8};
+    watch_store_append(&p, 1, b, 4);
+    ASSERT_TRUE(watch_store_show(&p, prior));
+    EXPECT_EQ(prior[0], 1u);
+    EXPECT_EQ(prior[1], 1u);
+    for (int f = 0; f < 3; ++f)
+        EXPECT_EQ(p.num_points[f], 4u) << f;
+    EXPECT_EQ(values(p, 0), (std::vector<double>{0, 1, 2, 3}));
+    EXPECT_EQ(values(p, 1), (std::vector<double>{10, 11, 12, 9}));
+    EXPECT_EQ(values(p, 2), (std::vector<double>{5, 6, 4, 7}));
+    EXPECT_EQ(p.min[1], 9);
+    EXPECT_EQ(p.max[1], 12);
+    EXPECT_EQ(p.min[2], 4);
+    EXPECT_EQ(p.max[2], 7);
+    EXPECT_EQ(watch_rows_shown(0), 4u);
+    EXPECT_EQ(watch_rows_shown(1), 4u);
+    // Every zoom level's range is the fields' whole range.
+    for (int L = 0; L < p.num_zoom; ++L)
+        for (int i = 0; i < p.num_plots; ++i)
+            for (int k = 0; k < 2; ++k) {
+                EXPECT_EQ(p.start[L][i][k], &p.data[p.list[i][k]][0]);
+                EXPECT_EQ(p.end[L][i][k], &p.data[p.list[i][k]][3]);
+            }
+    // The bounds of level 0 take in the shown rows, by steps.
+    EXPECT_TRUE(grow_scaled_bounds(&p));
+    EXPECT_EQ(scaled_high()[1], 13.5);
+    EXPECT_EQ(scaled_low()[1], 7.5);
+    EXPECT_FALSE(grow_scaled_bounds(&p));
+    EXPECT_TRUE(scale_to_data_bounds(&p));
+    EXPECT_EQ(scaled_high()[1], 12);
+}
+
+// Inputs that no plot joins grow each at its own pace.
+TEST(WatchStore, InputsNotJoinedGrowApart)
+{
+    TestPlot t;
+    Plot &p = t.plot;
+    const double first_a[] = {0, 1}, first_b[] = {0, 2};
+    add_first_row(&p, 2, first_a);
+    add_first_row(&p, 2, first_b);
+    ASSERT_EQ(add_plots_list(&p, "1 0 3 2", 0), 0);
+    malloc_scale_and_stuff(&p);
+    const int first[] = {0, 2}, fields[] = {2, 2};
+    watch_store_begin(&p, 2, first, fields);
+    const double a[] = {1, 1, 2, 1, 3, 1};
+    watch_store_append(&p, 0, a, 3);
+    EXPECT_TRUE(watch_store_show(&p, nullptr));
+    EXPECT_EQ(p.num_points[0], 4u);
+    EXPECT_EQ(p.num_points[2], 1u);
+}
+
+// A single field's counting field grows with it.
+TEST(WatchStore, CountingFieldGrowsWithItsField)
+{
+    TestPlot t;
+    Plot &p = t.plot;
+    const double first[] = {7};
+    add_first_row(&p, 1, first);
+    add_count_field(&p, 1);
+    ASSERT_EQ(add_plots_list(&p, "0 1", p.flags), 0);
+    malloc_scale_and_stuff(&p);
+    const int first_field[] = {0}, fields[] = {1};
+    watch_store_begin(&p, 1, first_field, fields);
+    std::vector<double> rows;
+    for (int i = 0; i < 5000; ++i)
+        rows.push_back(std::sin(i));
+    watch_store_append(&p, 0, rows.data(), rows.size());
+    ASSERT_TRUE(watch_store_show(&p, nullptr));
+    ASSERT_EQ(p.num_points[1], 5001u);
+    for (size_t i = 0; i < 5001; ++i)
+        ASSERT_EQ(p.data[1][i].value, static_cast<double>(i));
+    EXPECT_EQ(p.min[1], 0);
+    EXPECT_EQ(p.max[1], 5000);
+    EXPECT_EQ(p.num_points[0], 5001u);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// A file written whole or not at all: on a disk without room for it (a file
+// size limit stands in for a full disk), through a compressor, over an
+// earlier file, through links and into things that are not plain files.
+#include <gtest/gtest.h>
+
+#include "run_program.h"
+#include "write_whole_file.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+namespace {
+
+// Files may grow to at most limit bytes while it lives, as on a disk that is
+// nearly full: a write beyond it fails (with the signal of the limit
+// ignored), in this process and in the programs it starts.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit l = old_;
+        l.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &l);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*old_handler_)(int) = nullptr;
+};
+
+class Umask {
+public:
+    explicit Umask(mode_t mask) : old_(umask(mask)) {}
+    ~Umask() { umask(old_); }
+
+private:
+    mode_t old_;
+};
+
+std::set<std::string> names_in(const std::string &dir)
+{
+    std::set<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(dir))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+mode_t mode_of(const std::string &path)
+{
+    struct stat st {};
+    stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+// Bytes that do not repeat in short stretches, so that a compressor keeps
+// most of their size.
+std::string some_bytes(size_t n)
+{
+    std::string s(n, '\0');
+    unsigned x = 12345;
+    for (char &c : s) {
+        x = x * 1103515245 + 12345;
+        c = static_cast<char>(x >> 16);
+    }
+    return s;
+}
+
+// What a file compressed with gzip holds.
+std::string gunzipped(const std::string &path)
+{
+    std::string text;
+    FILE *p = popen(("gzip -dc '" + path + "'").c_str(), "r");
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;)
+        text.append(buffer, n);
+    pclose(p);
+    return text;
+}
+
+const FileFilter gzip{"/bin/gzip", "-q"};
+
+class WholeFile : public ::testing::Test {
+protected:
+    std::string dir = make_temp_dir();
+    std::string path(const std::string &name) const { return dir + "/" + name; }
+    const std::string bytes = some_bytes(100000);
+};
+
+}  // namespace
+
+TEST_F(WholeFile, ANewFileGetsTheModeOfAPlainCreate)
+{
+    Umask mask(027);
+    ASSERT_TRUE(write_whole_file(path("a.xpm"), bytes));
+    EXPECT_EQ(read_file(path("a.xpm")), bytes);
+    EXPECT_EQ(mode_of(path("a.xpm")), 0640u);
+    EXPECT_EQ(names_in(dir), std::set<std::string>{"a.xpm"});
+}
+
+TEST_F(WholeFile, AnEarlierFileIsReplacedAndKeepsItsMode)
+{
+    write_file(path("a.xpm"), "earlier");
+    chmod(path("a.xpm").c_str(), 0604);
+    ASSERT_TRUE(write_whole_file(path("a.xpm"), bytes));
+    EXPECT_EQ(read_file(path("a.xpm")), bytes);
+    EXPECT_EQ(mode_of(path("a.xpm")), 0604u);
+    EXPECT_EQ(names_in(dir), std::set<std::string>{"a.xpm"});
+}
+
+// Whether the bytes go in plainly or through a compressor, a file that does
+// not fit leaves nothing behind, and an earlier file stays whole.
+TEST_F(WholeFile, AFileThatDoesNotFitLeavesNoFileAndAnEarlierOneWhole)
+{
+    write_file(path("old.xpm"), "earlier");
+    for (const FileFilter *filter : {static_cast<const FileFilter *>(nullptr), &gzip}) {
+        for (const char *name : {"old.xpm", "new.xpm"}) {
+            {
+                FileSizeLimit limit(bytes.size() / 2);
+                EXPECT_FALSE(write_whole_file(path(name), bytes, filter)) << name;
+            }
+            EXPECT_EQ(read_file(path("old.xpm")), "earlier") << name;
+            EXPECT_EQ(names_in(dir), std::set<std::string>{"old.xpm"}) << name;
+        }
+    }
+}
+
+TEST_F(WholeFile, ACompressorWritesTheFile)
+{
+    ASSERT_TRUE(write_whole_file(path("a.xpm.gz"), bytes, &gzip));
+    EXPECT_EQ(gunzipped(path("a.xpm.gz")), bytes);
+    EXPECT_EQ(names_in(dir), std::set<std::string>{"a.xpm.gz"});
+}
+
+TEST_F(WholeFile, ACompressorThatFailsOrIsMissingLeavesNoFile)
+{
+    write_file(path("old.xpm"), "earlier");
+    const FileFilter failing{"/bin/false", nullptr};
+    const FileFilter missing{"/nonexistent/compress", nullptr};
+    for (const FileFilter *filter : {&failing, &missing}) {
+        EXPECT_FALSE(write_whole_file(path("old.xpm"), bytes, filter)) << filter->path;
+        EXPECT_FALSE(write_whole_file(path("new.xpm"), bytes, filter)) << filter->path;
+        EXPECT_EQ(read_file(path("old.xpm")), "earlier");
+        EXPECT_EQ(names_in(dir), std::set<std::string>{"old.xpm"});
+    }
+}
+
+TEST_F(WholeFile, NoFolderOrNoRightToWriteIsAFailure)
+{
+    EXPECT_FALSE(write_whole_file(path("nodir/a.xpm"), bytes));
+    if (geteuid() != 0) {
+        write_file(path("read-only.xpm"), "earlier");
+        chmod(path("read-only.xpm").c_str(), 0444);
+        EXPECT_FALSE(write_whole_file(path("read-only.xpm"), bytes));
+        EXPECT_EQ(read_file(path("read-only.xpm")), "earlier");
+    }
+    EXPECT_FALSE(write_whole_file(dir, bytes));
+    EXPECT_TRUE(std::filesystem::is_directory(dir));
+}
+
+// A link stays a link: the file it leads to is replaced, in its own folder.
+TEST_F(WholeFile, ALinkIsFollowed)
+{
+    const std::string other = make_temp_dir();
+    write_file(other + "/target.xpm", "earlier");
+    std::filesystem::create_symlink(other + "/target.xpm", path("link.xpm"));
+    ASSERT_TRUE(write_whole_file(path("link.xpm"), bytes));
+    EXPECT_TRUE(std::filesystem::is_symlink(path("link.xpm")));
+    EXPECT_EQ(read_file(other + "/target.xpm"), bytes);
+    EXPECT_EQ(names_in(dir), std::set<std::string>{"link.xpm"});
+    EXPECT_EQ(names_in(other), std::set<std::string>{"target.xpm"});
+    // A dangling link makes the file it names, as a plain open does.
+    std::filesystem::create_symlink(other + "/made.xpm", path("dangling.xpm"));
+    ASSERT_TRUE(write_whole_file(path("dangling.xpm"), bytes));
+    EXPECT_TRUE(std::filesystem::is_symlink(path("dangling.xpm")));
+    EXPECT_EQ(read_file(other + "/made.xpm"), bytes);
+}
+
+// What is not a plain file is written into, never replaced by one.
+TEST_F(WholeFile, AFifoIsWrittenIntoAndStaysAFifo)
+{
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = read_file(path("fifo")); });
+    EXPECT_TRUE(write_whole_file(path("fifo"), bytes));
+    reader.join();
+    EXPECT_EQ(received, bytes);
+    EXPECT_TRUE(std::filesystem::is_fifo(path("fifo")));
+    EXPECT_EQ(names_in(dir), std::set<std::string>{"fifo"});
+}
