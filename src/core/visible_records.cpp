@@ -323,6 +323,12 @@ bool visible_steps(const WalkRecords &w, Buffer<StepSpan> *spans, bool *quiet, c
     return true;
 }
 
+bool records_increase(const Data *records, size_t count)
+{
+    const Summary *s = summary_of(records, count, [] { return true; });
+    return s && s->increasing;
+}
+
 void forget_record_summaries()
 {
     while (Summary *s = summaries) {

@@ -64,6 +64,11 @@ struct WalkRecords {
 // run_pieces does; false when check() stopped that (the outputs then unset).
 bool visible_steps(const WalkRecords &w, Buffer<StepSpan> *spans, bool *quiet, const std::function<bool()> &check);
 
+// Whether every value of a field's records is a number and none lies below
+// the one before, from the field's summary, made when missing (on worker
+// threads, as visible_steps makes it).
+bool records_increase(const Data *records, size_t count);
+
 // Forgets the summaries made so far. The records of a field never change
 // once loaded, so the program never needs this; a test that frees records
 // and loads others at the same addresses calls it before drawing them.
