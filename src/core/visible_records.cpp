@@ -1,6 +1,7 @@
 // Which steps of a zoomed drawing can change a pixel: the binary search of a
 // function plot's x range, the summaries of the fields, and the runs of
-// blocks that lie out of the window.
+// blocks that lie out of the window; and the read-outs' cursor walk, which
+// passes whole blocks by the same summaries.
 #include "visible_records.h"
 
 #include "plot.h"
@@ -23,6 +24,9 @@ constexpr size_t PIECE_GROUPS = 16;
 // Fewer steps than this are walked as they are: a summary would cost more
 // than it saves.
 constexpr size_t SUMMARY_MIN_STEPS = size_t{1} << 16;
+// A cursor walk looks at up to this many records one by one before it asks
+// for the field's summary: a read-out that follows the pointer moves a few.
+constexpr size_t PLAIN_WALK = 2 * BLOCK;
 
 // The lowest and highest value that is a number; lo > hi when there is none.
 struct ValueRange {
@@ -35,7 +39,8 @@ struct Summary {
     size_t count = 0;
     bool increasing = false;  // every value a number, none below the one before
     Buffer<ValueRange> blocks, groups;
-    Summary *next = nullptr;  // the summary made before
+    Buffer<unsigned char> block_nan, group_nan;  // whether the unit holds a NaN
+    Summary *next = nullptr;                     // the summary made before
 };
 
 // The summaries made so far, one per field's records; they live as long as
@@ -50,20 +55,23 @@ Summary *find_summary(const Data *records, size_t count)
     return nullptr;
 }
 
-// The value range of records [from, to) and whether their values increase,
-// also on to the record after them when there is one.
-ValueRange summarise(const Data *r, size_t from, size_t to, size_t count, bool *increasing)
+// The value range of records [from, to), whether their values increase,
+// also on to the record after them when there is one, and whether one of
+// them is NaN.
+ValueRange summarise(const Data *r, size_t from, size_t to, size_t count, bool *increasing, bool *nan)
 {
     double lo = INFINITY, hi = -INFINITY;
-    bool up = true;
+    bool up = true, any_nan = false;
     for (size_t k = from; k < to; ++k) {
         double v = r[k].value;
         // NaN passes neither test.
         lo = v < lo ? v : lo;
         hi = v > hi ? v : hi;
         up &= k + 1 < count ? v <= r[k + 1].value : v == v;
+        any_nan |= v != v;
     }
     *increasing = up;
+    *nan = any_nan;
     return ValueRange{lo, hi};
 }
 
@@ -79,19 +87,27 @@ Summary *make_summary(const Data *records, size_t count, const std::function<boo
     s->blocks.size = blocks;
     s->groups.reserve(groups);
     s->groups.size = groups;
+    s->block_nan.reserve(blocks);
+    s->block_nan.size = blocks;
+    s->group_nan.reserve(groups);
+    s->group_nan.size = groups;
     unsigned char *rising = LG_CALLOC(unsigned char, groups ? groups : 1);
     auto group = [&](size_t g) {
         ValueRange all{INFINITY, -INFINITY};
-        bool up = true;
+        bool up = true, nan = false;
         for (size_t b = g * GROUP_BLOCKS; b < std::min(blocks, (g + 1) * GROUP_BLOCKS); ++b) {
-            bool block_up;
-            ValueRange box = summarise(records, b * BLOCK, std::min(count, (b + 1) * BLOCK), count, &block_up);
+            bool block_up, block_nan;
+            ValueRange box =
+                summarise(records, b * BLOCK, std::min(count, (b + 1) * BLOCK), count, &block_up, &block_nan);
             s->blocks[b] = box;
+            s->block_nan[b] = block_nan;
             all.lo = box.lo < all.lo ? box.lo : all.lo;
             all.hi = box.hi > all.hi ? box.hi : all.hi;
             up &= block_up;
+            nan |= block_nan;
         }
         s->groups[g] = all;
+        s->group_nan[g] = nan;
         rising[g] = up;
     };
     auto piece = [&](size_t p, unsigned) {
@@ -290,7 +306,115 @@ bool quiet_steps(const WalkRecords &w, const Summary &xs, const Summary &ys, siz
     return B + w.W * w.H < maxint / 2;
 }
 
+// The cursor walk. Forward it stops at the first record whose value v gives
+// stops_forward(v), or at the last record; backward at the last record
+// before whose value gives stops_backward(v), or at the first record. A unit
+// (block or group) for which may_stop says no holds no record that stops the
+// walk (X a number), so the walk passes it whole.
+bool stops_forward(double v, double X)
+{
+    return !(X > v);
+}
+
+bool stops_backward(double v, double X)
+{
+    return !(X < v);
+}
+
+bool may_stop_forward(const ValueRange &r, bool nan, double X)
+{
+    return nan || r.hi >= X;
+}
+
+bool may_stop_backward(const ValueRange &r, bool nan, double X)
+{
+    return nan || r.lo <= X;
+}
+
+// The summary a cursor walk asks for, made on its first need.
+struct LazySummary {
+    const Data *records;
+    size_t count;
+    Summary *made = nullptr;
+    const Summary &get()
+    {
+        if (!made)
+            made = summary_of(records, count, [] { return true; });
+        return *made;
+    }
+};
+
+// The first record k of [from, end) whose value stops the forward walk to X,
+// or end.
+size_t forward_stop(LazySummary &lazy, size_t from, size_t end, double X)
+{
+    const Data *r = lazy.records;
+    size_t k = from;
+    for (size_t plain_end = std::min(end, from + PLAIN_WALK); k < plain_end; ++k)
+        if (stops_forward(r[k].value, X))
+            return k;
+    if (k == end)
+        return k;
+    const Summary &s = lazy.get();
+    // Increasing numbers: the stopping records are those at or above X.
+    if (s.increasing)
+        return static_cast<size_t>(
+            std::lower_bound(r + k, r + end, X, [](const Data &d, double x) { return d.value < x; }) - r);
+    while (k < end) {
+        if (k % GROUP == 0 && !may_stop_forward(s.groups[k / GROUP], s.group_nan[k / GROUP], X))
+            k = std::min(k + GROUP, end);
+        else if (k % BLOCK == 0 && !may_stop_forward(s.blocks[k / BLOCK], s.block_nan[k / BLOCK], X))
+            k = std::min(k + BLOCK, end);
+        else if (stops_forward(r[k].value, X))
+            return k;
+        else
+            ++k;
+    }
+    return end;
+}
+
+// The last record k of [1, from] whose value stops the backward walk to X,
+// or 0. j is one past the record looked at next.
+size_t backward_stop(LazySummary &lazy, size_t from, double X)
+{
+    const Data *r = lazy.records;
+    size_t j = from + 1;
+    for (size_t plain_end = from + 1 - std::min(from, PLAIN_WALK); j > plain_end; --j)
+        if (stops_backward(r[j - 1].value, X))
+            return j - 1;
+    if (j <= 1)
+        return 0;
+    const Summary &s = lazy.get();
+    // Increasing numbers: the stopping records are those at or below X.
+    if (s.increasing) {
+        size_t above = static_cast<size_t>(
+            std::upper_bound(r + 1, r + j, X, [](double x, const Data &d) { return x < d.value; }) - r);
+        return above - 1;
+    }
+    while (j > 1) {
+        if (j % GROUP == 0 && !may_stop_backward(s.groups[j / GROUP - 1], s.group_nan[j / GROUP - 1], X))
+            j = j > GROUP ? j - GROUP : 1;
+        else if (j % BLOCK == 0 && !may_stop_backward(s.blocks[j / BLOCK - 1], s.block_nan[j / BLOCK - 1], X))
+            j = j > BLOCK ? j - BLOCK : 1;
+        else if (stops_backward(r[j - 1].value, X))
+            return j - 1;
+        else
+            --j;
+    }
+    return 0;
+}
+
 }  // namespace
+
+size_t cursor_walk(const Data *records, size_t count, size_t start, double X)
+{
+    // A NaN X stops both loops where they start.
+    if (X != X || count == 0)
+        return start;
+    LazySummary lazy{records, count};
+    size_t k = forward_stop(lazy, start, count - 1, X);
+    return backward_stop(lazy, k, X);
+}
 
 bool visible_steps(const WalkRecords &w, Buffer<StepSpan> *spans, bool *quiet, const std::function<bool()> &check)
 {

@@ -26,8 +26,9 @@
 //   the segments that enter the window, however far outside they start;
 // - every field has summaries, made once on first need (the data never
 //   change after start-up): per block of records the lowest and highest value
-//   that is a number, and whether the values increase. Mapped through the
-//   view, a block's box tells that every record in it lies out on a side.
+//   that is a number and whether one is NaN, and whether the values increase.
+//   Mapped through the view, a block's box tells that every record in it lies
+//   out on a side.
 #pragma once
 
 #include "buffer.h"
@@ -63,6 +64,16 @@ struct WalkRecords {
 // worker threads (workers.h) while the calling thread calls check() as
 // run_pieces does; false when check() stopped that (the outputs then unset).
 bool visible_steps(const WalkRecords &w, Buffer<StepSpan> *spans, bool *quiet, const std::function<bool()> &check);
+
+// The index where the read-outs' cursor walk over the values of a field of
+// count records from `records` ends, from index start to X:
+//   while (X > value[k] && k != count - 1) ++k;
+//   while (X < value[k] && k != 0) --k;
+// exactly (a NaN value stops either loop), without looking at each record
+// passed: the walk passes whole blocks by the field's summaries, or searches
+// by halves where they show the values increasing. The summary is made on the
+// first walk that goes beyond a few records.
+size_t cursor_walk(const Data *records, size_t count, size_t start, double X);
 
 // Forgets the summaries made so far. The records of a field never change
 // once loaded, so the program never needs this; a test that frees records

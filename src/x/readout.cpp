@@ -5,7 +5,9 @@
 #include "draw_zoom_box.h"
 #include "scale_plot.h"
 #include "view.h"
+#include "visible_records.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -142,15 +144,12 @@ const Data *last_x(const Plot *plot, int p)
 
 void walk_cursors(const Plot *plot, int p, Data **dx, Data **dy, double X)
 {
-    const Data *first = first_x(plot, p), *last = last_x(plot, p);
-    while (X > (*dx)->value && *dx != last) {
-        ++*dx;
-        ++*dy;
-    }
-    while (X < (*dx)->value && *dx != first) {
-        --*dx;
-        --*dy;
-    }
+    const int f = plot->list[p][0];
+    Data *first = plot->data[f];
+    const size_t from = static_cast<size_t>(*dx - first);
+    const size_t to = cursor_walk(first, plot->num_points[f], from, X);
+    *dx = first + to;
+    *dy += static_cast<ptrdiff_t>(to) - static_cast<ptrdiff_t>(from);
 }
 
 bool outside_data(const Plot *plot, int p, const Data *a, double X)
