@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The bundled examples are well-formed inputs, the scripts that make the
-# larger ones make what they promise, and the README's filters for files
-# from other programs turn the examples made like such files into input that
-# lumigraf reads.
+# larger ones make what they promise, and the README's commands for files
+# from other programs (--tolerant, and the filters for what it does not do)
+# read the examples made like such files.
 # Usage: examples_test.sh SOURCE_DIR LUMIGRAF
 set -euo pipefail
 src=$1
@@ -54,8 +54,9 @@ check_ascii "$work/small.dat" 0 1
 [ "$("$examples/make-million" | wc -l)" -eq 1000000 ] || fail "make-million did not make a million rows"
 "$examples/make-million" ten 2>/dev/null && fail "make-million accepted a row count that is not a number"
 
-# The filters for files from other programs: the commands of the README
-# section, as they stand, one code block each, run from a copy of the tree's
+# The commands for files from other programs (with --tolerant, and the
+# filters for what it does not do): the commands of the README section, as
+# they stand, one code block each, run from a copy of the tree's
 # examples/ with every awk that is installed. The lumigraf they find on PATH
 # reports what it read (-v) and stops before its window (no DISPLAY), so
 # its messages end with "Can't open display" once the data is read and
@@ -83,33 +84,31 @@ report() { # lines, values per line, input name
   printf 'lumigraf Info: read in (%d lines) x (%d values/line) = (%d values) from file: %s\n' \
     "$1" "$2" $(($1 * $2)) "$3"
 }
-labels() { printf 'lumigraf Info: read in labels <%s> from file: PIPE STDIN\n' "$1"; }
+labels() { printf 'lumigraf Info: read in labels <%s> from file: %s\n' "$1" "${2:-PIPE STDIN}"; }
+passed_over() { # comment, heading, blank lines, breaks, missing values, input name
+  printf 'lumigraf Info: passed over %d comment line(s), %d heading line(s) and %d blank line(s), broke the line at %d of them (a row of nan each) and read %d missing value(s) as nan in file: %s\n' "$@"
+}
 no_display="lumigraf ERROR: Can't open display"
 expected=(
-  "$(report 10 2 'PIPE STDIN'; echo "$no_display")"
+  "$(report 11 2 examples/logger.dat; passed_over 4 0 2 1 0 examples/logger.dat; echo "$no_display")"
+  "$(report 30 2 examples/runs.dat; passed_over 7 0 3 3 0 examples/runs.dat; echo "$no_display")"
+  "$(labels 'hour temperature humidity wind_speed' examples/gaps.csv; report 10 4 examples/gaps.csv
+     passed_over 0 1 0 0 7 examples/gaps.csv; echo "$no_display")"
+  "$(labels 'day,rainfall mm,sunshine h,max temp C' examples/quoted.csv; report 7 4 examples/quoted.csv
+     passed_over 0 1 0 0 0 examples/quoted.csv; echo "$no_display")"
+  "$(labels 'time level_cm flow_l/s' examples/readings.csv; report 8 3 examples/readings.csv
+     passed_over 0 1 0 0 0 examples/readings.csv; echo "$no_display")"
   "$(report 9 2 run000; report 9 2 run001; report 9 2 run002; echo "$no_display")"
-  "$(report 30 2 'PIPE STDIN'; echo "$no_display")"
-  "$(printf 'lumigraf Info: read in labels <%s> from file: examples/station.csv\n' 'hour,temperature,humidity,wind speed'
-     report 10 4 examples/station.csv; echo "$no_display")"
-  "$(labels 'day,rainfall mm,sunshine h,max temp C'; report 7 4 'PIPE STDIN'; echo "$no_display")"
-  "$(echo 'lumigraf Info: skipped the first 1 line(s) in reading in file: examples/quoted.csv'
-     report 7 4 examples/quoted.csv; echo "$no_display")"
-  "$(labels 'hour,temperature,humidity,wind speed'; report 10 4 'PIPE STDIN'; echo "$no_display")"
-  "$(labels $'hour\ttemperature\thumidity\twind speed'; report 10 4 'PIPE STDIN'; echo "$no_display")"
   "$(labels 'Date,Open,High,Low,Close,Volume'; report 9 6 'PIPE STDIN'; echo "$no_display")"
-  "$(labels 'time,level cm,flow l/s'; report 8 3 'PIPE STDIN'; echo "$no_display")"
 )
 held=(
-  "piped 5 40   19.9|piped 6 80   21.0"
+  "args 2 --tolerant|args 3 examples/logger.dat"
+  "args 3 -p|args 4 1 0"
+  "args 2 --tolerant"
+  "args 3 -L|args 4 ,"
+  "args 2 --tolerant"
   "args 4 1 0 3 2 5 4 "
-  "piped 10 nan nan|piped 11 0.0  1.000|piped 20 nan nan|piped 21 nan nan"
-  "args 4 ,"
-  "piped 1 day,rainfall mm,sunshine h,max temp C"
-  "args 7 day,rainfall mm,sunshine h,max temp C"
-  "piped 3 1,7.1,nan,2.5|piped 5 3,nan,nan,3.3|piped 10 8,9.1,nan,nan"
-  $'piped 4 2\t6.8\t83\tnan|piped 5 3\tnan\tnan\t3.3'
   "piped 2 1045699200,9.45,9.61,9.32,9.40,1204500|piped 10 1046736000,9.04,9.09,8.71,8.75,1587600"
-  "piped 2 1773475200,41.2,3.10|piped 9 1773475410,42.0,3.30"
 )
 count=$(find "$work" -maxdepth 1 -name 'recipe*' | wc -l)
 [ "$count" -eq ${#expected[@]} ] ||
@@ -151,4 +150,4 @@ else
 fi
 
 [ "$failures" -eq 0 ] || exit 1
-echo "the examples are well-formed, and the filters for files from other programs work"
+echo "the examples are well-formed, and the commands for files from other programs work"

@@ -5,6 +5,7 @@
 #include "add_plots_list.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstring>
 
@@ -23,9 +24,46 @@ char *blank_run(char *text, bool want)
     return text;
 }
 
+// Blanks as strip_strings does and returns the position after what it blanked.
+char *strip_tokens(char *text, int n)
+{
+    text = blank_run(text, true);
+    for (int i = 0; i < n && *text; ++i)
+        text = blank_run(blank_run(text, false), true);
+    return text;
+}
+
 // A scanned number brought into int range; out-of-range numbers stay out of
 // the valid field numbers instead of wrapping into them.
 int clamp_to_int(long n) { return static_cast<int>(std::clamp<long>(n, INT_MIN, INT_MAX)); }
+
+// The end of what sscanf "%ld %ld" can read of the text: twice white
+// space, a sign and digits, and then the one character at which a number
+// stops. Scanning a copy cut there gives the same result as scanning the
+// whole rest of the list, whose length sscanf would measure at every pair.
+char *scan_end(char *p)
+{
+    for (int k = 0; k < 2; ++k) {
+        while (std::isspace(static_cast<unsigned char>(*p)))
+            ++p;
+        if (*p == '+' || *p == '-')
+            ++p;
+        while (*p >= '0' && *p <= '9')
+            ++p;
+    }
+    return *p ? p + 1 : p;
+}
+
+// sscanf "%ld %ld" on the text up to scan_end.
+int scan_pair(char *text, long *a, long *b)
+{
+    char *end = scan_end(text);
+    const char saved = *end;
+    *end = '\0';
+    const int scanned = std::sscanf(text, "%ld %ld", a, b);
+    *end = saved;
+    return scanned;
+}
 
 void append_plot(Plot *plot, int x_field, int y_field, int option_word)
 {
@@ -40,12 +78,7 @@ void append_plot(Plot *plot, int x_field, int y_field, int option_word)
 
 }  // namespace
 
-void strip_strings(char *text, int n)
-{
-    text = blank_run(text, true);
-    for (int i = 0; i < n && *text; ++i)
-        text = blank_run(blank_run(text, false), true);
-}
+void strip_strings(char *text, int n) { strip_tokens(text, n); }
 
 int add_plots_list(Plot *plot, const char *list, int option_word)
 {
@@ -53,16 +86,19 @@ int add_plots_list(Plot *plot, const char *list, int option_word)
     LG_CHECK(NULL != (local_list = (char *) malloc( (strlen(list)+1)*sizeof(char) )));
     std::strcpy(local_list, list);
 
+    // What has been read is blanked, and scanning skips the blanks, so each
+    // pair is scanned from where the last one ended.
+    char *rest = local_list;
     int scanned;
     for (;;) {
         // Two numbers separated by nothing but white space; a comma or a
         // decimal point after the first one ends the scan at one number.
         long a = 0, b = 0;
-        scanned = std::sscanf(local_list, "%ld %ld", &a, &b);
+        scanned = scan_pair(rest, &a, &b);
         if (scanned < 2)
             break;
         // Whole tokens go, so the fraction of "0.5" is dropped with it.
-        strip_strings(local_list, 2);
+        rest = strip_tokens(rest, 2);
         if (a < 0 || b < 0) {
             free(local_list);
             return 1;

@@ -57,6 +57,12 @@ const ListCase list_cases[] = {
     {"SameFieldTwice", "0 0", false, 0, {{0, 0}}},
     {"HugeNumberClamped", "99999999999 0", false, 0, {{0, 2147483647}}},
     {"HugeNegativeRefused", "-99999999999 0", false, 1, {}},
+    {"NewlineInsidePair", "1\n0 2 1", false, 1, {{0, 1}}},
+    {"NewlineBetweenPairs", "1 0\n2 1 3 0", false, 1, {{0, 1}, {3, 1}}},
+    {"TextAfterSecondNumberDropped", "1 0 2 1x 3 0", false, 0, {{0, 1}, {1, 2}, {0, 3}}},
+    {"TextAfterFirstNumberEnds", "1 0 2x 1 3 0", false, 1, {{0, 1}}},
+    {"LoneSignEnds", "1 0 - 2 1", false, 0, {{0, 1}}},
+    {"LeadingZeros", "00000000000000000000000000001 0", false, 0, {{0, 1}}},
 };
 
 class ListTest : public testing::TestWithParam<ListCase> {};
@@ -91,6 +97,22 @@ TEST(AddPlotsList, OptionWordKeptPerPlot)
     ASSERT_EQ(add_plots_list(&r.plot, "0 1", FLAG_NO_LINES | FLAG_VERBOSE), 0);
     EXPECT_EQ(plot_options(r.plot), (std::vector<int>{0, PLOT_PHASE, PLOT_PHASE, FLAG_NO_LINES | FLAG_VERBOSE}));
     EXPECT_EQ(plot_pairs(r.plot), (Pairs{{0, 1}, {0, 2}, {0, 3}, {1, 0}}));
+}
+
+// A list of many pairs: every pair is read, in order, and each is scanned
+// from where the one before it ended.
+TEST(AddPlotsList, LongList)
+{
+    constexpr int pairs = 30000;
+    std::string text;
+    Pairs expected;
+    for (int i = 0; i < pairs; ++i) {
+        text += std::to_string(i % 7 + 1) + (i % 3 ? " " : "\t") + std::to_string(i) + (i % 2 ? " , " : " ");
+        expected.emplace_back(i, i % 7 + 1);
+    }
+    TestPlot r;
+    EXPECT_EQ(add_plots_list(&r.plot, text.c_str(), 0), 0);
+    EXPECT_EQ(plot_pairs(r.plot), expected);
 }
 
 struct StripCase {

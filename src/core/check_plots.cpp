@@ -10,6 +10,12 @@
 // are missing or of unequal lengths are compared, since that plot ends the
 // process before any later plot is examined. So every message, and the plot
 // it names, is that of examining each plot in turn.
+//
+// With --tolerant, whose blank lines and missing values are NaN, a value
+// that is not a number is passed over instead, and each number must be
+// greater than the number before it, also across a break in the line: a
+// piece then compares its first number with the last number before the
+// piece.
 #include "check_plots.h"
 
 #include <algorithm>
@@ -59,8 +65,9 @@ struct Piece {
 // greater than the one before it, as a walk from its first value finds it;
 // 0 when the field increases throughout or when no function plot before
 // plot `until` has it as its x field. A comparison with a NaN counts as
-// increasing. The array is the caller's, to free.
-unsigned long *first_non_increases(const Plot *plot, int until)
+// increasing, or with pass_over_nan NaN is passed over. The array is the
+// caller's, to free.
+unsigned long *first_non_increases(const Plot *plot, int until, bool pass_over_nan)
 {
     const size_t dim = plot->dim > 0 ? static_cast<size_t>(plot->dim) : 1;
     // ULONG_MAX while nothing is found in a field that is compared.
@@ -84,13 +91,28 @@ unsigned long *first_non_increases(const Plot *plot, int until)
         if (found.load(std::memory_order_relaxed) < p.from)
             return;
         const Data *r = plot->data[p.field];
-        for (unsigned long n = p.from; n < p.to; ++n) {
-            if (r[n - 1].value >= r[n].value) {
-                unsigned long seen = found.load(std::memory_order_relaxed);
-                while (n < seen && !found.compare_exchange_weak(seen, n, std::memory_order_relaxed)) {
-                }
-                return;
+        const auto fails_at = [&](unsigned long n) {
+            unsigned long seen = found.load(std::memory_order_relaxed);
+            while (n < seen && !found.compare_exchange_weak(seen, n, std::memory_order_relaxed)) {
             }
+        };
+        if (pass_over_nan) {
+            double last = r[p.from - 1].value;
+            for (unsigned long m = p.from - 1; last != last && m-- > 0;)
+                last = r[m].value;
+            for (unsigned long n = p.from; n < p.to; ++n) {
+                const double v = r[n].value;
+                if (v != v)
+                    continue;
+                if (last >= v)
+                    return fails_at(n);
+                last = v;
+            }
+            return;
+        }
+        for (unsigned long n = p.from; n < p.to; ++n) {
+            if (r[n - 1].value >= r[n].value)
+                return fails_at(n);
         }
     };
     run_pieces(pieces.size, threads_for(values / THREAD_VALUES), compare, [] { return true; });
@@ -106,7 +128,8 @@ void check_plots(Plot *plot)
 {
     if (plot->num_plots == 1)
         plot->flags |= FLAG_SAME_SCALE;
-    unsigned long *first = first_non_increases(plot, first_plot_with_bad_fields(plot));
+    const bool pass_over_nan = (plot->flags & FLAG_TOLERANT) && !(plot->flags & FLAG_BINARY);
+    unsigned long *first = first_non_increases(plot, first_plot_with_bad_fields(plot), pass_over_nan);
     for (int i = 0; i < plot->num_plots; ++i) {
         if (plot->flags & FLAG_NO_LINES)
             plot->plot_opt[i] |= FLAG_NO_LINES;

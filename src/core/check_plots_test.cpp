@@ -64,6 +64,74 @@ TEST(CheckPlots, PhasePlotsAndNaNsNeedNoIncrease)
     check_plots(&nan);
 }
 
+// With --tolerant a value that is not a number (a break between blocks, a
+// missing value) is passed over, and the numbers must increase across it;
+// the option leaves binary input as it is.
+TEST(CheckPlots, TolerantNumbersIncreaseAcrossNaN)
+{
+    struct Case {
+        std::vector<double> x;
+        int flags;
+        unsigned long refused_at;  // 0: accepted
+    } cases[] = {
+        {{1, NAN, 2, 3}, FLAG_TOLERANT, 0},
+        {{1, 2, NAN, 0.5}, FLAG_TOLERANT, 3},
+        {{1, 2, NAN, 0.5}, 0, 0},
+        {{1, 2, NAN, 0.5}, FLAG_TOLERANT | FLAG_BINARY, 0},
+        {{NAN, 1, NAN, NAN, 1}, FLAG_TOLERANT, 4},
+        {{NAN, NAN, 1, 2}, FLAG_TOLERANT, 0},
+        {{3, 2, NAN, 4}, FLAG_TOLERANT, 1},
+    };
+    for (const Case &c : cases) {
+        const std::string refusal = "lumigraf ERROR: The data in field        field-0 , plot number 1, value number " +
+                                    std::to_string(c.refused_at) +
+                                    " did not increase for the previous value.\nSo you can't use function plot.\n"
+                                    "Try a phase plot, option -p to see what ya got.\n";
+        EXPECT_EXIT(
+            {
+                TestPlot box;
+                box.plot.flags = c.flags;
+                add_field(&box.plot, c.x);
+                add_field(&box.plot, {1, 2, 3, 4, 5});
+                box.plot.num_points[1] = box.plot.num_points[0];
+                add_plots(&box.plot, {{0, 1, 0}});
+                make_labels(&box.plot);
+                check_plots(&box.plot);
+                std::exit(0);
+            },
+            testing::ExitedWithCode(c.refused_at ? 1 : 0), c.refused_at ? refusal : std::string())
+            << c.refused_at;
+    }
+}
+
+// The pieces that threads compare meet NaN at their edges: a piece's first
+// number is compared with the last number before the piece.
+TEST(CheckPlots, TolerantNumbersIncreaseAcrossNaNAtTheEdgesOfPieces)
+{
+    for (const bool increases : {true, false}) {
+        std::vector<double> x(700000);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] = static_cast<double>(i);
+        const size_t edge = size_t{1} << 18;  // the first value of the second piece
+        x[edge - 1] = x[edge] = NAN;
+        x[edge + 1] = increases ? x[edge - 2] + 0.5 : x[edge - 2];
+        const std::string refusal = "lumigraf ERROR: The data in field        field-0 , plot number 1, value number " +
+                                    std::to_string(edge + 1) + " did not increase";
+        EXPECT_EXIT(
+            {
+                TestPlot box;
+                box.plot.flags = FLAG_TOLERANT;
+                add_field(&box.plot, x);
+                add_field(&box.plot, x);
+                add_plots(&box.plot, {{0, 1, 0}});
+                make_labels(&box.plot);
+                check_plots(&box.plot);
+                std::exit(0);
+            },
+            testing::ExitedWithCode(increases ? 0 : 1), increases ? std::string() : refusal);
+    }
+}
+
 struct RefusalCase {
     const char *what;
     std::vector<std::array<int, 3>> plots;

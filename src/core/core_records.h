@@ -59,6 +59,7 @@ inline constexpr int FLAG_NO_PIPE = 0x100;             // -N: never read standar
 inline constexpr int FLAG_NO_AXES = 0x200;             // -a: draw no axes
 inline constexpr int FLAG_NO_LINES = 0x1000;           // -n: points only (also a plot_opt bit)
 inline constexpr int FLAG_BLACK_AND_WHITE = 0x10000;   // -B: all plots in the foreground colour
+inline constexpr int FLAG_TOLERANT = 0x20000;          // --tolerant: ASCII files of other programs
 inline constexpr int FLAG_WATCH = 0x100000;            // --watch: the live view of growing inputs
 
 // Bits of Plot::plot_opt, besides FLAG_NO_LINES.

@@ -44,6 +44,8 @@ const ScanCase scan_cases[] = {
     {"LongFlagWithValuePart", {"--verbose=1", "file"}, {"file"}},
     {"NameAfterOptionMovedKeepsOrder", {"c", "-v", "a", "-s", "b"}, {"c", "a", "b"}},
     {"NameThatLooksLikeNumber", {"-s", "0", "1"}, {"0", "1"}},
+    {"TolerantPassedOver", {"a", "--tolerant", "b"}, {"a", "b"}},
+    {"TolerantTakesNoArgumentElement", {"--tolerant", "a"}, {"a"}},
     // getopt_long moves the name behind the -S that lacks its argument, and
     // the scan then takes the name for that argument.
     {"MissingArgumentAtEndTakesName", {"file", "-S"}, {}},

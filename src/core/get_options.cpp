@@ -37,6 +37,7 @@ const struct option long_options[] = {
     {"version", no_argument, nullptr, 'V'},
     // Additions: no short letter, and a first letter that begins no long
     // name above, so that every abbreviation of those resolves as before.
+    {"tolerant", no_argument, nullptr, OPTION_TOLERANT},
     {"watch", no_argument, nullptr, OPTION_WATCH},
     {nullptr, 0, nullptr, 0},
 };
@@ -60,6 +61,7 @@ constexpr FlagOption flag_options[] = {
     {'P', FLAG_PIPE},
     {'R', FLAG_READ_LABELS},
     {'X', FLAG_NO_PIXMAP},
+    {OPTION_TOLERANT, FLAG_TOLERANT},
     {OPTION_WATCH, FLAG_WATCH},
 };
 

@@ -9,10 +9,12 @@
 #include <getopt.h>
 
 extern const char short_options[];
+extern const struct option long_options[];
+
 // What getopt_long returns for the long options that have no short letter:
 // codes above every character.
+inline constexpr int OPTION_TOLERANT = 0x100;
 inline constexpr int OPTION_WATCH = 0x101;
-extern const struct option long_options[];
 
 // Acts on every option of the program list in command-line order; -h, -V and
 // a refused option argument end the process. getopt_long may reorder argv.

@@ -90,6 +90,9 @@ const OptionCase option_cases[] = {
     {"SeparatorEmptyIsCodeZero", {"-L", ""}, 0, 0, nullptr, '\0', false},
     {"SeparatorEmptyLong", {"--label-seperator="}, 0, 0, nullptr, '\0', false},
     {"SeparatorWithLabels", {"-l", "a,b", "-L", ","}, FLAG_LABELS_GIVEN, 0, "a,b", ',', false},
+    {"Tolerant", {"--tolerant"}, FLAG_TOLERANT, 0, nullptr, ' ', false},
+    {"TolerantAbbreviated", {"--t", "-v"}, FLAG_TOLERANT | FLAG_VERBOSE, 0, nullptr, ' ', false},
+    {"TolerantTakesNoArgument", {"--tolerant=yes"}, 0, 0, nullptr, ' ', true},
     {"Watch", {"--watch"}, FLAG_WATCH, 0, nullptr, ' ', false},
     {"WatchAbbreviated", {"--w"}, FLAG_WATCH, 0, nullptr, ' ', false},
     {"WatchAmongOthers", {"-s", "--watch", "-v"}, FLAG_WATCH | FLAG_SAME_SCALE | FLAG_VERBOSE, 0, nullptr, ' ', false},
@@ -212,6 +215,43 @@ TEST(GetOptions, AdditionsLeaveEveryAbbreviationAsItWas)
                 ++tried;
             }
     EXPECT_GT(tried, 250);
+}
+
+// The specified long options keep their entries in their order at the head
+// of the table; each addition has a code above every character and begins
+// with a letter that no specified name begins with.
+TEST(GetOptions, AdditionsComeAfterTheSpecifiedOptionsWithCodesOfTheirOwn)
+{
+    const struct option in_order[] = {
+        {"no-axes", no_argument, nullptr, 'a'},
+        {"binary", no_argument, nullptr, 'b'},
+        {"function-plot", required_argument, nullptr, 'f'},
+        {"help", no_argument, nullptr, 'h'},
+        {"labels", required_argument, nullptr, 'l'},
+        {"no-lines", no_argument, nullptr, 'n'},
+        {"phase-plot", required_argument, nullptr, 'p'},
+        {"no-pixmap", no_argument, nullptr, 'X'},
+        {"same-scale", no_argument, nullptr, 's'},
+        {"verbose", no_argument, nullptr, 'v'},
+        {"black-and-white", no_argument, nullptr, 'B'},
+        {"label-seperator", required_argument, nullptr, 'L'},
+        {"no-pipe", no_argument, nullptr, 'N'},
+        {"pipe", no_argument, nullptr, 'P'},
+        {"read-labels", no_argument, nullptr, 'R'},
+        {"skip-lines", required_argument, nullptr, 'S'},
+        {"version", no_argument, nullptr, 'V'},
+    };
+    for (size_t i = 0; i < std::size(in_order); ++i) {
+        ASSERT_STREQ(long_options[i].name, in_order[i].name);
+        EXPECT_EQ(long_options[i].has_arg, in_order[i].has_arg);
+        EXPECT_EQ(long_options[i].flag, nullptr);
+        EXPECT_EQ(long_options[i].val, in_order[i].val);
+    }
+    for (const struct option *o = long_options + std::size(in_order); o->name; ++o) {
+        for (const struct option &s : in_order)
+            EXPECT_NE(o->name[0], s.name[0]) << o->name << " and " << s.name;
+        EXPECT_GT(o->val, 0xff) << o->name << " has no short letter";
+    }
 }
 
 TEST(GetOptions, PlotListsInCommandLineOrder)

@@ -50,7 +50,8 @@ void make_labels(Plot *plot)
         snprintf(text, sizeof text, "field-%d", i);
         set_label(plot->label[i], format, text);
     }
-    if ((plot->flags & (FLAG_LABELS_GIVEN | FLAG_READ_LABELS)) && !(plot->flags & FLAG_BINARY) &&
+    // --tolerant takes labels from headings as -R does from label lines.
+    if ((plot->flags & (FLAG_LABELS_GIVEN | FLAG_READ_LABELS | FLAG_TOLERANT)) && !(plot->flags & FLAG_BINARY) &&
         plot->labels != nullptr)
         apply_label_text(plot, format);
 }

@@ -134,7 +134,6 @@ struct FileChunks {
     // Bytes of text beyond which a line is long.
     size_t long_line_bytes() const;
 
-private:
     // Reads the block of chunk i from the byte before it into buf: the bytes
     // read, whether they end the file (*eof), and where the chunk's text
     // begins (0 when no line begins in the block).

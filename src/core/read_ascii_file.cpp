@@ -54,111 +54,18 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 
+#include "ascii_number.h"
 #include "read_ascii_chunks.h"
 #include "read_chunks.h"
 #include "read_file_utils.h"
+#include "tolerant_lines.h"
 #include "workers.h"
 
 namespace {
 
-// Character classes of the line scanner.
-enum : unsigned char {
-    SEPARATOR = 1,  // separates tokens: space, tab, comma
-    SPACE = 2,      // white space that sscanf skips before a number
-    STOP = 4,       // cannot continue a number: separators, white space, NUL
-    LINE_END = 8,   // the NUL that ends the line
-};
-
-constexpr std::array<unsigned char, 256> char_class = [] {
-    std::array<unsigned char, 256> t{};
-    t[' '] = t['\t'] = SEPARATOR | SPACE | STOP;
-    t[','] = SEPARATOR | STOP;
-    t['\n'] = t['\v'] = t['\f'] = t['\r'] = SPACE | STOP;
-    t['\0'] = STOP | LINE_END;
-    return t;
-}();
-
-inline unsigned char class_of(char c) { return char_class[static_cast<unsigned char>(c)]; }
-
-inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// Powers of ten that a double holds exactly.
-constexpr std::array<double, 16> exact_power_of_ten = [] {
-    std::array<double, 16> t{};
-    double p = 1;
-    for (double &v : t) {
-        v = p;
-        p *= 10;
-    }
-    return t;
-}();
-
-// The most common token of all, a '-' or nothing, then at most 15 digits
-// with or without a '.' among them and no exponent, up to a character that
-// cannot continue a number; false for any other text. Its digits form an
-// integer m below 10^15 and so below 2^53, and with k digits after the point
-// both m and 10^k are exact doubles: the one rounding of m / 10^k gives the
-// correctly rounded value of the token, the value from_chars and strtod give.
-bool read_short_decimal(const char *s, double *value, const char **after)
-{
-    const bool negative = *s == '-';
-    const char *p = s + negative;
-    unsigned long long m = 0;
-    const char *first = p;
-    for (; is_digit(*p); ++p)
-        m = m * 10 + static_cast<unsigned>(*p - '0');
-    long digits = p - first, fraction = 0;
-    if (*p == '.') {
-        const char *point = p;
-        for (++p; is_digit(*p); ++p)
-            m = m * 10 + static_cast<unsigned>(*p - '0');
-        fraction = p - point - 1;
-        digits += fraction;
-    }
-    if (digits == 0 || digits > 15 || !(class_of(*p) & STOP))
-        return false;
-    const double v = static_cast<double>(m) / exact_power_of_ten[static_cast<size_t>(fraction)];
-    *value = negative ? -v : v;
-    *after = p;
-    return true;
-}
-
-// Converts the number at s, which is not white space, as sscanf "%lf" does.
-// *whole tells that the number is the whole rest of its token and that *after
-// is the character behind it.
-bool read_number(char *s, const char *end, double *value, bool *whole, char **after)
-{
-    // A plain decimal number (no '+', inf, nan or hexadecimal) that from_chars
-    // takes in full up to a character that cannot continue a number is read
-    // by sscanf as the same text, and both round it correctly.
-    const char lead = *s == '-' ? s[1] : *s;
-    if (is_digit(lead) || lead == '.') {
-        const char *short_end;
-        if (read_short_decimal(s, value, &short_end)) {
-            *whole = true;
-            *after = const_cast<char *>(short_end);
-            return true;
-        }
-        const auto [p, ec] = std::from_chars(s, end, *value);
-        if (ec == std::errc() && (class_of(*p) & STOP)) {
-            *whole = true;
-            *after = const_cast<char *>(p);
-            return true;
-        }
-    }
-    // sscanf stops at the first character that cannot continue a number, so
-    // the text up to the next separator, white space or NUL is all it reads.
-    char *e = s;
-    while (!(class_of(*e) & STOP))
-        ++e;
-    const char saved = *e;
-    *e = '\0';
-    const bool ok = sscanf(s, "%lf", value) == 1;
-    *e = saved;
-    *whole = false;
-    return ok;
-}
+using namespace ascii_number;
 
 // The line feed that ends a line starting at p whose first `fields` tokens
 // are plain numbers that from_chars takes whole, each followed by a
@@ -275,12 +182,15 @@ struct RowReading {
     int fields;
     ChunkOrder &order;
     FieldStore &store;
+    TolerantInput *tolerant;  // the rules of --tolerant, or null
 
     // Rows that the good lines of a chunk can make at most, however many
     // lines it holds: a line that gives the values has at least one
     // character and a separator or line feed for each.
     unsigned long most_rows(const ChunkText &c) const
     {
+        if (tolerant)
+            return tolerant->rows_of(c);
         return (c.length + 1) / (2 * static_cast<unsigned long>(fields));
     }
 
@@ -292,14 +202,31 @@ struct RowReading {
         return c.length > 2 * read_block_bytes() ? std::min(most_rows(c), lines_of(c)) : most_rows(c);
     }
 
+    // Rows that a chunk gives when all its lines are good.
+    unsigned long rows_of(const ChunkText &c) const { return tolerant ? tolerant->rows_of(c) : lines_of(c); }
+
+    // The same for chunk j of a file, counted by another thread from the
+    // chunk's block alone.
+    unsigned long count(const FileChunks &chunks, long j, TextBuffer &buf) const
+    {
+        return tolerant ? tolerant->count_rows(chunks, j, buf) : chunks.count(j, buf);
+    }
+
+    ChunkResult parse(const ChunkText &c, unsigned long row, unsigned long limit, ParserState &thread, double *min,
+                      double *max) const
+    {
+        if (tolerant)
+            return tolerant->parse_chunk(c, row, limit, fields, thread.values.get(), thread.writer, min, max);
+        return parse_chunk(c, row, limit, fields, thread.values.get(), thread.writer, min, max);
+    }
+
     // Parses chunk i into its rows from *next_row on, on a thread alone,
     // and moves *next_row past them.
     void parse_alone(long i, const ChunkText &c, ParserState &thread, unsigned long *next_row)
     {
         const unsigned long row = *next_row;
-        *next_row += order.run(store, thread.writer, i, row, room(c), false, [&](double *min, double *max) {
-            return parse_chunk(c, row, ULONG_MAX, fields, thread.values.get(), thread.writer, min, max);
-        });
+        *next_row += order.run(store, thread.writer, i, row, room(c), false,
+                               [&](double *min, double *max) { return parse(c, row, ULONG_MAX, thread, min, max); });
     }
 
     // Parses chunk i of `lines` lines into its rows from `row` on, while
@@ -312,7 +239,7 @@ struct RowReading {
                             bool changed = false)
     {
         order.run(store, thread.writer, i, row, std::min(lines, most_rows(c)), true, [&](double *min, double *max) {
-            ChunkResult r = parse_chunk(c, row, lines, fields, thread.values.get(), thread.writer, min, max);
+            ChunkResult r = parse(c, row, lines, thread, min, max);
             if (r.end == ChunkEnd::NONE && (r.rows < lines || changed))
                 r.end = ChunkEnd::DATA_ENDS;
             return r;
@@ -345,9 +272,9 @@ void read_file_rows(const FileChunks &chunks, int threads, RowReading &reading)
                 done();
                 continue;
             }
-            const unsigned long own = lines_of(c);
+            const unsigned long own = reading.rows_of(c);
             unsigned long lines = own, row;
-            const auto count_of = [&](long j) { return chunks.count(j, scratch); };
+            const auto count_of = [&](long j) { return reading.count(chunks, j, scratch); };
             if (!reading.order.first_row(i, &lines, &row, count_of))
                 break;
             // Another thread may have counted the chunk from another state
@@ -436,7 +363,7 @@ void read_stream_rows(LineSource &source, int threads, RowReading &reading)
     // in a row cost the memory of one and not of every buffer in flight.
     const size_t long_line = std::max<size_t>(4 * source.block, 1u << 20);
     const auto hand_on = [&](long i, TextBuffer &&buffer) {
-        const unsigned long lines = lines_of(c);
+        const unsigned long lines = reading.rows_of(c);
         StreamChunk chunk{i, c, lines, next_row, std::move(buffer)};
         next_row += lines;
         if (chunk.buffer.capacity <= long_line) {
@@ -500,6 +427,21 @@ void append_labels(Plot *plot, const char *line)
     plot->labels[have] = plot->label_separator;
     memcpy(plot->labels + have + 1, line, add + 1);
 }
+
+namespace {
+
+// A label line read from an input: its text is appended to the labels,
+// unless -l gave them.
+void use_label_line(Plot *plot, const char *line, const char *name)
+{
+    if (plot->flags & FLAG_LABELS_GIVEN)
+        return;
+    append_labels(plot, line);
+    if (plot->flags & FLAG_VERBOSE)
+        fprintf(stderr, "lumigraf Info: read in labels <%s> from file: %s\n", line, name);
+}
+
+}  // namespace
 
 int count_tokens(const char *line)
 {
@@ -570,18 +512,23 @@ int read_ascii_file(FILE *stream, const char *name, Plot *plot)
         fprintf(stderr, "lumigraf Info: skipped the first %d line(s) in reading in file: %s\n",
                 plot->skip_lines, name);
     long lines_before = plot->skip_lines;
+    std::optional<TolerantInput> tolerant;
+    if (plot->flags & FLAG_TOLERANT)
+        tolerant.emplace(plot);
     if (plot->flags & FLAG_READ_LABELS) {
-        const char *line = source.next(&length, &at_end);
+        char *line = source.next(&length, &at_end);
         ++lines_before;
-        if (!(plot->flags & FLAG_LABELS_GIVEN)) {
-            append_labels(plot, line);
-            if (plot->flags & FLAG_VERBOSE)
-                fprintf(stderr, "lumigraf Info: read in labels <%s> from file: %s\n", line, name);
-        }
+        if (tolerant)
+            drop_carriage_return(line, &length);
+        use_label_line(plot, line, name);
     }
 
-    char *line = source.next(&length, &at_end);
-    const int fields = count_tokens(line);
+    char *line =
+        tolerant ? tolerant->first_data_line(source, &lines_before, &length, &at_end) : source.next(&length, &at_end);
+    const int fields = tolerant ? tolerant->count_fields(line) : count_tokens(line);
+    if (tolerant && fields > 0)
+        if (const char *labels = tolerant->heading_labels(fields))
+            use_label_line(plot, labels, name);
     if (fields == 0) {
         fprintf(stderr, "lumigraf ERROR: can't read any data from line number %ld (shown below) "
                         "from file: %s\nIs it binary data?\n%s\n",
@@ -590,7 +537,8 @@ int read_ascii_file(FILE *stream, const char *name, Plot *plot)
     }
     auto values = value_buffer(fields);
     // The first line is converted before any storage for its fields exists.
-    if (convert_data_line(line, line + length, at_end, values.get(), fields) != fields) {
+    if ((tolerant ? tolerant->convert_first(line, values.get(), fields)
+                  : convert_data_line(line, line + length, at_end, values.get(), fields)) != fields) {
         fprintf(stderr, "lumigraf ERROR: can't read any data from line number %ld from file: %s\n"
                         "Is it binary data?\n",
                 lines_before + 1, name);
@@ -616,7 +564,7 @@ int read_ascii_file(FILE *stream, const char *name, Plot *plot)
     writer.write_row(0, values.get());
     store.release();
     ChunkOrder order(fields, min, max, 1);
-    RowReading reading{fields, order, store};
+    RowReading reading{fields, order, store, tolerant ? &*tolerant : nullptr};
     const size_t block = read_block_bytes();
     if (by_position) {
         const long long blocks = std::max(0ll, remaining) / static_cast<long long>(block) + 1;
@@ -629,8 +577,9 @@ int read_ascii_file(FILE *stream, const char *name, Plot *plot)
     const unsigned long stored = order.stored();
     if (order.end() == ChunkEnd::BAD_LINE) {
         fprintf(stderr, "lumigraf ERROR: Error reading data in line number %ld in file: %s\n",
-                lines_before + static_cast<long>(stored) + 1, name);
+                lines_before + static_cast<long>(stored) + 1 + (tolerant ? tolerant->comments_before(stored) : 0),
+                name);
         return 1;
     }
-    return finish_input(plot, fields, stored, name);
+    return tolerant ? tolerant->finish(fields, stored, name) : finish_input(plot, fields, stored, name);
 }

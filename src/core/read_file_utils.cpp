@@ -12,34 +12,22 @@
 // and loading stays linear in the number of rows. Pages of the spare room
 // that are never touched are never made resident, and the final cut gives
 // the room back.
+//
+// Blocks take the system's ordinary pages; no huge pages are asked for. A
+// huge page is cleared whole at its first write by the one thread that
+// makes it, and the threads writing the rows next to it wait for that: on a
+// virtual machine whose freed memory goes back to the host, that clearing
+// costs several milliseconds a huge page, five times what its ordinary
+// pages cost, each of them cleared by the thread whose rows it holds. Only
+// memory that another process has freed moments before makes huge pages
+// cheaper, and that is the case of runs back to back, not of use.
 #include "read_file_utils.h"
 
 #include <malloc.h>
-#include <sys/mman.h>
 
 #include <algorithm>
-#include <cstdint>
 
 namespace {
-
-constexpr size_t HUGE_PAGE = 2u << 20;
-constexpr uintptr_t PAGE = 4096;
-constexpr uintptr_t CHUNK_HEADER = 2 * sizeof(size_t);
-
-// A large block is a memory mapping of its own, with the allocator's header
-// in front. Asking for huge pages over the whole mapping (advice on a part
-// of it would split it and stop it from growing in place) cuts the page
-// faults of a big load by a factor of 512, and much of its time. Only
-// advice: nothing depends on it being taken.
-void advise_huge_pages(void *block)
-{
-    const size_t usable = malloc_usable_size(block);
-    const uintptr_t mapping = reinterpret_cast<uintptr_t>(block) - CHUNK_HEADER;
-    if (usable < 2 * HUGE_PAGE || mapping % PAGE != 0)
-        return;
-    const size_t length = (usable + CHUNK_HEADER + PAGE - 1) & ~(PAGE - 1);
-    madvise(reinterpret_cast<void *>(mapping), length, MADV_HUGEPAGE);
-}
 
 // Moves a block of records to room for `want` records, or for `need` alone
 // when that much memory cannot be had, and returns it, its records kept;
@@ -54,7 +42,6 @@ Data *resize_block(Data *block, unsigned long want, unsigned long need, unsigned
     }
     LG_CHECK(NULL != grown);
     *room = want;
-    advise_huge_pages(grown);
     return grown;
 }
 

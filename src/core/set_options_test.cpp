@@ -39,6 +39,7 @@ const SplitCase split_cases[] = {
     {"ValueMissingAtEndAfterProgramOption", {"-s", "-xrm"}, {"-xrm"}, {"-s"}},
     {"FileNameStartingWithPrefix", {"-data.txt", "x", "ok"}, {"-data.txt", "x"}, {"ok"}},
     {"LongOptionsNeverMatch", {"--display", "--title", "--geometry=1x1"}, {}, {"--display", "--title", "--geometry=1x1"}},
+    {"TolerantIsTheProgramsOwn", {"--tolerant", "-t", "T", "--t"}, {"-t", "T"}, {"--tolerant", "--t"}},
     {"CaseSensitive", {"-D", "-G", "-T", "-I"}, {}, {"-D", "-G", "-T", "-I"}},
     {"ShorterThanPrefixDoesNotMatch", {"-f", "1 0", "-b", "-n", "-s", "-x"}, {}, {"-f", "1 0", "-b", "-n", "-s", "-x"}},
     {"EveryValueTakingPrefix",

@@ -39,8 +39,7 @@ struct Summary {
     size_t count = 0;
     bool increasing = false;  // every value a number, none below the one before
     Buffer<ValueRange> blocks, groups;
-    Buffer<unsigned char> block_nan, group_nan;  // whether the unit holds a NaN
-    Summary *next = nullptr;                     // the summary made before
+    Summary *next = nullptr;  // the summary made before
 };
 
 // The summaries made so far, one per field's records; they live as long as
@@ -55,23 +54,20 @@ Summary *find_summary(const Data *records, size_t count)
     return nullptr;
 }
 
-// The value range of records [from, to), whether their values increase,
-// also on to the record after them when there is one, and whether one of
-// them is NaN.
-ValueRange summarise(const Data *r, size_t from, size_t to, size_t count, bool *increasing, bool *nan)
+// The value range of records [from, to) and whether their values increase,
+// also on to the record after them when there is one.
+ValueRange summarise(const Data *r, size_t from, size_t to, size_t count, bool *increasing)
 {
     double lo = INFINITY, hi = -INFINITY;
-    bool up = true, any_nan = false;
+    bool up = true;
     for (size_t k = from; k < to; ++k) {
         double v = r[k].value;
         // NaN passes neither test.
         lo = v < lo ? v : lo;
         hi = v > hi ? v : hi;
         up &= k + 1 < count ? v <= r[k + 1].value : v == v;
-        any_nan |= v != v;
     }
     *increasing = up;
-    *nan = any_nan;
     return ValueRange{lo, hi};
 }
 
@@ -87,27 +83,19 @@ Summary *make_summary(const Data *records, size_t count, const std::function<boo
     s->blocks.size = blocks;
     s->groups.reserve(groups);
     s->groups.size = groups;
-    s->block_nan.reserve(blocks);
-    s->block_nan.size = blocks;
-    s->group_nan.reserve(groups);
-    s->group_nan.size = groups;
     unsigned char *rising = LG_CALLOC(unsigned char, groups ? groups : 1);
     auto group = [&](size_t g) {
         ValueRange all{INFINITY, -INFINITY};
-        bool up = true, nan = false;
+        bool up = true;
         for (size_t b = g * GROUP_BLOCKS; b < std::min(blocks, (g + 1) * GROUP_BLOCKS); ++b) {
-            bool block_up, block_nan;
-            ValueRange box =
-                summarise(records, b * BLOCK, std::min(count, (b + 1) * BLOCK), count, &block_up, &block_nan);
+            bool block_up;
+            ValueRange box = summarise(records, b * BLOCK, std::min(count, (b + 1) * BLOCK), count, &block_up);
             s->blocks[b] = box;
-            s->block_nan[b] = block_nan;
             all.lo = box.lo < all.lo ? box.lo : all.lo;
             all.hi = box.hi > all.hi ? box.hi : all.hi;
             up &= block_up;
-            nan |= block_nan;
         }
         s->groups[g] = all;
-        s->group_nan[g] = nan;
         rising[g] = up;
     };
     auto piece = [&](size_t p, unsigned) {
@@ -306,29 +294,32 @@ bool quiet_steps(const WalkRecords &w, const Summary &xs, const Summary &ys, siz
     return B + w.W * w.H < maxint / 2;
 }
 
-// The cursor walk. Forward it stops at the first record whose value v gives
-// stops_forward(v), or at the last record; backward at the last record
-// before whose value gives stops_backward(v), or at the first record. A unit
-// (block or group) for which may_stop says no holds no record that stops the
-// walk (X a number), so the walk passes it whole.
+// The cursor walk. A record whose value is not a number (a missing value, or
+// a break in the line of --tolerant) is walked past, so that a walk ends where
+// it would without it, wherever it starts; X not a number moves nothing. So
+// for X a number, forward the walk stops at the first record whose value
+// is at least X, or at the last record, and backward at the last record
+// before whose value is at most X, or at the first. A unit (block or group)
+// whose range of numbers lies wholly below X (forward) or above it (backward)
+// holds no record that stops the walk, and the walk passes it whole.
 bool stops_forward(double v, double X)
 {
-    return !(X > v);
+    return v >= X;
 }
 
 bool stops_backward(double v, double X)
 {
-    return !(X < v);
+    return v <= X;
 }
 
-bool may_stop_forward(const ValueRange &r, bool nan, double X)
+bool may_stop_forward(const ValueRange &r, double X)
 {
-    return nan || r.hi >= X;
+    return r.hi >= X;
 }
 
-bool may_stop_backward(const ValueRange &r, bool nan, double X)
+bool may_stop_backward(const ValueRange &r, double X)
 {
-    return nan || r.lo <= X;
+    return r.lo <= X;
 }
 
 // The summary a cursor walk asks for, made on its first need.
@@ -361,9 +352,9 @@ size_t forward_stop(LazySummary &lazy, size_t from, size_t end, double X)
         return static_cast<size_t>(
             std::lower_bound(r + k, r + end, X, [](const Data &d, double x) { return d.value < x; }) - r);
     while (k < end) {
-        if (k % GROUP == 0 && !may_stop_forward(s.groups[k / GROUP], s.group_nan[k / GROUP], X))
+        if (k % GROUP == 0 && !may_stop_forward(s.groups[k / GROUP], X))
             k = std::min(k + GROUP, end);
-        else if (k % BLOCK == 0 && !may_stop_forward(s.blocks[k / BLOCK], s.block_nan[k / BLOCK], X))
+        else if (k % BLOCK == 0 && !may_stop_forward(s.blocks[k / BLOCK], X))
             k = std::min(k + BLOCK, end);
         else if (stops_forward(r[k].value, X))
             return k;
@@ -392,9 +383,9 @@ size_t backward_stop(LazySummary &lazy, size_t from, double X)
         return above - 1;
     }
     while (j > 1) {
-        if (j % GROUP == 0 && !may_stop_backward(s.groups[j / GROUP - 1], s.group_nan[j / GROUP - 1], X))
+        if (j % GROUP == 0 && !may_stop_backward(s.groups[j / GROUP - 1], X))
             j = j > GROUP ? j - GROUP : 1;
-        else if (j % BLOCK == 0 && !may_stop_backward(s.blocks[j / BLOCK - 1], s.block_nan[j / BLOCK - 1], X))
+        else if (j % BLOCK == 0 && !may_stop_backward(s.blocks[j / BLOCK - 1], X))
             j = j > BLOCK ? j - BLOCK : 1;
         else if (stops_backward(r[j - 1].value, X))
             return j - 1;
@@ -408,7 +399,6 @@ size_t backward_stop(LazySummary &lazy, size_t from, double X)
 
 size_t cursor_walk(const Data *records, size_t count, size_t start, double X)
 {
-    // A NaN X stops both loops where they start.
     if (X != X || count == 0)
         return start;
     LazySummary lazy{records, count};

@@ -26,9 +26,8 @@
 //   the segments that enter the window, however far outside they start;
 // - every field has summaries, made once on first need (the data never
 //   change after start-up): per block of records the lowest and highest value
-//   that is a number and whether one is NaN, and whether the values increase.
-//   Mapped through the view, a block's box tells that every record in it lies
-//   out on a side.
+//   that is a number, and whether the values increase. Mapped through the
+//   view, a block's box tells that every record in it lies out on a side.
 #pragma once
 
 #include "buffer.h"
@@ -67,9 +66,9 @@ bool visible_steps(const WalkRecords &w, Buffer<StepSpan> *spans, bool *quiet, c
 
 // The index where the read-outs' cursor walk over the values of a field of
 // count records from `records` ends, from index start to X:
-//   while (X > value[k] && k != count - 1) ++k;
-//   while (X < value[k] && k != 0) --k;
-// exactly (a NaN value stops either loop), without looking at each record
+//   while ((X > value[k] || past(value[k])) && k != count - 1) ++k;
+//   while ((X < value[k] || past(value[k])) && k != 0) --k;
+// with past(v) = v != v && X == X, exactly, without looking at each record
 // passed: the walk passes whole blocks by the field's summaries, or searches
 // by halves where they show the values increasing. The summary is made on the
 // first walk that goes beyond a few records.

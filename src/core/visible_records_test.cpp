@@ -264,12 +264,14 @@ TEST(VisibleSteps, ZoomsAtTheFirstAndTheLastRecord)
 
 namespace {
 
-// The read-outs' cursor walk as the loops it stands for.
+// The read-outs' cursor walk as the loops it stands for: a record whose
+// value is not a number is walked past, for X a number.
 size_t plain_walk(const std::vector<Data> &r, size_t k, double X)
 {
-    while (X > r[k].value && k != r.size() - 1)
+    auto past = [X](double v) { return v != v && X == X; };
+    while ((X > r[k].value || past(r[k].value)) && k != r.size() - 1)
         ++k;
-    while (X < r[k].value && k != 0)
+    while ((X < r[k].value || past(r[k].value)) && k != 0)
         --k;
     return k;
 }

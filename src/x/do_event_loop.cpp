@@ -4,8 +4,10 @@
 // the rest of the burst is dropped before drawing and draw_plot reads the
 // window's size itself.
 //
-// The start-up drawing answers the exposures that came before it, and the
-// loop's start drops those. Under a window manager the window is mapped
+// The start-up drawing answers the exposures that came before it: those
+// queued when it begins are dropped then, so that they do not stop it at its
+// first event check only to start it again, and the loop's start drops
+// those that reached the queue later. Under a window manager the window is mapped
 // when the manager gets to it, often only while the start-up drawing is
 // under way or after it: what was drawn while the window was not viewable
 // is lost, and the exposure of the mapping asks for it again. So the loop's
@@ -103,6 +105,10 @@ void handle_next_event(Win *win, Plot *plot, XEvent *event)
 
 void draw_first_frame(Win *win, Plot *plot)
 {
+    // The plot window's exposures that have come by now ask for no more than
+    // the start-up drawing paints; left queued, they would stop it at its
+    // first event check and start it again.
+    drop_queued(win, ExposureMask);
     first_frame_request = NextRequest(win->display);
     draw_plot(win, plot);
 }

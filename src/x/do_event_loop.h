@@ -5,9 +5,10 @@
 
 #include "records.h"
 
-// The start-up drawing, the step before the loop: draw_plot, with the
-// request where it began remembered, so that the loop's start drops only the
-// exposures that came before it.
+// The start-up drawing, the step before the loop: drops the plot window's
+// queued exposures, which it answers, then draw_plot, with the request where
+// it began remembered, so that the loop's start drops only the exposures
+// that came before it.
 void draw_first_frame(Win *win, Plot *plot);
 // The last step of start-up; never returns (Quit or a fatal error ends the
 // process elsewhere). Drops the queued exposures that came before the

@@ -2,6 +2,8 @@
 // exposures and resizes cost one redraw, moves and other buttons none.
 #include <gtest/gtest.h>
 
+#include "draw_zoom_box.h"
+#include "malloc_scale_and_stuff.h"
 #include "shown_windows.h"
 
 TEST(EventLoop, QueuedExposuresGiveOneRedraw)
@@ -84,4 +86,33 @@ TEST(EventLoop, ResizeGivesOneRedrawAtTheNewSize)
     map_point(&tp.plot, 0, 99, 99, &X, &Y);
     EXPECT_NEAR(X, w * 0.975, 1.0);
     EXPECT_EQ(s.picture().at(static_cast<int>(X) - 1, static_cast<int>(Y)), 0xff00ffu);
+}
+
+// The exposure of the window's mapping, queued before the start-up drawing
+// begins, asks for what that drawing paints: it is one drawing of the window
+// (and a copy of its requests into the backing pixmap), not one stopped at
+// its first event check and another after it, and the loop that follows has
+// nothing left to answer.
+TEST(EventLoop, StartUpDrawingAnswersTheExposuresQueuedBeforeIt)
+{
+    shared_xserver();
+    TestPlot tp({count(100000), count(100000)}, {{0, 1}}, for_windows());
+    Win &win = lasting_win();
+    static char name[] = "lumigraf";
+    char *argv[] = {name, nullptr};
+    init_windows(1, argv, &win, &tp.plot);
+    malloc_scale_and_stuff(&tp.plot);
+    init_colors(&win, &tp.plot);
+    setup_rubber_bands(&win);
+    XSync(win.display, False);
+    XEvent peek;
+    ASSERT_TRUE(XCheckTypedWindowEvent(win.display, win.window, Expose, &peek)) << "no exposure came before";
+    XPutBackEvent(win.display, &peek);
+    PlotStats before = plot_stats();
+    draw_first_frame(&win, &tp.plot);
+    PlotStats after = plot_stats();
+    EXPECT_EQ(after.drawings, before.drawings + 1);
+    EXPECT_EQ(after.replays, before.replays + 1);
+    pump_events(&win, &tp.plot);
+    EXPECT_EQ(plot_stats().redraws, after.redraws);
 }

@@ -6,8 +6,10 @@
 #include "readouts.h"
 #include "show_function_values.h"
 #include "show_true_function_values.h"
+#include "visible_records.h"
 
 #include <cmath>
+#include <vector>
 
 TEST(InverseMapping, UndoesTheWindowMapping)
 {
@@ -33,6 +35,23 @@ TEST(WalkCursors, EndOnTheLastRecordAtMostXFromAnyStart)
             walk_cursors(&t.plot, 0, &dx, &dy, c.X);
             EXPECT_EQ(dx, t.record(0, c.index)) << c.X << " from " << from;
             EXPECT_EQ(dy, t.record(1, c.index)) << c.X << " from " << from;
+        }
+}
+
+TEST(WalkCursors, RecordsWhoseXIsNotANumberArePassedOver)
+{
+    const double nan = std::nan("");
+    TestPlot t({{nan, 0, 1, nan, nan, 2, 4, nan}, {0, 1, 2, 3, 4, 5, 6, 7}}, {{0, 1}}, for_readouts());
+    struct Case {
+        double X;
+        int index;
+    } cases[] = {{-5, 0}, {0, 1}, {0.5, 1}, {1, 2}, {1.5, 2}, {2, 5}, {3.9, 5}, {4, 6}, {9, 6}};
+    for (const Case &c : cases)
+        for (int from = 0; from < 8; ++from) {
+            Data *dx = t.record(0, static_cast<size_t>(from)), *dy = t.record(1, static_cast<size_t>(from));
+            walk_cursors(&t.plot, 0, &dx, &dy, c.X);
+            EXPECT_EQ(dx, t.record(0, static_cast<size_t>(c.index))) << c.X << " from " << from;
+            EXPECT_EQ(dy, t.record(1, static_cast<size_t>(c.index))) << c.X << " from " << from;
         }
 }
 
@@ -85,5 +104,67 @@ TEST(ReadOutEnds, FirstAndLastRecordOfFieldsOfOneAndTwoRecords)
             EXPECT_EQ(x, c.tx) << what;
             EXPECT_EQ(y, c.ty) << what;
         }
+    }
+}
+
+// Fields long enough for the cursors to search rather than walk: from
+// cursors at either end and inside, to every kind of X, the cursors end
+// where a walk record by record ends; a NaN among the x values stops the
+// walk on it however far beyond it the pointer lies, and so it stops the
+// search.
+TEST(WalkCursors, LongFieldsEndWhereARecordByRecordWalkEnds)
+{
+    constexpr unsigned long n = 200000;
+    const double nan = std::nan("");
+    auto field = [](auto value) {
+        std::vector<double> v(n);
+        for (unsigned long j = 0; j < n; ++j)
+            v[j] = value(j);
+        return v;
+    };
+    struct Case {
+        const char *name;
+        std::vector<double> x;
+    } cases[] = {
+        {"increasing", field([](unsigned long j) { return 0.5 * static_cast<double>(j); })},
+        {"runs of equal values", field([](unsigned long j) { return static_cast<double>(j / 3); })},
+        {"a NaN inside", field([nan](unsigned long j) { return j == 150000 ? nan : static_cast<double>(j); })},
+        {"lower values after a NaN",
+         field([nan](unsigned long j) { return j == 100000 ? nan : static_cast<double>(j % 100000); })},
+    };
+    // The walk of one record at a time: on while X lies above the value (or
+    // the value is not a number, for a number X) and the record is not the
+    // last, then back while X lies below it (or it is not a number) and the
+    // record is not the first.
+    auto walked = [](const std::vector<double> &x, unsigned long i, double X) {
+        auto past = [X](double v) { return v != v && X == X; };
+        while ((X > x[i] || past(x[i])) && i != x.size() - 1)
+            ++i;
+        while ((X < x[i] || past(x[i])) && i != 0)
+            --i;
+        return i;
+    };
+    const double Xs[] = {-1, 0, 0.25, 1000, 1000.1, 49999.9, 99999, 99999.5, 150000, 1e9, INFINITY, -INFINITY, nan};
+    const unsigned long starts[] = {0, 1, 100, n / 2, n - 2, n - 1};
+    for (const Case &c : cases) {
+        TestPlot t({c.x, std::vector<double>(n, 1.0)}, {{0, 1}}, for_readouts());
+        for (unsigned long from : starts) {
+            // Also the values of the records where the walk one record at a
+            // time hands over to the search, and between them.
+            std::vector<double> at(std::begin(Xs), std::end(Xs));
+            for (long d = -66; d <= 66; ++d)
+                if (static_cast<long>(from) + d >= 0 && static_cast<long>(from) + d < static_cast<long>(n)) {
+                    at.push_back(c.x[static_cast<unsigned long>(static_cast<long>(from) + d)]);
+                    at.push_back(at.back() + 0.25);
+                }
+            for (double X : at) {
+                Data *dx = t.record(0, from), *dy = t.record(1, from);
+                walk_cursors(&t.plot, 0, &dx, &dy, X);
+                const unsigned long expected = walked(c.x, from, X);
+                EXPECT_EQ(dx, t.record(0, expected)) << c.name << ": X " << X << " from " << from;
+                EXPECT_EQ(dy, t.record(1, expected)) << c.name << ": X " << X << " from " << from;
+            }
+        }
+        forget_record_summaries();
     }
 }

@@ -32,7 +32,16 @@ void nearest_point(const Plot *plot, int p, const Data *a, const Data *b, double
         *y = y0;
         return;
     }
-    double x1 = a[1].value, y1 = b[1].value;
+    // The next point is the next record whose x is a number: across a break
+    // in the line the nearer of the points on both sides is chosen.
+    const int xf = plot->list[p][0];
+    const Data *last = plot->data[xf] + (plot->num_points[xf] - 1);
+    const Data *an = a + 1, *bn = b + 1;
+    while (an->value != an->value && an != last) {
+        ++an;
+        ++bn;
+    }
+    double x1 = an->value, y1 = bn->value;
     if (X - x0 > x1 - X) {
         *x = x1;
         *y = y1;

@@ -28,6 +28,26 @@ TEST(NearestPoint, ChoosesTheNearerNeighbourAndTheLeftOneAtHalfway)
     }
 }
 
+// Across a break in the line (records whose x is not a number) the nearer
+// of the points on both sides is chosen.
+TEST(NearestPoint, ChoosesAcrossABreakInTheLine)
+{
+    const double nan = std::nan("");
+    TestPlot t({{0, 1, nan, nan, 3, 4}, {0, 10, nan, nan, 30, 40}}, {{0, 1}}, for_readouts());
+    struct Case {
+        double X;
+        double x, y;
+    } cases[] = {{1, 1, 10}, {1.9, 1, 10}, {2, 1, 10}, {2.1, 3, 30}, {2.9, 3, 30}, {3.6, 4, 40}};
+    for (const Case &c : cases) {
+        Data *dx = t.record(0, 5), *dy = t.record(1, 5);
+        walk_cursors(&t.plot, 0, &dx, &dy, c.X);
+        double x, y;
+        nearest_point(&t.plot, 0, dx, dy, c.X, &x, &y);
+        EXPECT_EQ(x, c.x) << c.X;
+        EXPECT_EQ(y, c.y) << c.X;
+    }
+}
+
 TEST(WindowColumn, TruncatesTowardZeroAndStaysInRange)
 {
     TestPlot t({{0, 1, 2, 4}, {0, 10, 20, 5}}, {{0, 1}}, for_readouts());

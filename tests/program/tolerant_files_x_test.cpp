@@ -1,0 +1,132 @@
+// Files of the kinds that other programs write, each read by the program
+// with --tolerant and nothing else done to it (a phase plot where the x
+// field starts again in every block), put up the plot window and say with
+// --verbose what they held: gnuplot's data files (comments, blocks, a
+// surface grid, missing readings, data sets, dates with times) and the CSV
+// files of data sets and spreadsheets (quoted headings, ISO dates, empty
+// fields, NA, semicolons, CRLF, an unnamed index column). The files are in
+// tests/support/tolerant_files.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+#include "xserver.h"
+
+namespace {
+
+const std::string DIR = "tests/support/tolerant_files/";
+
+std::string labels(const std::string &text, const std::string &file)
+{
+    return "lumigraf Info: read in labels <" + text + "> from file: " + DIR + file + "\n";
+}
+
+std::string read_in(int lines, int values, const std::string &file)
+{
+    return "lumigraf Info: read in (" + std::to_string(lines) + " lines) x (" + std::to_string(values) +
+           " values/line) = (" + std::to_string(lines * values) + " values) from file: " + DIR + file + "\n";
+}
+
+std::string passed_over(int comments, int headings, int blanks, int breaks, int missing, const std::string &file)
+{
+    return "lumigraf Info: passed over " + std::to_string(comments) + " comment line(s), " + std::to_string(headings) +
+           " heading line(s) and " + std::to_string(blanks) + " blank line(s), broke the line at " +
+           std::to_string(breaks) + " of them (a row of nan each) and read " + std::to_string(missing) +
+           " missing value(s) as nan in file: " + DIR + file + "\n";
+}
+
+struct ForeignFile {
+    const char *name;
+    std::vector<std::string> options;  // besides -N -v --tolerant
+    std::string file;
+    std::string report;
+};
+
+const ForeignFile foreign_files[] = {
+    {"GnuplotComments",
+     {},
+     "gnuplot_comments.dat",
+     read_in(20, 3, "gnuplot_comments.dat") + passed_over(5, 0, 0, 0, 0, "gnuplot_comments.dat")},
+    {"GnuplotOutlines",
+     {"-p", "1 0"},
+     "gnuplot_blocks.dat",
+     read_in(23, 2, "gnuplot_blocks.dat") + passed_over(4, 0, 3, 2, 0, "gnuplot_blocks.dat")},
+    {"GnuplotGrid",
+     {"-p", "2 1"},
+     "gnuplot_grid.dat",
+     read_in(53, 3, "gnuplot_grid.dat") + passed_over(1, 0, 6, 5, 0, "gnuplot_grid.dat")},
+    {"GnuplotMissingReadings",
+     {},
+     "gnuplot_missing.dat",
+     read_in(8, 3, "gnuplot_missing.dat") + passed_over(2, 0, 0, 0, 4, "gnuplot_missing.dat")},
+    {"GnuplotDataSets",
+     {},
+     "gnuplot_datasets.dat",
+     read_in(22, 2, "gnuplot_datasets.dat") + passed_over(4, 0, 6, 4, 0, "gnuplot_datasets.dat")},
+    {"GnuplotDatesAndTimes",
+     {},
+     "gnuplot_timedata.dat",
+     read_in(10, 3, "gnuplot_timedata.dat") + passed_over(2, 0, 0, 0, 0, "gnuplot_timedata.dat")},
+    {"QuotedHeading",
+     {},
+     "quoted_heading.csv",
+     labels("year volume level", "quoted_heading.csv") + read_in(12, 3, "quoted_heading.csv") +
+         passed_over(0, 1, 0, 0, 0, "quoted_heading.csv")},
+    {"IsoDatesAndEmptyFields",
+     {},
+     "dates_gaps.csv",
+     labels("date co2", "dates_gaps.csv") + read_in(14, 2, "dates_gaps.csv") +
+         passed_over(0, 1, 0, 0, 3, "dates_gaps.csv")},
+    {"NotAvailable",
+     {},
+     "na_values.csv",
+     labels("time count rate", "na_values.csv") + read_in(10, 3, "na_values.csv") +
+         passed_over(0, 1, 0, 0, 3, "na_values.csv")},
+    {"Semicolons",
+     {},
+     "semicolons.csv",
+     labels("Minute Flow Pressure Valve", "semicolons.csv") + read_in(9, 4, "semicolons.csv") +
+         passed_over(0, 1, 0, 0, 0, "semicolons.csv")},
+    {"WindowsLineEnds",
+     {},
+     "crlf_export.csv",
+     labels("Timestamp Voltage Current", "crlf_export.csv") + read_in(8, 3, "crlf_export.csv") +
+         passed_over(0, 1, 1, 0, 2, "crlf_export.csv")},
+    {"UnnamedIndexColumn",
+     {},
+     "pandas_index.csv",
+     labels("field-0 speed torque", "pandas_index.csv") + read_in(9, 3, "pandas_index.csv") +
+         passed_over(0, 1, 0, 0, 1, "pandas_index.csv")},
+};
+
+void PrintTo(const ForeignFile &f, std::ostream *os)
+{
+    *os << f.name;
+}
+
+class ForeignFiles : public testing::TestWithParam<ForeignFile> {};
+
+TEST_P(ForeignFiles, ReadAsTheyAreAndShowTheWindow)
+{
+    const ForeignFile &f = GetParam();
+    Display *dpy = shared_xserver().open();
+    RunOptions options;
+    options.args = {"-N", "-v", "--tolerant"};
+    options.args.insert(options.args.end(), f.options.begin(), f.options.end());
+    options.args.push_back(DIR + f.file);
+    options.cwd = LUMIGRAF_SOURCE_DIR;
+    Program program(options);
+
+    EXPECT_NE(wait_for_window(dpy, "LumiGraf file = " + DIR + f.file), 0u) << program.err();
+    EXPECT_TRUE(program.running());
+    EXPECT_EQ(program.err(), f.report);
+    XCloseDisplay(dpy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ForeignFiles, testing::ValuesIn(foreign_files),
+                         [](const testing::TestParamInfo<ForeignFile> &info) { return std::string(info.param.name); });
+
+}  // namespace
