@@ -1,6 +1,7 @@
 // Which steps of a zoomed drawing can change a pixel: the binary search of a
 // function plot's x range, the summaries of the fields, and the runs of
-// blocks that lie out of the window.
+// blocks that lie out of the window; and the read-outs' cursor walk, which
+// passes whole blocks by the same summaries.
 #include "visible_records.h"
 
 #include "plot.h"
@@ -23,6 +24,9 @@ constexpr size_t PIECE_GROUPS = 16;
 // Fewer steps than this are walked as they are: a summary would cost more
 // than it saves.
 constexpr size_t SUMMARY_MIN_STEPS = size_t{1} << 16;
+// A cursor walk looks at up to this many records one by one before it asks
+// for the field's summary: a read-out that follows the pointer moves a few.
+constexpr size_t PLAIN_WALK = 2 * BLOCK;
 
 // The lowest and highest value that is a number; lo > hi when there is none.
 struct ValueRange {
@@ -290,7 +294,117 @@ bool quiet_steps(const WalkRecords &w, const Summary &xs, const Summary &ys, siz
     return B + w.W * w.H < maxint / 2;
 }
 
+// The cursor walk. A record whose value is not a number (a missing value, or
+// a break in the line of --tolerant) is walked past, so that a walk ends where
+// it would without it, wherever it starts; X not a number moves nothing. So
+// for X a number, forward the walk stops at the first record whose value
+// is at least X, or at the last record, and backward at the last record
+// before whose value is at most X, or at the first. A unit (block or group)
+// whose range of numbers lies wholly below X (forward) or above it (backward)
+// holds no record that stops the walk, and the walk passes it whole.
+bool stops_forward(double v, double X)
+{
+    return v >= X;
+}
+
+bool stops_backward(double v, double X)
+{
+    return v <= X;
+}
+
+bool may_stop_forward(const ValueRange &r, double X)
+{
+    return r.hi >= X;
+}
+
+bool may_stop_backward(const ValueRange &r, double X)
+{
+    return r.lo <= X;
+}
+
+// The summary a cursor walk asks for, made on its first need.
+struct LazySummary {
+    const Data *records;
+    size_t count;
+    Summary *made = nullptr;
+    const Summary &get()
+    {
+        if (!made)
+            made = summary_of(records, count, [] { return true; });
+        return *made;
+    }
+};
+
+// The first record k of [from, end) whose value stops the forward walk to X,
+// or end.
+size_t forward_stop(LazySummary &lazy, size_t from, size_t end, double X)
+{
+    const Data *r = lazy.records;
+    size_t k = from;
+    for (size_t plain_end = std::min(end, from + PLAIN_WALK); k < plain_end; ++k)
+        if (stops_forward(r[k].value, X))
+            return k;
+    if (k == end)
+        return k;
+    const Summary &s = lazy.get();
+    // Increasing numbers: the stopping records are those at or above X.
+    if (s.increasing)
+        return static_cast<size_t>(
+            std::lower_bound(r + k, r + end, X, [](const Data &d, double x) { return d.value < x; }) - r);
+    while (k < end) {
+        if (k % GROUP == 0 && !may_stop_forward(s.groups[k / GROUP], X))
+            k = std::min(k + GROUP, end);
+        else if (k % BLOCK == 0 && !may_stop_forward(s.blocks[k / BLOCK], X))
+            k = std::min(k + BLOCK, end);
+        else if (stops_forward(r[k].value, X))
+            return k;
+        else
+            ++k;
+    }
+    return end;
+}
+
+// The last record k of [1, from] whose value stops the backward walk to X,
+// or 0. j is one past the record looked at next.
+size_t backward_stop(LazySummary &lazy, size_t from, double X)
+{
+    const Data *r = lazy.records;
+    size_t j = from + 1;
+    for (size_t plain_end = from + 1 - std::min(from, PLAIN_WALK); j > plain_end; --j)
+        if (stops_backward(r[j - 1].value, X))
+            return j - 1;
+    if (j <= 1)
+        return 0;
+    const Summary &s = lazy.get();
+    // Increasing numbers: the stopping records are those at or below X.
+    if (s.increasing) {
+        size_t above = static_cast<size_t>(
+            std::upper_bound(r + 1, r + j, X, [](double x, const Data &d) { return x < d.value; }) - r);
+        return above - 1;
+    }
+    while (j > 1) {
+        if (j % GROUP == 0 && !may_stop_backward(s.groups[j / GROUP - 1], X))
+            j = j > GROUP ? j - GROUP : 1;
+        else if (j % BLOCK == 0 && !may_stop_backward(s.blocks[j / BLOCK - 1], X))
+            j = j > BLOCK ? j - BLOCK : 1;
+        else if (stops_backward(r[j - 1].value, X))
+            return j - 1;
+        else
+            --j;
+    }
+    return 0;
+}
+
 }  // namespace
+
+size_t cursor_walk(const Data *records, size_t count, size_t start, double X)
+{
+    if (X != X || count == 0)
+        return start;
+    LazySummary lazy{records, count};
+    size_t k = forward_stop(lazy, start, count - 1, X);
+    return backward_stop(lazy, k, X);
+}
 
 bool visible_steps(const WalkRecords &w, Buffer<StepSpan> *spans, bool *quiet, const std::function<bool()> &check)
 {
@@ -321,12 +435,6 @@ bool visible_steps(const WalkRecords &w, Buffer<StepSpan> *spans, bool *quiet, c
     skip_runs(w, *xs, *ys, first, range, spans);
     *quiet = quiet_steps(w, *xs, *ys, first, *spans);
     return true;
-}
-
-bool records_increase(const Data *records, size_t count)
-{
-    const Summary *s = summary_of(records, count, [] { return true; });
-    return s && s->increasing;
 }
 
 void forget_record_summaries()

@@ -64,10 +64,15 @@ struct WalkRecords {
 // run_pieces does; false when check() stopped that (the outputs then unset).
 bool visible_steps(const WalkRecords &w, Buffer<StepSpan> *spans, bool *quiet, const std::function<bool()> &check);
 
-// Whether every value of a field's records is a number and none lies below
-// the one before, from the field's summary, made when missing (on worker
-// threads, as visible_steps makes it).
-bool records_increase(const Data *records, size_t count);
+// The index where the read-outs' cursor walk over the values of a field of
+// count records from `records` ends, from index start to X:
+//   while ((X > value[k] || past(value[k])) && k != count - 1) ++k;
+//   while ((X < value[k] || past(value[k])) && k != 0) --k;
+// with past(v) = v != v && X == X, exactly, without looking at each record
+// passed: the walk passes whole blocks by the field's summaries, or searches
+// by halves where they show the values increasing. The summary is made on the
+// first walk that goes beyond a few records.
+size_t cursor_walk(const Data *records, size_t count, size_t start, double X);
 
 // Forgets the summaries made so far. The records of a field never change
 // once loaded, so the program never needs this; a test that frees records

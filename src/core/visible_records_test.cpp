@@ -261,3 +261,75 @@ TEST(VisibleSteps, ZoomsAtTheFirstAndTheLastRecord)
             EXPECT_EQ(plan.spans[0].a, 0u) << what;
     }
 }
+
+namespace {
+
+// The read-outs' cursor walk as the loops it stands for: a record whose
+// value is not a number is walked past, for X a number.
+size_t plain_walk(const std::vector<Data> &r, size_t k, double X)
+{
+    auto past = [X](double v) { return v != v && X == X; };
+    while ((X > r[k].value || past(r[k].value)) && k != r.size() - 1)
+        ++k;
+    while ((X < r[k].value || past(r[k].value)) && k != 0)
+        --k;
+    return k;
+}
+
+// Fields of every shape the walk must pass exactly: increasing with and
+// without ties, NaN alone, in runs and at either end, infinities, values that
+// fall and rise, one value throughout, no number at all.
+std::vector<double> walk_field(int kind, size_t n, std::mt19937 &gen)
+{
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<double> v(n);
+    for (size_t i = 0; i < n; ++i) {
+        double t = static_cast<double>(i);
+        double table[] = {t, std::floor(t / 37), std::floor(t / 37), std::sin(t / 500) * 100, 3, NaN, t, unit(gen)};
+        v[i] = table[kind];
+    }
+    auto sprinkle = [&](double value, double rate) {
+        for (double &x : v)
+            if (unit(gen) < rate)
+                x = value;
+    };
+    if (kind == 2) {  // ties and single NaN records
+        sprinkle(NaN, 0.001);
+    } else if (kind == 6) {  // runs of NaN, the ends NaN, infinities
+        for (size_t a = n / 5; a < n; a += n / 3 + 1)
+            for (size_t k = a; k < std::min(n, a + n / 10 + 1); ++k)
+                v[k] = NaN;
+        v[0] = -inf;
+        v[n - 1] = NaN;
+        sprinkle(inf, 0.0002);
+    }
+    return v;
+}
+
+}  // namespace
+
+// The cursor walk ends where the loops end, for every kind of field, for
+// starts at either end and at random, and for X at the values themselves,
+// next to them, between them, beyond either end, infinite and NaN.
+TEST(CursorWalk, EndsWhereTheLoopsEnd)
+{
+    std::mt19937 gen(21);
+    const size_t sizes[] = {1, 2, 3, 130, 5000, 300000};
+    for (int kind = 0; kind < 8; ++kind)
+        for (size_t n : sizes) {
+            std::vector<Data> r = records(walk_field(kind, n, gen));
+            std::uniform_int_distribution<size_t> index(0, n - 1);
+            for (int trial = 0; trial < 300; ++trial) {
+                size_t start = trial % 3 == 0 ? 0 : trial % 3 == 1 ? n - 1 : index(gen);
+                double v = r[index(gen)].value;
+                double near = v == v ? std::nextafter(v, trial % 2 ? inf : -inf) : v;
+                double X_table[] = {v,   near,  std::uniform_real_distribution<double>(-10, n + 10.0)(gen), -inf, inf,
+                                    NaN, -1e300};
+                double X = X_table[trial % 7];
+                ASSERT_EQ(cursor_walk(r.data(), n, start, X), plain_walk(r, start, X))
+                    << "kind " << kind << ", " << n << " records, from " << start << " to X " << X;
+            }
+            // The next field may take the same address.
+            forget_record_summaries();
+        }
+}

@@ -7,7 +7,7 @@
 #include "view.h"
 #include "visible_records.h"
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -142,74 +142,14 @@ const Data *last_x(const Plot *plot, int p)
 
 }  // namespace
 
-namespace {
-
-// A record whose x is not a number (a missing value, or a break in the line
-// of --tolerant) is walked past, so that a walk ends where it would without
-// it, wherever it starts; X not a number moves nothing.
-bool walk_past(double X, double v)
-{
-    return v != v && X == X;
-}
-
-// Steps a cursor walks one record at a time before a search takes over, and
-// the fewest records a field needs for that: a walk over fewer is short.
-constexpr unsigned long WALK_STEPS = 64;
-constexpr unsigned long SEARCH_MIN_RECORDS = 1ul << 16;
-
-// Whether a long walk over plot p's x field may be a search: its values all
-// numbers, none below the one before. Then "X is above the value" holds for
-// a first part of the field and fails after it, and "X is below the value"
-// fails for a first part and holds after it, so the record where a walk
-// stops is where one of them changes, which a binary search finds.
-bool x_field_searchable(const Plot *plot, int p)
-{
-    const int x = plot->list[p][0];
-    return plot->num_points[x] >= SEARCH_MIN_RECORDS && records_increase(plot->data[x], plot->num_points[x]);
-}
-
-// Index i of the x records moved on while X lies above its value, up to the
-// last index: WALK_STEPS records one by one, the rest by a search when
-// the field allows one.
-unsigned long walk_up(const Plot *plot, int p, const Data *x, unsigned long i, unsigned long last, double X)
-{
-    for (unsigned long k = 0; k < WALK_STEPS; ++k, ++i)
-        if (!(X > x[i].value || walk_past(X, x[i].value)) || i == last)
-            return i;
-    if (x_field_searchable(plot, p))
-        return static_cast<unsigned long>(
-            std::partition_point(x + i, x + last, [X](const Data &d) { return X > d.value; }) - x);
-    while ((X > x[i].value || walk_past(X, x[i].value)) && i != last)
-        ++i;
-    return i;
-}
-
-// Index i of the x records moved back while X lies below its value, down to
-// the first index, as walk_up moves it on.
-unsigned long walk_down(const Plot *plot, int p, const Data *x, unsigned long i, double X)
-{
-    for (unsigned long k = 0; k < WALK_STEPS; ++k, --i)
-        if (!(X < x[i].value || walk_past(X, x[i].value)) || i == 0)
-            return i;
-    if (x_field_searchable(plot, p)) {
-        const Data *end = std::partition_point(x, x + i + 1, [X](const Data &d) { return !(X < d.value); });
-        return end == x ? 0 : static_cast<unsigned long>(end - x) - 1;
-    }
-    while ((X < x[i].value || walk_past(X, x[i].value)) && i != 0)
-        --i;
-    return i;
-}
-
-}  // namespace
-
 void walk_cursors(const Plot *plot, int p, Data **dx, Data **dy, double X)
 {
-    const Data *first = first_x(plot, p), *last = last_x(plot, p);
-    const unsigned long from = static_cast<unsigned long>(*dx - first);
-    unsigned long i = walk_up(plot, p, first, from, static_cast<unsigned long>(last - first), X);
-    i = walk_down(plot, p, first, i, X);
-    *dx += static_cast<long>(i) - static_cast<long>(from);
-    *dy += static_cast<long>(i) - static_cast<long>(from);
+    const int f = plot->list[p][0];
+    Data *first = plot->data[f];
+    const size_t from = static_cast<size_t>(*dx - first);
+    const size_t to = cursor_walk(first, plot->num_points[f], from, X);
+    *dx = first + to;
+    *dy += static_cast<ptrdiff_t>(to) - static_cast<ptrdiff_t>(from);
 }
 
 bool outside_data(const Plot *plot, int p, const Data *a, double X)

@@ -38,10 +38,10 @@ void records_moved(const Plot *plot, Data *const *old_data);
 // Moves the cursor pair of plot p (*dx in the x field, *dy in the y field, at
 // the same index) to the last record whose x is at most X, or to the first
 // record when X lies below all of them. The x field must increase; records
-// whose x is not a number are walked past. Past a few records a walk over a
-// long field whose values are all numbers becomes a binary search (its
-// summary, visible_records.h, tells), so a step costs the same at any number
-// of records.
+// whose x is not a number are walked past. Past a few records the walk
+// passes whole blocks of records, or searches by halves (cursor_walk,
+// visible_records.h), so a step costs nearly the same at any number of
+// records.
 void walk_cursors(const Plot *plot, int p, Data **dx, Data **dy, double X);
 // Whether X lies outside the data of plot p for the cursor a that
 // walk_cursors left: left of the first record, or at or beyond the last. The
