@@ -301,6 +301,33 @@ TEST(ParallelAscii, FileCutShortWhileItIsRead)
     cut_while_reading(joined(numbered_lines(200000)), 0, read_ascii_file);
 }
 
+// A chunk that finishes before an earlier chunk whose thread then finds the
+// file ending before that earlier chunk (it was cut and grown back between
+// the two reads) is never merged: the data ends after the earlier chunk, and
+// the later chunk's rows do not follow the rows before it.
+TEST(ParallelAscii, ChunkFinishedBeforeAnEarlierLastChunkIsNotMerged)
+{
+    TestPlot box;
+    box.plot.dim += 1;
+    realloc_plot_data_and_max_min(&box.plot, 1);
+    double min = 0, max = 0;
+    FieldStore store(&box.plot, 1, 16);
+    FieldStore::Writer writer(store);
+    ChunkOrder order(1, &min, &max, 1);
+    const auto rows = [](unsigned long n) {
+        return [n](double *, double *) {
+            ChunkResult r;
+            r.rows = n;
+            return r;
+        };
+    };
+    order.run(store, writer, 1, 1, 0, true, rows(3));
+    order.stop_after(0);
+    order.run(store, writer, 0, 1, 0, true, rows(0));
+    EXPECT_EQ(order.stored(), 1u);
+    EXPECT_EQ(order.end(), ChunkEnd::NONE);
+}
+
 // Whether the rows read are lines 0, 1, ... of lines "i i", the last of
 // them perhaps cut short in its second number; an empty text when they are.
 std::string not_a_line_prefix(const Plot &plot)

@@ -124,15 +124,20 @@ void ChunkOrder::finish(long chunk, ChunkResult &&result)
     if (end_ != ChunkEnd::NONE || chunk > last_)
         return;
     waiting_.emplace(chunk, std::move(result));
-    for (auto it = waiting_.find(merged_); it != waiting_.end(); it = waiting_.find(merged_)) {
+    // A later chunk may have finished before an earlier one found that the
+    // data ends in it (a file read past its end by that chunk's thread, in a
+    // state of the file in which the later chunk's lines were there): what
+    // waits after the last chunk is never merged, or its rows would follow
+    // the earlier chunk's rows of another state.
+    for (auto it = waiting_.find(merged_); merged_ <= last_ && it != waiting_.end(); it = waiting_.find(merged_)) {
         merge(it->second);
         waiting_.erase(it);
         ++merged_;
-        if (end_ != ChunkEnd::NONE) {
-            waiting_.clear();
+        if (end_ != ChunkEnd::NONE)
             break;
-        }
     }
+    if (end_ != ChunkEnd::NONE || merged_ > last_)
+        waiting_.clear();
 }
 
 void ChunkOrder::merge(const ChunkResult &r)
