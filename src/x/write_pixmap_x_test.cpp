@@ -15,10 +15,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -212,6 +215,17 @@ std::string gunzipped(const std::string &path)
     return text;
 }
 
+// The XPM library compresses through a gzip that it does not wait for, so
+// its file is whole only once that gzip has ended: waits until the file
+// tests whole, for at most ten seconds.
+void wait_until_whole(const std::string &path)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::system(("gzip -tq '" + path + "' 2>/dev/null").c_str()) != 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 }  // namespace
 
 // The file holds what the XPM library's own writer puts into a file of that
@@ -235,6 +249,7 @@ TEST_F(SaveXpm, TheFileIsTheOneTheXpmLibraryWrites)
         if (name.ends_with(".gz")) {
             EXPECT_EQ(read_file(name).substr(0, 2), "\x1f\x8b");
             EXPECT_NE(gunzipped(name), "");
+            wait_until_whole(reference);
             EXPECT_EQ(gunzipped(name), gunzipped(reference));
         } else {
             EXPECT_EQ(read_file(name), read_file(reference)) << name;
