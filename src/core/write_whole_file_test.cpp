@@ -3,6 +3,7 @@
 // earlier file, through links and into things that are not plain files.
 #include <gtest/gtest.h>
 
+#include "resource_bounds.h"
 #include "run_program.h"
 #include "write_whole_file.h"
 
@@ -17,30 +18,6 @@
 #include <thread>
 
 namespace {
-
-// Files may grow to at most limit bytes while it lives, as on a disk that is
-// nearly full: a write beyond it fails (with the signal of the limit
-// ignored), in this process and in the programs it starts.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit l = old_;
-        l.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &l);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, old_handler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*old_handler_)(int) = nullptr;
-};
 
 class Umask {
 public:

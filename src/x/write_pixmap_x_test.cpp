@@ -2,6 +2,7 @@
 // number give, the warnings, the verbose confirmation, and the refused pixmap.
 #include <gtest/gtest.h>
 
+#include "resource_bounds.h"
 #include "draw_plot.h"
 #include "readouts.h"
 #include "run_program.h"
@@ -143,29 +144,6 @@ TEST_F(SaveXpm, DirectoryThatDoesNotExist)
 }
 
 namespace {
-
-// Files may grow to at most limit bytes while it lives, as on a disk that is
-// nearly full: a write beyond it fails (with the signal of the limit ignored).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit l = old_;
-        l.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &l);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, old_handler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*old_handler_)(int) = nullptr;
-};
 
 }  // namespace
 

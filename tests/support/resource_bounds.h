@@ -10,6 +10,10 @@
 
 #include "run_program.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 // True when the tests (and so the program) are built with AddressSanitizer.
 constexpr bool built_with_asan()
 {
@@ -29,3 +33,27 @@ constexpr double build_slowness()
 
 // Bounds the memory of a run to about `bytes`.
 void limit_memory(RunOptions &options, unsigned long long bytes);
+
+// Files may grow to at most limit bytes while it lives, as on a disk that is
+// nearly full: a write beyond it fails (with the signal of the limit
+// ignored), in this process and in the programs it starts.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit l = old_;
+        l.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &l);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*old_handler_)(int) = nullptr;
+};
