@@ -61,6 +61,10 @@ inline constexpr int FLAG_NO_LINES = 0x1000;           // -n: points only (also 
 inline constexpr int FLAG_BLACK_AND_WHITE = 0x10000;   // -B: all plots in the foreground colour
 inline constexpr int FLAG_TOLERANT = 0x20000;          // --tolerant: ASCII files of other programs
 inline constexpr int FLAG_WATCH = 0x100000;            // --watch: the live view of growing inputs
+inline constexpr int FLAG_GRID = 0x200000;             // --grid: a frame with round ticks, names and a key
+inline constexpr int FLAG_XLOG = 0x400000;             // --xlog: a logarithmic x axis
+inline constexpr int FLAG_YLOG = 0x800000;             // --ylog: a logarithmic y axis
+inline constexpr int FLAG_DECIMAL_COMMA = 0x1000000;   // --decimal-comma: a comma between digits is the point
 
 // Bits of Plot::plot_opt, besides FLAG_NO_LINES.
 inline constexpr int PLOT_PHASE = 0x8000;  // phase plot: any pair of fields

@@ -15,6 +15,14 @@ extern const struct option long_options[];
 // codes above every character.
 inline constexpr int OPTION_TOLERANT = 0x100;
 inline constexpr int OPTION_WATCH = 0x101;
+inline constexpr int OPTION_GRID = 0x102;
+inline constexpr int OPTION_XLOG = 0x103;
+inline constexpr int OPTION_YLOG = 0x104;
+inline constexpr int OPTION_OUTPUT = 0x105;
+inline constexpr int OPTION_XRANGE = 0x106;
+inline constexpr int OPTION_YRANGE = 0x107;
+inline constexpr int OPTION_DATE_FORMAT = 0x108;
+inline constexpr int OPTION_DECIMAL_COMMA = 0x109;
 
 // Acts on every option of the program list in command-line order; -h, -V and
 // a refused option argument end the process. getopt_long may reorder argv.
