@@ -11,6 +11,7 @@ set(lumigraf_core_sources
   src/core/check.cpp
   src/core/check_for_stdin.cpp
   src/core/check_plots.cpp
+  src/core/field_kinds.cpp
   src/core/get_infilenames.cpp
   src/core/get_num_lines_to_skip.cpp
   src/core/get_options.cpp
