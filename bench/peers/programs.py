@@ -141,7 +141,7 @@ class Lumigraf(Program):
         "menu" above the plot area; the row holds, from left to right, quit,
         mode, redraw, savebutton and savefilename."""
         for top in x.children(x.root):
-            if not x.name(top).startswith("LumiGraf") or not x.viewable(top):
+            if "LumiGraf" not in x.name(top) or not x.viewable(top):  # a file's, or standard input's
                 continue
             manager = x.children(top)
             if len(manager) != 1:

@@ -44,7 +44,7 @@ class Session:
                                  stdout=subprocess.DEVNULL, stderr=self.err, preexec_fn=pre,
                                  server_pid=self.xvfb.proc.pid)
             self.watcher = Watcher(self.proc, self.xvfb.proc.pid, args.quiet, limits.timeout,
-                                   program.tick_ns)
+                                   program.tick_ns, getattr(program, "main_comm", None))
         except BaseException:
             self.end()
             raise

@@ -129,14 +129,29 @@ class Watcher:
     module's description. A burst below `tick_ns` after the first one is a
     timer of the program's own, not work."""
 
-    def __init__(self, proc, server_pid, quiet, timeout, tick_ns):
-        self.proc = proc
+    def __init__(self, proc, server_pid, quiet, timeout, tick_ns, main_comm=None):
+        self.proc, self.main_comm, self.main_pid = proc, main_comm, None if main_comm else proc.pid
         self.cpus = [CPU(proc.pid, tree=True), CPU(server_pid)]  # proc: a Measured
         self.quiet, self.timeout, self.tick_ns = quiet, timeout, tick_ns
         self.rebase()
 
     def read(self):
         return sum(c.total() for c in self.cpus)
+
+    def main(self):
+        """The process whose sleep in poll tells that the program is idle:
+        the program's, or with `main_comm` the process of that name in its
+        tree (a shell pipeline's last command)."""
+        if self.main_pid is None:
+            for p in descendants(self.proc.pid):
+                try:
+                    with open(f"/proc/{p}/comm") as f:
+                        if f.read().strip() == self.main_comm:
+                            self.main_pid = p
+                            break
+                except OSError:
+                    pass
+        return self.main_pid or self.proc.pid
 
     def rebase(self):
         """Takes the present counters as still: the benchmark's own requests
@@ -175,7 +190,7 @@ class Watcher:
                 first, burst = False, None
             if burst or now - work_end < self.quiet or now - asked < ASK_EVERY:
                 continue
-            if not sleeps_in_poll(self.proc.pid):
+            if not sleeps_in_poll(self.main()):
                 continue
             asked = now
             ok = ready()
