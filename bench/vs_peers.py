@@ -11,9 +11,10 @@ read-outs at every size, memory by worker count, and the targets with a
 verdict each.
 
 Programs (bench/peers/programs.py says how each is run):
-  lumigraf        on every CPU (15 workers here), and on 1 and 2 CPUs for
-                  memory by worker count (workers follow the CPUs a process
-                  may use: sched_getaffinity);
+  lumigraf        on every CPU of the benchmark's affinity (run it under
+                  taskset to choose them), and on 1 and 2 CPUs for memory by
+                  worker count (workers follow the CPUs a process may use:
+                  sched_getaffinity);
   minimal reader  bench/minimal_reader: reads, parses plain decimals on
                   every core, stores 8 bytes a value, reduces per column and
                   draws with Xlib, as the limit of a first frame;
@@ -22,6 +23,14 @@ Programs (bench/peers/programs.py says how each is run):
                   (peak downsampling and clip-to-view, as its documentation
                   recommends), LabPlot (memory and import time only: its
                   first frame cannot be timed under a bare Xvfb).
+
+The floor (bench/peers/floor.py, bench/floor.cpp): at every size of the
+two-column files, ASCII and binary, lumigraf's reading, start to exit (no
+display: it reads, labels, checks and ends at "Can't open display"), takes
+turns with bench/floor, the least work of reading the same file on this
+machine (copy from the page cache, parsing plain decimals, storing into
+fresh memory), start to exit, and with the parts of that work timed on
+their own; on 1, 2 and all CPUs of the affinity (--floor-cpus).
 
 Inputs (bench/peers/inputs.py): two columns of "%.6f %.6f" and the same
 values as binary doubles at every size; four columns of which one pair is
@@ -37,13 +46,18 @@ the tables give the median and the range of the runs.
   first frame  from process start until the first complete picture is on the
                screen and the program has gone idle (gnuplot PNG: until it
                has written the PNG and exited);
-  peak memory  ru_maxrss of the program's process tree over the whole run,
-               as GNU time reports it;
+  peak memory  the sum of each process's own peak (VmHWM) over the
+               program's process tree for the whole run, read from /proc
+               (the program's own also from GNU time), and the X server's
+               share: what Xvfb's resident memory grew by while the
+               program ran (lumigraf, xmgrace and gnuplot's x11 window keep
+               pixmaps there);
   zooms        the redraw after zooming into 1/2 of x, back to the full
                view, into 1/32 of x and from there into 1/32 again (1/1024
                of x), and back; each from the last event of the gesture (the
                button release or click, the key press) to the end of the
-               redraw, which must change the window's pixels;
+               redraw, which must change the window's pixels; a median below
+               1 ms is marked: it is at the sampling floor of the harness;
   read-outs    lumigraf's function and true read-outs with the left button
                held: per column of a sweep across the data, and a jump from
                the first column of the data to the last;
