@@ -192,6 +192,18 @@ std::string point(int x, int y)
     return std::to_string(x) + " " + std::to_string(y) + "\n";
 }
 
+// The display of DISPLAY, with the Damage extension; its first event number.
+Display *open_display(int *damage_event)
+{
+    Display *d = XOpenDisplay(nullptr);
+    if (!d)
+        fail("no display");
+    int damage_error;
+    if (!XDamageQueryExtension(d, damage_event, &damage_error))
+        fail("no Damage extension");
+    return d;
+}
+
 bool is_lumigraf_data(unsigned long pixel)
 {
     return (pixel & 0xffffff) == PLOT_PIXEL;
@@ -334,12 +346,8 @@ Probed probe(Display *d, Window window, int damage_event, double rate, double se
 
 int latency(double rate, double seconds)
 {
-    Display *d = XOpenDisplay(nullptr);
-    if (!d)
-        fail("no display");
-    int damage_event, damage_error;
-    if (!XDamageQueryExtension(d, &damage_event, &damage_error))
-        fail("no Damage extension");
+    int damage_event;
+    Display *d = open_display(&damage_event);
     Lumigraf lg({"--watch", "-P", "-n", "-a", "-p", "1 0", "-geometry", "+0+0"});
     // The corners first, in one write: the scales hold the grid from then on.
     lg.send(point(0, 0) + point(C - 1, R - 1));
@@ -407,12 +415,8 @@ double cpu_seconds(pid_t pid)
 
 int cpu(long shown, double rate, double seconds, pid_t xserver)
 {
-    Display *d = XOpenDisplay(nullptr);
-    if (!d)
-        fail("no display");
-    int damage_event, damage_error;
-    if (!XDamageQueryExtension(d, &damage_event, &damage_error))
-        fail("no Damage extension");
+    int damage_event;
+    Display *d = open_display(&damage_event);
     Lumigraf lg({"--watch", "-P", "-b", "-geometry", "+0+0"});
     std::mt19937_64 random(1);
     std::uniform_real_distribution<double> noise(-1, 1);
@@ -591,12 +595,8 @@ int follow(const std::string &program, long shown, double rate, double seconds, 
         }
         std::fclose(f);
     }
-    Display *d = XOpenDisplay(nullptr);
-    if (!d)
-        fail("no display");
-    int damage_event, damage_error;
-    if (!XDamageQueryExtension(d, &damage_event, &damage_error))
-        fail("no Damage extension");
+    int damage_event;
+    Display *d = open_display(&damage_event);
     const bool kst = program == "kst2";
     bool (*is_data)(unsigned long) = kst ? is_kst_data : is_lumigraf_data;
     const pid_t pid = kst ? spawn({"kst2", "-geometry", "682x660+0+0", file, "-x", "1", "-d", "-y", "2"})
