@@ -112,7 +112,7 @@ from peers.gnuplot_png import GnuplotPNG
 from peers.floor import measure_reading
 from peers.inputs import make_input, room_for, warm_cache
 from peers.labplot import LabPlot, run_labplot
-from peers.programs import GnuplotX11, Kst, Lumigraf, MinimalReader, Pyqtgraph, Xmgrace
+from peers.programs import GnuplotX11, Kst, Lumigraf, MinimalReader, Pyqtgraph, Xmgrace, tree_commit
 from peers.report import fmt_s, report
 from peers.session import run_window_program
 from peers.watch import LimitReached
@@ -264,6 +264,7 @@ def main():
     for k in missing:
         log(f"{every[k].label} is not installed: left out")
 
+    tree_commit()  # the commit of what is measured, before the run
     load_before = load()
     started = time.perf_counter()
     results, gave_up, sizes_of_files, readings = {}, {}, {}, {}

@@ -3,6 +3,7 @@ its picture is and what colour its data have, how it zooms and goes back,
 and the size of its window (which the calibration adjusts so that every
 program's data take as many pixels as lumigraf's)."""
 
+import functools
 import os
 import shutil
 import signal
@@ -40,7 +41,9 @@ def ran_from(binary):
     return f"{path} of {package} {package_version(package)}"
 
 
+@functools.lru_cache(maxsize=None)
 def tree_commit():
+    """The commit of this tree (asked once: at the start, the commit of what is measured)."""
     out = subprocess.run(["git", "-C", REPO, "rev-parse", "--short", "HEAD"], capture_output=True, text=True)
     dirty = subprocess.run(["git", "-C", REPO, "status", "--porcelain", "--untracked-files=no"],
                            capture_output=True, text=True).stdout.strip()
