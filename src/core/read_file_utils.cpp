@@ -26,6 +26,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -132,6 +133,19 @@ void verbose_read_report(Plot *plot, unsigned long lines, int values_per_line, c
                 static_cast<long>(lines), values_per_line, static_cast<long>(lines) * values_per_line, name);
 }
 
+unsigned long count_infinite_values(const Plot *plot, int new_fields)
+{
+    unsigned long n = 0;
+    for (int k = plot->dim - new_fields; k < plot->dim; ++k) {
+        const Data *block = plot->data[k];
+        if (block == nullptr)
+            continue;
+        for (unsigned long r = 0; r < plot->num_points[k]; ++r)
+            n += std::isinf(block[r].value) ? 1 : 0;
+    }
+    return n;
+}
+
 int finish_input(Plot *plot, int new_fields, unsigned long points, const char *name)
 {
     if (check_data_size(plot, new_fields, points))
@@ -140,6 +154,14 @@ int finish_input(Plot *plot, int new_fields, unsigned long points, const char *n
     for (int k = plot->dim - new_fields; k < plot->dim; ++k)
         plot->num_points[k] = points;
     verbose_read_report(plot, points, new_fields, name);
+    if (plot->flags & FLAG_VERBOSE) {
+        const unsigned long infinite = count_infinite_values(plot, new_fields);
+        if (infinite > 0)
+            fprintf(stderr,
+                    "lumigraf Info: left %lu infinite value(s) out of the bounds and the drawing, as missing "
+                    "values, in file: %s\n",
+                    infinite, name);
+    }
     return 0;
 }
 

@@ -37,8 +37,15 @@ int check_data_size(Plot *plot, int new_fields, unsigned long points);
 // With FLAG_VERBOSE, reports the lines and values read from one input.
 void verbose_read_report(Plot *plot, unsigned long lines, int values_per_line, const char *name);
 
+// The infinite values of the newest new_fields fields that are kept (a
+// field without an array has none to count). Such a value is no bound and
+// is drawn as a missing value.
+unsigned long count_infinite_values(const Plot *plot, int new_fields);
+
 // The end of a reader's input once its `points` rows are stored: the final
-// cut, the point counts of its new fields and the read report. Returns 1
+// cut, the point counts of its new fields and the read report, with
+// FLAG_VERBOSE followed by the count of infinite values when there are
+// any. Returns 1
 // when the cut refuses the count (fewer than 2 points), 0 otherwise.
 int finish_input(Plot *plot, int new_fields, unsigned long points, const char *name);
 

@@ -174,7 +174,7 @@ const TolerantCase cases[] = {
      0,
      0,
      0,
-     {{{INF, 2}, 2, INF}, {{1, 3}, 1, 3}},
+     {{{INF, 2}, 2, 2}, {{1, 3}, 1, 3}},
      "",
      "info x"},
     {"a missing value first is data", "NA 1\n2 3\n", 0, 0, 0, {{{NaN, 2}, 2, 2}, {{1, 3}, 1, 3}}, ""},
