@@ -14,7 +14,9 @@ int read_ascii_file(FILE *stream, const char *name, Plot *plot);
 
 // Converts the first `fields` tokens of one line (a C string) into values:
 // returns fields when they are all numbers, -1 when the line has no token and
-// the stream is at its end, -2 otherwise. The line may be changed.
+// the stream is at its end, -2 otherwise. The line may be changed. Kept for
+// the interface of this module as it was given: the reader converts lines
+// with convert_data_line and plain_line, and nothing calls this one.
 int readin_data_line(FILE *stream, char *line, double *values, int fields);
 
 // The conversion of readin_data_line, for a line whose stored text ends at

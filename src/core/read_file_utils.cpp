@@ -3,8 +3,9 @@
 // A record is its value alone, eight bytes: its neighbours are found by
 // index, so nothing in a block refers to the block, and a block that moves
 // needs no fixing. Readers write their rows in place in blocks that grow
-// ahead of them (FieldStore); the growth steps of add_data_size are the
-// store's own way to grow a field record by record. A growth step adds a
+// ahead of them (FieldStore); the growth steps of add_data_size, a way to
+// grow a field record by record that is kept for the interface and that
+// nothing calls, follow the same rule. A growth step adds a
 // constant number of records to every new field, so an input of R rows takes
 // about R / step steps; the capacity follows the steps while the memory
 // behind each block grows geometrically: a block is reallocated only when a

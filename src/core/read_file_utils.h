@@ -26,7 +26,9 @@ void realloc_plot_data_and_max_min(Plot *plot, int new_fields);
 // One growth step of the newest new_fields fields: each block grows by
 // 9000 / new_fields + 1000 records to *capacity records, and cursor k (field
 // dim - new_fields + k) is set to the first fresh record. The block is full
-// when its cursor has passed *capacity records.
+// when its cursor has passed *capacity records. Kept for the interface of
+// this module as it was given: the readers grow their fields through
+// FieldStore, and nothing calls add_data_size.
 void add_data_size(Plot *plot, Data **cursors, int new_fields, unsigned long *capacity);
 
 // Final cut of the newest new_fields fields to exactly points records;
