@@ -111,7 +111,7 @@ ChunkResult parse_lines(const Rules &rules, const ChunkText &c, unsigned long ro
     rules.prepare(c);
     ChunkResult r;
     r.first_row = row;
-    LineTally &t = r.tally;
+    LineTally t;  // a local of its own, kept in registers rather than in the result
     char *p = c.text;
     char *const end = c.text + c.length;
     char *lines_end = end;  // behind the last line feed
@@ -171,5 +171,6 @@ ChunkResult parse_lines(const Rules &rules, const ChunkText &c, unsigned long ro
         }
         p = next;
     }
+    r.tally = t;
     return r;
 }
