@@ -30,7 +30,8 @@ enum class LineVerdict {
     VALUES,   // the values of the fields
     BLANK,    // nothing but blanks: a break in the plot's line, a row of NaN
     COMMENT,  // passed over, giving no row
-    END,      // the input's last line, without data, at its end
+    END,      // the input ends: nothing after its last line feed, or (strict) a last line
+              // without tokens
     BAD,      // too few values, or a token that is no value
 };
 
@@ -144,6 +145,10 @@ ChunkResult parse_lines(const Rules &rules, const ChunkText &c, unsigned long ro
         }
         if (line == LineVerdict::COMMENT) {
             ++t.comments;
+            if (!next) {
+                r.end = ChunkEnd::DATA_ENDS;  // the input's last line, without a line feed
+                break;
+            }
             p = next;
             continue;
         }

@@ -392,13 +392,18 @@ LineVerdict TolerantGrammar::line_verdict(char *line, double *values, int fields
     return LineVerdict::VALUES;
 }
 
-LineVerdict TolerantGrammar::slow_line(char *line, char *, bool last, bool at_end, double *values, int fields,
+LineVerdict TolerantGrammar::slow_line(char *line, char *end, bool last, bool at_end, double *values, int fields,
                                        unsigned long *missing) const
 {
-    const LineVerdict v = line_verdict(line, values, fields, missing);
-    // The last line of the input, without data, ends it.
-    if (last && (v == LineVerdict::BLANK || v == LineVerdict::COMMENT))
+    // Nothing after the last line feed: the input has ended.
+    if (last && end == line)
         return at_end ? LineVerdict::END : LineVerdict::BAD;
+    const LineVerdict v = line_verdict(line, values, fields, missing);
+    // The last line of the input without a line feed, when it holds no data,
+    // is a comment or a blank line like any other, and the input ends after
+    // it; cut short by a read error, it is bad.
+    if (last && !at_end && (v == LineVerdict::BLANK || v == LineVerdict::COMMENT))
+        return LineVerdict::BAD;
     return v;
 }
 

@@ -358,6 +358,33 @@ const TolerantCase cases[] = {
      "lumigraf Info: passed over 1 comment line(s), 1 heading line(s) and 2 blank line(s), broke the line at 1 of "
      "them (a row of nan each) and read 1 missing value(s) as nan in file: in\n",
      "x y"},
+    {"a last comment without a line feed is counted",
+     "1 2\n3 4\n  # end",
+     FLAG_VERBOSE,
+     0,
+     0,
+     {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}},
+     "lumigraf Info: read in (2 lines) x (2 values/line) = (4 values) from file: in\n"
+     "lumigraf Info: passed over 1 comment line(s), 0 heading line(s) and 0 blank line(s), broke the line at 0 of "
+     "them (a row of nan each) and read 0 missing value(s) as nan in file: in\n"},
+    {"a last blank line without a line feed is counted",
+     "1 2\n3 4\n \t",
+     FLAG_VERBOSE,
+     0,
+     0,
+     {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}},
+     "lumigraf Info: read in (2 lines) x (2 values/line) = (4 values) from file: in\n"
+     "lumigraf Info: passed over 0 comment line(s), 0 heading line(s) and 1 blank line(s), broke the line at 0 of "
+     "them (a row of nan each) and read 0 missing value(s) as nan in file: in\n"},
+    {"nothing after the last line feed is no line",
+     "1 2\n3 4\n",
+     FLAG_VERBOSE,
+     0,
+     0,
+     {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}},
+     "lumigraf Info: read in (2 lines) x (2 values/line) = (4 values) from file: in\n"
+     "lumigraf Info: passed over 0 comment line(s), 0 heading line(s) and 0 blank line(s), broke the line at 0 of "
+     "them (a row of nan each) and read 0 missing value(s) as nan in file: in\n"},
 };
 
 void PrintTo(const TolerantCase &c, std::ostream *os)
