@@ -354,7 +354,10 @@ int TolerantGrammar::read_fields(char *p, double *values, int fields, unsigned l
             return -1;
         if (values) {
             values[k] = v;
-            *missing += v != v;
+            // A missing-value word is a missing value; a number that reads
+            // as NaN (-nan, nan(12)) is a value as written, as the strict
+            // reader reads it.
+            *missing += date == 0 && is_missing_word(p, static_cast<size_t>(e - p));
         }
         ++k;
         fresh = after_delimiter = false;

@@ -358,6 +358,15 @@ const TolerantCase cases[] = {
      "lumigraf Info: passed over 1 comment line(s), 1 heading line(s) and 2 blank line(s), broke the line at 1 of "
      "them (a row of nan each) and read 1 missing value(s) as nan in file: in\n",
      "x y"},
+    {"only empty fields and missing-value words are counted as missing",
+     "1,nan\n2,-nan\n3,nan(12)\n4,NaN\n5,\n6,NA\n7,+nan\n",
+     FLAG_VERBOSE,
+     0,
+     0,
+     {{{1, 2, 3, 4, 5, 6, 7}, 1, 7}, {{NaN, -NaN, NaN, NaN, NaN, NaN, NaN}, NaN, NaN}},
+     "lumigraf Info: read in (7 lines) x (2 values/line) = (14 values) from file: in\n"
+     "lumigraf Info: passed over 0 comment line(s), 0 heading line(s) and 0 blank line(s), broke the line at 0 of "
+     "them (a row of nan each) and read 4 missing value(s) as nan in file: in\n"},
     {"a last comment without a line feed is counted",
      "1 2\n3 4\n  # end",
      FLAG_VERBOSE,
