@@ -50,6 +50,10 @@ public:
     virtual void label_line(char *, size_t *) const {}
     // The number of fields of the first data line.
     virtual int count_fields(char *line) const = 0;
+    // A token of a bad line (a C string, as line() left it) that begins as
+    // a date and is none, and its length in *length; null when there is none
+    // or the grammar reads no dates.
+    virtual const char *bad_date(const char *, size_t *) const { return nullptr; }
     // The label text of a heading for an input of `fields` fields, to be
     // appended to the labels; null when the input had none.
     virtual const char *heading_labels(int) { return nullptr; }

@@ -366,6 +366,30 @@ int TolerantGrammar::read_fields(char *p, double *values, int fields, unsigned l
     return k;
 }
 
+const char *TolerantGrammar::bad_date(const char *line, size_t *length) const
+{
+    bool token_start = true;
+    for (const char *p = line; *p; ++p) {
+        const bool separator = class_of(*p) != 0;
+        if (token_start && !separator && begins_as_date(p)) {
+            double v;
+            const char *after;
+            if (read_iso_date(p, &v, &after) == -1) {
+                // The date and a time after one space, up to the next separator.
+                const char *e = p + 10;
+                if (*e == ' ' && is_digit(e[1]) && is_digit(e[2]) && e[3] == ':')
+                    ++e;
+                while (*e && !class_of(*e))
+                    ++e;
+                *length = static_cast<size_t>(e - p);
+                return p;
+            }
+        }
+        token_start = separator;
+    }
+    return nullptr;
+}
+
 int TolerantGrammar::count_fields(char *line) const
 {
     char *hash = strchr(line, '#');
