@@ -38,6 +38,9 @@ TEST(XtAllocationFailureDeathTest, EndsThroughTheAssertionReport)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     shared_xserver();
+#if !defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer has an allocator of its own, which reports the
+    // impossible calloc itself.
     EXPECT_DEATH(
         {
             // The windows as start-up makes them.
@@ -48,6 +51,7 @@ TEST(XtAllocationFailureDeathTest, EndsThroughTheAssertionReport)
         },
         "^[a-z_]+: x_connection_lost\\.cpp:[0-9]+: XtCalloc: Assertion `NULL != XtCalloc\\(num, size\\)' "
         "failed\\.\n$");
+#endif
     EXPECT_DEATH(
         {
             XtToolkitInitialize();
