@@ -56,15 +56,17 @@ void join_inputs(const Plot *plot)
     }
 }
 
-// Room for n records in field f's block.
-void make_room(Plot *plot, int f, unsigned long n)
+// Room for n records in field f's block; true when the block moved.
+bool make_room(Plot *plot, int f, unsigned long n)
 {
     unsigned long &r = room[static_cast<size_t>(f)];
     if (n <= r)
-        return;
+        return false;
     const unsigned long want = 2 * r > n ? 2 * r : n;
+    Data *const before = plot->data[f];
     plot->data[f] = LG_REALLOC(plot->data[f], want);
     r = want;
+    return plot->data[f] != before;
 }
 
 // The number of rows every input of i's group has.
@@ -152,17 +154,22 @@ void watch_store_append(Plot *plot, int i, const double *rows, size_t n)
 {
     Input &in = inputs[static_cast<size_t>(i)];
     const unsigned long to = in.stored + n;
+    bool moved = false;
     for (int k = 0; k < in.fields; ++k) {
         const int f = in.first_field + k;
         if (!plot->data[f])
             continue;
-        make_room(plot, f, to);
+        moved = make_room(plot, f, to) || moved;
         Data *d = plot->data[f] + in.stored;
         const double *v = rows + k;
         for (size_t r = 0; r < n; ++r, v += in.fields)
             d[r].value = *v;
     }
     in.stored = to;
+    // The rows appended may wait for the rest of the group, so that none is
+    // shown now; the ranges must still lie in the blocks as they are.
+    if (moved)
+        set_ranges(plot);
 }
 
 bool watch_store_show(Plot *plot, unsigned long *prior)
@@ -205,7 +212,8 @@ const double *scaled_high()
 
 bool grow_range(double min, double max, double *lo, double *hi)
 {
-    const bool below = min<*lo, above = max> * hi;
+    const bool below = min < *lo;
+    const bool above = max > *hi;
     if (!below && !above)
         return false;
     const double half = ((above ? max : *hi) - (below ? min : *lo)) / 2;

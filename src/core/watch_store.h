@@ -28,6 +28,10 @@ void add_first_row(Plot *plot, int fields, const double *row);
 void watch_store_begin(Plot *plot, int inputs, const int *first_field, const int *fields);
 
 // Appends n rows of input i, its fields' values each, to its fields' room.
+// The blocks may move as they grow, also when none of the rows can be shown
+// yet: the zoom levels' ranges are then moved with them, and the caller
+// moves whatever else points into the blocks (the read-outs' cursors) and
+// forgets the summaries made of them.
 void watch_store_append(Plot *plot, int input, const double *rows, size_t n);
 
 // Shows the rows that every input has together with those it is joined to;

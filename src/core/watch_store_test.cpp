@@ -119,6 +119,51 @@ TEST(WatchStore, JoinedInputsShowTheRowsBothHave)
     EXPECT_EQ(scaled_high()[1], 12);
 }
 
+// Every zoom level's range is the whole of the rows shown, in the blocks as
+// they are now.
+void expect_ranges_in_blocks(const Plot &p)
+{
+    for (int L = 0; L < p.num_zoom; ++L)
+        for (int i = 0; i < p.num_plots; ++i)
+            for (int k = 0; k < 2; ++k) {
+                const int f = p.list[i][k];
+                EXPECT_EQ(p.start[L][i][k], &p.data[f][0]) << L << " " << i << " " << k;
+                EXPECT_EQ(p.end[L][i][k], &p.data[f][p.num_points[f] - 1]) << L << " " << i << " " << k;
+            }
+}
+
+// One input of two joined ones grows far ahead of the other: its blocks
+// move while none of its rows can be shown, and the ranges move with them.
+TEST(WatchStore, RangesFollowBlocksThatMoveAheadOfTheGroup)
+{
+    TestPlot t;
+    Plot &p = t.plot;
+    const double first_a[] = {0, 10}, first_b[] = {5};
+    add_first_row(&p, 2, first_a);
+    add_first_row(&p, 1, first_b);
+    make_default_plots_list(&p);
+    malloc_scale_and_stuff(&p);
+    const int first[] = {0, 2}, fields[] = {2, 1};
+    watch_store_begin(&p, 2, first, fields);
+    const double a[] = {1, 11}, b[] = {6};
+    watch_store_append(&p, 0, a, 1);
+    watch_store_append(&p, 1, b, 1);
+    ASSERT_TRUE(watch_store_show(&p, nullptr));
+    expect_ranges_in_blocks(p);
+    std::vector<double> ahead;
+    for (int i = 2; i < 200000; ++i) {
+        ahead.push_back(i);
+        ahead.push_back(i % 7);
+    }
+    const Data *block_before = p.data[0];
+    watch_store_append(&p, 0, ahead.data(), ahead.size() / 2);
+    ASSERT_NE(p.data[0], block_before);
+    EXPECT_FALSE(watch_store_show(&p, nullptr));
+    EXPECT_EQ(p.num_points[0], 2u);
+    expect_ranges_in_blocks(p);
+    EXPECT_EQ(p.end[0][0][0]->value, 1);
+}
+
 // Inputs that no plot joins grow each at its own pace.
 TEST(WatchStore, InputsNotJoinedGrowApart)
 {

@@ -610,3 +610,125 @@ TEST_F(LiveView, QuitWhileRowsCome)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
 }
+
+namespace {
+
+// Row i of a fast-growing file: x = i and a small y.
+std::string fast_row(unsigned long i)
+{
+    return std::to_string(i) + " " + std::to_string(i * 7 % 101) + "\n";
+}
+
+// Rows appended to two followed files by a thread of its own while the test
+// goes on: every 10 ms the fast file gets `fast` rows (fast_row, x going on
+// from the rows it has) and the slow file `slow` values, as set.
+class FileGrowth {
+public:
+    FileGrowth(const std::string &fast_file, const std::string &slow_file, unsigned long fast_rows) : next_(fast_rows)
+    {
+        fast_fd_ = open(fast_file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        slow_fd_ = open(slow_file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~FileGrowth()
+    {
+        stop();
+        close(fast_fd_);
+        close(slow_fd_);
+    }
+    void set(int fast, int slow)
+    {
+        fast_ = fast;
+        slow_ = slow;
+    }
+    void stop()
+    {
+        running_ = false;
+        if (thread_.joinable())
+            thread_.join();
+    }
+    // The bytes written to the fast file so far.
+    long long fast_bytes() const { return fast_bytes_; }
+
+private:
+    void run()
+    {
+        while (running_) {
+            std::string text;
+            for (int k = fast_; k > 0; --k)
+                text += fast_row(next_++);
+            fast_bytes_ += write(fast_fd_, text.data(), text.size());
+            text.clear();
+            for (int k = slow_; k > 0; --k)
+                text += std::to_string(next_ % 13) + "\n";
+            [[maybe_unused]] ssize_t n = write(slow_fd_, text.data(), text.size());
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    int fast_fd_ = -1, slow_fd_ = -1;
+    unsigned long next_;
+    std::atomic<int> fast_{0}, slow_{0};
+    std::atomic<long long> fast_bytes_{0};
+    std::atomic<bool> running_{true};
+    std::thread thread_;
+};
+
+}  // namespace
+
+// Two followed files that the default plots join, one growing at 100,000
+// rows a second and the other at 1,000, or not at all: the group shows the
+// rows both have, while the fast file's fields grow and move. Redraw, zooms,
+// the three read-outs and Save XPM walk the rows shown, and Quit ends the
+// program while rows come.
+TEST_F(LiveView, JoinedFilesGrowingUnevenlyWhileTheToolsRun)
+{
+    const std::string fast = dir + "/fast.dat", slow = dir + "/slow.dat";
+    std::string first;
+    for (unsigned long i = 0; i < 10; ++i)
+        first += fast_row(i);
+    write_file(fast, first);
+    write_file(slow, "3\n4\n");
+    const std::string file_title = "LumiGraf file = " + fast + " " + slow;
+    ASSERT_NO_FATAL_FAILURE(start({"-N", fast, slow}, "", false, file_title));
+    ASSERT_TRUE(wait_title(file_title + " -- 2 + 2 rows")) << title();
+    FileGrowth growth(fast, slow, 10);
+    const ProgramWindows windows = program_windows(dpy, top);
+    const int W = static_cast<int>(w), H = static_cast<int>(h);
+    int saves = 0;
+    // Every tool once; the save's file tells that the program has handled
+    // the events before it.
+    auto every_tool = [&] {
+        click_window(dpy, windows.redraw);
+        drag(dpy, plot, 2, W / 4, H / 4, W / 2, H / 2);
+        drag(dpy, plot, 1, W / 3, H / 2, 2 * W / 3, H / 3);
+        drag(dpy, plot, 3, W / 2, H / 2, W / 3, H / 3);
+        click_window(dpy, windows.mode);
+        drag(dpy, plot, 1, W / 5, H / 2, 4 * W / 5, H / 2);
+        click_window(dpy, windows.mode);
+        drag(dpy, plot, 2, W / 2, H / 2, -20, H + 20);
+        click_window(dpy, windows.redraw);
+        click_window(dpy, windows.save);
+        const std::string saved = dir + "/lg" + std::to_string(saves++) + ".xpm";
+        ASSERT_TRUE(wait_until([&] { return !read_file(saved).empty(); }))
+            << (program->running() ? "running" : "ended") << "\n"
+            << program->err();
+    };
+    // The slow file quiet: two rows shown, the fast file's rows held.
+    growth.set(1000, 0);
+    // Past 200,000 rows, and so past several moves of the blocks.
+    ASSERT_TRUE(wait_until([&] { return bytes_read(program->pid()) > 2000000; })) << program->err();
+    ASSERT_NO_FATAL_FAILURE(every_tool());
+    EXPECT_EQ(title(), file_title + " -- 2 + 2 rows");
+    // Both growing, unevenly.
+    growth.set(1000, 10);
+    ASSERT_TRUE(wait_until([&] { return title() != file_title + " -- 2 + 2 rows"; })) << program->err();
+    for (int turn = 0; turn < 3; ++turn)
+        ASSERT_NO_FATAL_FAILURE(every_tool());
+    const RunResult r = quit();
+    growth.stop();
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+}
