@@ -17,6 +17,12 @@
 
 #include "core_records.h"
 
+// The inputs that the plots join, in groups: a plot joins the inputs of its
+// two fields, and the counting field belongs to input 0. inputs: the number
+// of inputs; first_field[i] and fields[i]: the fields of input i; group[i]
+// receives the first input of i's group.
+void join_inputs(const Plot *plot, int inputs, const int *first_field, const int *fields, int *group);
+
 // Appends a new input's fields to plot with one row (fields values): dim
 // grows by fields, and each new field gets one value, its bounds and, when
 // a plot uses it, its records.

@@ -15,15 +15,19 @@
 #include <X11/Xatom.h>
 #include <X11/xpm.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -369,7 +373,8 @@ TEST_F(LiveView, XThatStopsIncreasingEndsThatInput)
     expect_end_as_whole_input({"-P", "-S", "1"}, "heading\n" + rows(0, 30), err);
 }
 
-// A followed file cut short, or replaced by another, is no longer followed:
+// A followed file cut short (also when it is written again past its old
+// size before the next look), or replaced by another, is no longer followed:
 // what was read stays, rows written to it later are not shown, and since it
 // was the only input the view ends as a start on the rows read.
 struct ChangedFile {
@@ -389,6 +394,7 @@ TEST_P(FollowedFile, ChangedFileIsNoLongerFollowed)
     ASSERT_NO_FATAL_FAILURE(start({"-N", file}, "", false, file_title));
     ASSERT_TRUE(wait_rows(20)) << title();
     write_file(dir + "/more.dat", rows(20, 30));
+    write_file(file + ".refill", rows(100, 220));
     ASSERT_EQ(std::system(("cat '" + dir + "/more.dat' >> '" + file + "'").c_str()), 0);
     ASSERT_TRUE(wait_rows(30)) << title();
     std::string change = c.change;
@@ -413,6 +419,10 @@ TEST_P(FollowedFile, ChangedFileIsNoLongerFollowed)
 INSTANTIATE_TEST_SUITE_P(Changes, FollowedFile,
                          testing::Values(ChangedFile{"CutShort", "truncate -s 100 @", "got shorter"},
                                          ChangedFile{"Emptied", ": > @", "got shorter"},
+                                         // Cut and written again past its old size at once, within one
+                                         // look: the bytes read before are no longer there.
+                                         ChangedFile{"CutAndRefilledPastItsSize",
+                                                     "printf '%s\\n' \"$(cat @.refill)\" > @", "got shorter"},
                                          ChangedFile{"Replaced", "cp @ @.new && mv @.new @", "was replaced"}),
                          [](const testing::TestParamInfo<ChangedFile> &i) { return std::string(i.param.what); });
 
@@ -729,6 +739,187 @@ TEST_F(LiveView, JoinedFilesGrowingUnevenlyWhileTheToolsRun)
     growth.stop();
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+}
+
+namespace {
+
+// Writes text into a named pipe from a thread of its own, and closes it when
+// told. The pipe is opened for reading and writing, so that the open waits
+// for no reader and what is written stays in the pipe until the program
+// opens it, and written without blocking, so that the writer stops when
+// told even if no one reads.
+class FifoWriter {
+public:
+    FifoWriter(const std::string &path, std::string text) : text_(std::move(text))
+    {
+        fd_ = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~FifoWriter()
+    {
+        stop_ = true;
+        end();
+        thread_.join();
+    }
+    // Every byte is in the pipe.
+    bool written() const { return written_; }
+    size_t size() const { return text_.size(); }
+    // Closes the pipe once every byte is in it, or at once when the writer
+    // goes away.
+    void end()
+    {
+        std::lock_guard lock(mutex_);
+        end_ = true;
+        told_.notify_all();
+    }
+
+private:
+    void run()
+    {
+        for (size_t at = 0; at < text_.size() && !stop_;) {
+            pollfd p{fd_, POLLOUT, 0};
+            if (poll(&p, 1, 100) <= 0)
+                continue;
+            const ssize_t n = write(fd_, text_.data() + at, std::min<size_t>(text_.size() - at, 1 << 16));
+            if (n > 0)
+                at += static_cast<size_t>(n);
+            written_ = at == text_.size();
+        }
+        std::unique_lock lock(mutex_);
+        told_.wait(lock, [&] { return end_; });
+        close(fd_);
+    }
+    std::string text_;
+    int fd_ = -1;
+    std::atomic<bool> written_{false}, stop_{false};
+    std::mutex mutex_;
+    std::condition_variable told_;
+    bool end_ = false;
+    std::thread thread_;
+};
+
+// The fast input of the tests of the rows held ahead: a followed file or a
+// named pipe.
+enum class FastInput { FILE, FIFO };
+
+// rows rows of two fields, x = i and y = 1.
+std::string two_field_rows(unsigned long n)
+{
+    std::string s;
+    s.reserve(n * 10);
+    char text[32];
+    for (unsigned long i = 0; i < n; ++i) {
+        const int k = std::snprintf(text, sizeof text, "%lu 1\n", i);
+        s.append(text, static_cast<size_t>(k));
+    }
+    return s;
+}
+
+class RowsHeld : public LiveView, public testing::WithParamInterface<FastInput> {
+protected:
+    // Puts text in the fast input, at fast: written to the file, or into the
+    // named pipe by a writer of its own.
+    void make_fast_input(const std::string &text)
+    {
+        fast = dir + "/fast";
+        fast_bytes = text.size();
+        if (GetParam() == FastInput::FILE) {
+            write_file(fast, text);
+            return;
+        }
+        ASSERT_EQ(mkfifo(fast.c_str(), 0600), 0);
+        writer = std::make_unique<FifoWriter>(fast, text);
+    }
+
+    std::string fast;
+    size_t fast_bytes = 0;
+    std::unique_ptr<FifoWriter> writer;
+};
+
+}  // namespace
+
+// An input far ahead of the input joined to it is read no further until that
+// one catches up: a followed file waits in the file, a pipe in the pipe.
+TEST_P(RowsHeld, AnInputIsReadOnlySoFarAheadOfTheInputJoinedToIt)
+{
+    ASSERT_NO_FATAL_FAILURE(make_fast_input(two_field_rows(4000000)));
+    const std::string slow = dir + "/slow.dat";
+    write_file(slow, "3\n4\n");
+    const std::string file_title = "LumiGraf file = " + fast + " " + slow;
+    ASSERT_NO_FATAL_FAILURE(start({"-N", fast, slow}, "", false, file_title));
+    ASSERT_TRUE(wait_title(file_title + " -- 2 + 2 rows")) << title();
+    EXPECT_LT(bytes_read(program->pid()), static_cast<long long>(fast_bytes) * 3 / 4);
+    if (writer) {
+        EXPECT_FALSE(writer->written());
+    }
+    // The slow input catches up, past the rows the fast one held: it is read on.
+    std::string values;
+    for (int i = 0; i < 3000000; ++i)
+        values += "7\n";
+    {
+        FILE *f = std::fopen(slow.c_str(), "a");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(values.data(), 1, values.size(), f), values.size());
+        ASSERT_EQ(std::fclose(f), 0);
+    }
+    EXPECT_TRUE(wait_title(file_title + " -- 3000002 + 3000002 rows")) << title();
+    const RunResult r = quit();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+}
+
+// Once the input joined to it has ended, the rows of an input beyond its
+// end are never shown and not held: a followed file is read no further and
+// a pipe is emptied to its end, and the view ends.
+TEST_P(RowsHeld, RowsPastTheEndOfTheInputJoinedToItAreNotHeld)
+{
+    ASSERT_NO_FATAL_FAILURE(make_fast_input(two_field_rows(4000000)));
+    std::string values;
+    for (int i = 0; i < 100; ++i)
+        values += std::to_string(i % 9) + "\n";
+    const std::string file_title = "LumiGraf file = " + fast;
+    ASSERT_NO_FATAL_FAILURE(start({"-P", fast}, values, true, file_title));
+    close_input();
+    ASSERT_TRUE(wait_ended()) << title();
+    if (writer) {
+        EXPECT_TRUE(wait_until([&] { return bytes_read(program->pid()) >= static_cast<long long>(fast_bytes); }));
+    } else {
+        EXPECT_LT(bytes_read(program->pid()), static_cast<long long>(fast_bytes) / 2);
+    }
+    const RunResult r = quit();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(FastInputs, RowsHeld, testing::Values(FastInput::FILE, FastInput::FIFO),
+                         [](const testing::TestParamInfo<FastInput> &i) {
+                             return i.param == FastInput::FILE ? "FollowedFile" : "NamedPipe";
+                         });
+
+// A named pipe is closed at its end, as standard input is: a writer that
+// comes later finds no reader and is refused, instead of filling the pipe
+// and waiting for good.
+TEST_F(LiveView, NamedPipeIsClosedAtItsEnd)
+{
+    const std::string fifo = dir + "/pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string file_title = "LumiGraf file = " + fifo;
+    {
+        FifoWriter writer(fifo, rows(0, 50));
+        ASSERT_NO_FATAL_FAILURE(start({"-N", fifo}, "", false, file_title));
+        ASSERT_TRUE(wait_rows(50)) << title();
+        writer.end();
+    }
+    ASSERT_TRUE(wait_ended()) << title();
+    const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int error = errno;
+    if (fd >= 0)
+        close(fd);
+    EXPECT_EQ(fd, -1);
+    EXPECT_EQ(error, ENXIO);
+    const RunResult r = quit();
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
 }
