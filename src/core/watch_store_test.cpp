@@ -164,6 +164,38 @@ TEST(WatchStore, RangesFollowBlocksThatMoveAheadOfTheGroup)
     EXPECT_EQ(p.end[0][0][0]->value, 1);
 }
 
+// Which inputs the plots join: three inputs of two fields each (fields 0-1,
+// 2-3, 4-5), and a counting field 6 where one is given, which belongs to
+// input 0.
+struct JoinCase {
+    const char *what;
+    TestPairs plots;  // (x, y) field pairs
+    std::vector<int> groups;
+};
+
+const JoinCase join_cases[] = {
+    {"each plot within its input", {{0, 1}, {2, 3}, {4, 5}}, {0, 1, 2}},
+    {"one plot joins two inputs", {{0, 1}, {2, 5}}, {0, 1, 1}},
+    {"a chain joins all three", {{0, 3}, {2, 5}}, {0, 0, 0}},
+    {"the last joined to the first", {{5, 0}}, {0, 1, 0}},
+    {"the counting field belongs to the first input", {{6, 3}, {4, 5}}, {0, 0, 2}},
+};
+
+class JoinInputs : public testing::TestWithParam<JoinCase> {};
+
+TEST_P(JoinInputs, GroupsAreTheInputsThePlotsJoin)
+{
+    const JoinCase &c = GetParam();
+    TestPlot t(TestFields(7, {0.0}), c.plots);
+    const int first[] = {0, 2, 4}, fields[] = {2, 2, 2};
+    int groups[3] = {-1, -1, -1};
+    join_inputs(&t.plot, 3, first, fields, groups);
+    EXPECT_EQ(std::vector<int>(groups, groups + 3), c.groups);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JoinInputs, testing::ValuesIn(join_cases),
+                         [](const testing::TestParamInfo<JoinCase> &i) { return case_name_of(i.param.what); });
+
 // Inputs that no plot joins grow each at its own pace.
 TEST(WatchStore, InputsNotJoinedGrowApart)
 {
