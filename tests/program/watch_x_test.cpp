@@ -730,11 +730,17 @@ TEST_F(LiveView, JoinedFilesGrowingUnevenlyWhileTheToolsRun)
     ASSERT_TRUE(wait_until([&] { return bytes_read(program->pid()) > 2000000; })) << program->err();
     ASSERT_NO_FATAL_FAILURE(every_tool());
     EXPECT_EQ(title(), file_title + " -- 2 + 2 rows");
-    // Both growing, unevenly.
+    // Both growing, unevenly: every tool again after each 200 rows shown.
     growth.set(1000, 10);
-    ASSERT_TRUE(wait_until([&] { return title() != file_title + " -- 2 + 2 rows"; })) << program->err();
-    for (int turn = 0; turn < 3; ++turn)
+    auto shown = [&] {
+        const std::string t = title();
+        const size_t at = t.rfind(" -- ");
+        return at == std::string::npos ? 0ul : std::stoul(t.substr(at + 4));
+    };
+    for (unsigned long turn = 1; turn <= 3; ++turn) {
+        ASSERT_TRUE(wait_until([&] { return shown() >= 200 * turn; })) << title() << "\n" << program->err();
         ASSERT_NO_FATAL_FAILURE(every_tool());
+    }
     const RunResult r = quit();
     growth.stop();
     EXPECT_FALSE(r.timed_out);
