@@ -70,11 +70,10 @@ std::vector<double> values(const Plot &p, int f)
     return std::vector<double>(&p.data[f][0].value, &p.data[f][0].value + p.num_points[f]);
 }
 
-// Two inputs joined by the default plots: each shows the rows both have.
-TEST(WatchStore, JoinedInputsShowTheRowsBothHave)
+// Two inputs that the default plots join, started with one row each: the
+// first with fields 0 and 1 (0, 10), the second with field 2 (5).
+void begin_two_joined_inputs(Plot &p)
 {
-    TestPlot t;
-    Plot &p = t.plot;
     const double first_a[] = {0, 10}, first_b[] = {5};
     add_first_row(&p, 2, first_a);
     add_first_row(&p, 1, first_b);
@@ -82,6 +81,27 @@ TEST(WatchStore, JoinedInputsShowTheRowsBothHave)
     malloc_scale_and_stuff(&p);
     const int first[] = {0, 2}, fields[] = {2, 1};
     watch_store_begin(&p, 2, first, fields);
+}
+
+// Every zoom level's range is the whole of the rows shown, in the blocks as
+// they are now.
+void expect_ranges_in_blocks(const Plot &p)
+{
+    for (int L = 0; L < p.num_zoom; ++L)
+        for (int i = 0; i < p.num_plots; ++i)
+            for (int k = 0; k < 2; ++k) {
+                const int f = p.list[i][k];
+                EXPECT_EQ(p.start[L][i][k], &p.data[f][0]) << L << " " << i << " " << k;
+                EXPECT_EQ(p.end[L][i][k], &p.data[f][p.num_points[f] - 1]) << L << " " << i << " " << k;
+            }
+}
+
+// Two inputs joined by the default plots: each shows the rows both have.
+TEST(WatchStore, JoinedInputsShowTheRowsBothHave)
+{
+    TestPlot t;
+    Plot &p = t.plot;
+    begin_two_joined_inputs(p);
     const double a[] = {1, 11, 2, 12, 3, 9};
     watch_store_append(&p, 0, a, 3);
     unsigned long prior[2];
@@ -103,13 +123,7 @@ TEST(WatchStore, JoinedInputsShowTheRowsBothHave)
     EXPECT_EQ(p.max[2], 7);
     EXPECT_EQ(watch_rows_shown(0), 4u);
     EXPECT_EQ(watch_rows_shown(1), 4u);
-    // Every zoom level's range is the fields' whole range.
-    for (int L = 0; L < p.num_zoom; ++L)
-        for (int i = 0; i < p.num_plots; ++i)
-            for (int k = 0; k < 2; ++k) {
-                EXPECT_EQ(p.start[L][i][k], &p.data[p.list[i][k]][0]);
-                EXPECT_EQ(p.end[L][i][k], &p.data[p.list[i][k]][3]);
-            }
+    expect_ranges_in_blocks(p);
     // The bounds of level 0 take in the shown rows, by steps.
     EXPECT_TRUE(grow_scaled_bounds(&p));
     EXPECT_EQ(scaled_high()[1], 13.5);
@@ -119,32 +133,13 @@ TEST(WatchStore, JoinedInputsShowTheRowsBothHave)
     EXPECT_EQ(scaled_high()[1], 12);
 }
 
-// Every zoom level's range is the whole of the rows shown, in the blocks as
-// they are now.
-void expect_ranges_in_blocks(const Plot &p)
-{
-    for (int L = 0; L < p.num_zoom; ++L)
-        for (int i = 0; i < p.num_plots; ++i)
-            for (int k = 0; k < 2; ++k) {
-                const int f = p.list[i][k];
-                EXPECT_EQ(p.start[L][i][k], &p.data[f][0]) << L << " " << i << " " << k;
-                EXPECT_EQ(p.end[L][i][k], &p.data[f][p.num_points[f] - 1]) << L << " " << i << " " << k;
-            }
-}
-
 // One input of two joined ones grows far ahead of the other: its blocks
 // move while none of its rows can be shown, and the ranges move with them.
 TEST(WatchStore, RangesFollowBlocksThatMoveAheadOfTheGroup)
 {
     TestPlot t;
     Plot &p = t.plot;
-    const double first_a[] = {0, 10}, first_b[] = {5};
-    add_first_row(&p, 2, first_a);
-    add_first_row(&p, 1, first_b);
-    make_default_plots_list(&p);
-    malloc_scale_and_stuff(&p);
-    const int first[] = {0, 2}, fields[] = {2, 1};
-    watch_store_begin(&p, 2, first, fields);
+    begin_two_joined_inputs(p);
     const double a[] = {1, 11}, b[] = {6};
     watch_store_append(&p, 0, a, 1);
     watch_store_append(&p, 1, b, 1);
