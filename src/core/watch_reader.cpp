@@ -536,17 +536,14 @@ void add_head(Plot *plot)
     add_first_row(plot, s.input.fields(), s.input.first_row());
 }
 
-// Whether the live view reads standard input: without a named input it
-// waits for it as long as it takes (-N still keeps it unread); with named
-// inputs as the loading driver decides.
+}  // namespace
+
 bool watch_reads_stdin(const Plot *plot, int argc, const char *program_name, bool named_files)
 {
     if (!named_files)
         return !(plot->flags & FLAG_NO_PIPE);
     return stdin_is_read(plot, argc, program_name, named_files);
 }
-
-}  // namespace
 
 void watch_read_heads(Plot *plot, int argc, const char *program_name)
 {
