@@ -7,6 +7,7 @@
 set(lumigraf_core_sources
   src/core/add_count_field.cpp
   src/core/add_plots_list.cpp
+  src/core/ascii_head.cpp
   src/core/axis_layout.cpp
   src/core/check.cpp
   src/core/check_for_stdin.cpp
@@ -16,8 +17,10 @@ set(lumigraf_core_sources
   src/core/get_num_lines_to_skip.cpp
   src/core/get_options.cpp
   src/core/initialize_Plot_struct.cpp
+  src/core/iso_date.cpp
   src/core/make_labels.cpp
   src/core/malloc_scale_and_stuff.cpp
+  src/core/paint_axis.cpp
   src/core/plot.cpp
   src/core/plot_batch.cpp
   src/core/plot_walk.cpp
@@ -28,6 +31,7 @@ set(lumigraf_core_sources
   src/core/read_file_utils.cpp
   src/core/read_in_data.cpp
   src/core/set_options.cpp
+  src/core/strict_lines.cpp
   src/core/tolerant_lines.cpp
   src/core/usage.cpp
   src/core/visible_records.cpp
@@ -53,5 +57,6 @@ set(lumigraf_x_sources
   src/x/values_window.cpp
   src/x/watch_view.cpp
   src/x/write_pixmap.cpp
+  src/x/x_canvas.cpp
   src/x/x_connection_lost.cpp
 )

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "read_chunks.h"
@@ -23,6 +24,8 @@
 #include "workers.h"
 
 namespace {
+
+constexpr double INF = std::numeric_limits<double>::infinity();
 
 // Whole records taken from the stream through a buffer of several records.
 // A record longer than a chunk is gathered in a buffer that grows with the
@@ -126,13 +129,14 @@ void convert_records(const FieldStore::Writer &writer, int fields, unsigned long
         double hi = max[k], lo = min[k];
         const double *v = records + k;
         size_t r = 0;
-        // Bounds that are NaN give way to the first value that compares;
-        // after it the loop needs no test for them.
-        for (; r < n && (hi != hi || lo != lo); ++r, v += fields)
+        // Bounds that are not finite give way to the first finite value;
+        // after it the loop needs no test for them, and a comparison with
+        // the bound passes over NaN, so only infinities are kept out.
+        for (; r < n && !(std::isfinite(hi) && std::isfinite(lo)); ++r, v += fields)
             move_bounds(*v, lo, hi);
         for (; r < n; ++r, v += fields) {
-            hi = *v > hi ? *v : hi;
-            lo = *v < lo ? *v : lo;
+            hi = *v > hi && *v < INF ? *v : hi;
+            lo = *v < lo && *v > -INF ? *v : lo;
         }
         max[k] = hi;
         min[k] = lo;
@@ -257,6 +261,24 @@ void read_stream_records(RecordReader &reader, int threads, RecordReading &readi
 
 }  // namespace
 
+void report_binary_skip(int skip_lines, const char *name)
+{
+    fprintf(stderr, "lumigraf Info: Skipping the first %d lines in file: %s\n", skip_lines, name);
+}
+
+void report_short_binary_skip(long skipped, int skip_lines, const char *name)
+{
+    fprintf(stderr, "lumigraf ERROR: read only %ld lines of data in file %s\n", skipped, name);
+    fprintf(stderr, "There must be at least %ld lines of data in addition to the %d line(s) skipped\n", 2L,
+            skip_lines);
+}
+
+void report_no_binary_record(int skip_lines, const char *name)
+{
+    fprintf(stderr, "lumigraf ERROR: can't read any data from line number %ld from file: %s\n", skip_lines + 1L,
+            name);
+}
+
 int read_binary_file(FILE *stream, const char *name, Plot *plot)
 {
     off_t start;
@@ -268,15 +290,12 @@ int read_binary_file(FILE *stream, const char *name, Plot *plot)
     RecordReader reader(stream, record_bytes, read_block_bytes());
 
     if ((plot->flags & FLAG_VERBOSE) && plot->skip_lines != 0)
-        fprintf(stderr, "lumigraf Info: Skipping the first %d lines in file: %s\n",
-                plot->skip_lines, name);
+        report_binary_skip(plot->skip_lines, name);
     const double *records;
     for (long skipped = 0; skipped < plot->skip_lines;) {
         const size_t n = reader.next(static_cast<size_t>(plot->skip_lines - skipped), &records);
         if (n == 0) {
-            fprintf(stderr, "lumigraf ERROR: read only %ld lines of data in file %s\n", skipped, name);
-            fprintf(stderr, "There must be at least %ld lines of data in addition to the %d line(s) skipped\n",
-                    2L, plot->skip_lines);
+            report_short_binary_skip(skipped, plot->skip_lines, name);
             return 1;
         }
         skipped += static_cast<long>(n);
@@ -285,8 +304,7 @@ int read_binary_file(FILE *stream, const char *name, Plot *plot)
     // The first data record decides whether there is any data at all.
     const double *first_record = reader.peek();
     if (!first_record) {
-        fprintf(stderr, "lumigraf ERROR: can't read any data from line number %ld from file: %s\n",
-                plot->skip_lines + 1L, name);
+        report_no_binary_record(plot->skip_lines, name);
         return 1;
     }
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -57,18 +58,21 @@ void set_read_block_bytes(size_t bytes);
 std::chrono::microseconds read_help_after();
 void set_read_help_after(std::chrono::microseconds wait);
 
-// Moves the bounds min and max of a field by one value, with plain
-// comparisons: a NaN value never becomes a bound. A bound is NaN only when
-// the field's first value was, and it gives way to the first value that
-// compares, so that a field whose first value is missing (an empty field
-// read as nan) is still scaled by the values it has. A later NaN replaces
-// no NaN bound: a field of NaNs alone keeps the bits of its first value,
-// however its values are cut into chunks.
+// Moves the bounds min and max of a field by one value: a value that is
+// not finite (NaN, a missing value, or an infinite one, which has no place
+// on a scale) never becomes a bound. A bound is not finite only when the
+// field's first value was not, and it gives way to the first finite value,
+// so that a field whose first value is missing (an empty field read as nan)
+// or infinite is still scaled by the values it has. A later value that is
+// not finite replaces no bound: a field without a finite value keeps the
+// bits of its first value, however its values are cut into chunks.
 inline void move_bounds(double v, double &min, double &max)
 {
-    if (v > max || (max != max && v == v))
+    if (!std::isfinite(v))
+        return;
+    if (v > max || !std::isfinite(max))
         max = v;
-    if (v < min || (min != min && v == v))
+    if (v < min || !std::isfinite(min))
         min = v;
 }
 
@@ -79,12 +83,30 @@ enum class ChunkEnd {
     DATA_ENDS,  // the data ends in the chunk, after its stored rows
 };
 
+// What the lines of a part of an input gave besides the values of rows:
+// the lines passed over, the blank lines (each a row of NaN), the missing
+// values read as NaN, and the row after the last row of values (0 when the
+// part has none). A part's tally counts its lines up to where its data ends.
+struct LineTally {
+    unsigned long comments = 0, blanks = 0, missing = 0;
+    unsigned long data_end = 0;
+
+    void add(const LineTally &t)
+    {
+        comments += t.comments;
+        blanks += t.blanks;
+        missing += t.missing;
+        data_end = std::max(data_end, t.data_end);
+    }
+};
+
 struct ChunkResult {
     unsigned long first_row = 0;  // row of the chunk's first line
     unsigned long rows = 0;       // rows stored from the chunk
     ChunkEnd end = ChunkEnd::NONE;
-    // Bounds of each field over the stored rows, found with plain
-    // comparisons from -inf and +inf (a NaN never becomes a bound); empty
+    LineTally tally;
+    // Bounds of each field over the stored rows, found by move_bounds from
+    // -inf and +inf (a value that is not finite never becomes one); empty
     // when the chunk moved the bounds of the input itself.
     std::vector<double> min, max;
 
@@ -178,6 +200,7 @@ public:
         r.first_row = row;
         r.rows = done.rows;
         r.end = done.end;
+        r.tally = done.tally;
         if (r.end != ChunkEnd::NONE)
             stop_after(chunk);
         finish(chunk, std::move(r));
@@ -189,6 +212,8 @@ public:
     // data ends after the last row.
     unsigned long stored() const { return stored_; }
     ChunkEnd end() const { return end_; }
+    // The tallies of the chunks merged, up to where the data ends.
+    const LineTally &tally() const { return tally_; }
 
 private:
     void finish(long chunk, ChunkResult &&result);
@@ -211,6 +236,7 @@ private:
     long merged_ = 0;                       // chunks merged so far
     unsigned long stored_;
     ChunkEnd end_ = ChunkEnd::NONE;
+    LineTally tally_;
 };
 
 // Chunks of a stream handed from the thread that reads it to the threads

@@ -3,7 +3,7 @@
 // values, CRLF, dates, semicolons, bad lines and their numbers. Every case is
 // read in one piece and again on several threads in blocks of a few bytes,
 // from files and from streams, so that each rule also meets the blocks'
-// edges; and the date reading on its own.
+// edges.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -174,7 +174,7 @@ const TolerantCase cases[] = {
      0,
      0,
      0,
-     {{{INF, 2}, 2, INF}, {{1, 3}, 1, 3}},
+     {{{INF, 2}, 2, 2}, {{1, 3}, 1, 3}},
      "",
      "info x"},
     {"a missing value first is data", "NA 1\n2 3\n", 0, 0, 0, {{{NaN, 2}, 2, 2}, {{1, 3}, 1, 3}}, ""},
@@ -293,6 +293,22 @@ const TolerantCase cases[] = {
       {{1, 2, 3, 4, 5, 6, 7, 8}, 1, 8}},
      ""},
     {"a date that does not exist is a bad line", "2024-02-29 1\n2023-02-29 2\n", 0, 0, 1, {}, row3(2)},
+    {"second 60 before the end of a day is a bad line", "2024-03-05 1\n2024-03-05T12:34:60 2\n", 0, 0, 1, {}, row3(2)},
+    {"a bad date in the first data line is named",
+     "t,v\n2024-03-05T14:30:00+99:99,1\n2024-03-05,2\n",
+     0,
+     0,
+     1,
+     {},
+     "lumigraf ERROR: can't read the date \"2024-03-05T14:30:00+99:99\" in line number 2 from file: in\n",
+     "t v"},
+    {"a bad date and time a space apart in the first data line is named",
+     "2024-03-05 12:34:60 1\n",
+     0,
+     0,
+     1,
+     {},
+     "lumigraf ERROR: can't read the date \"2024-03-05 12:34:60\" in line number 1 from file: in\n"},
     {"a time out of range is a bad line", "2024-03-05 1\n2024-03-05T24:00 2\n", 0, 0, 1, {}, row3(2)},
     {"text after a date is a bad line", "2024-03-05 1\n2024-03-05x 2\n", 0, 0, 1, {}, row3(2)},
     {"a date and a time two spaces apart are two values",
@@ -358,6 +374,42 @@ const TolerantCase cases[] = {
      "lumigraf Info: passed over 1 comment line(s), 1 heading line(s) and 2 blank line(s), broke the line at 1 of "
      "them (a row of nan each) and read 1 missing value(s) as nan in file: in\n",
      "x y"},
+    {"only empty fields and missing-value words are counted as missing",
+     "1,nan\n2,-nan\n3,nan(12)\n4,NaN\n5,\n6,NA\n7,+nan\n",
+     FLAG_VERBOSE,
+     0,
+     0,
+     {{{1, 2, 3, 4, 5, 6, 7}, 1, 7}, {{NaN, -NaN, NaN, NaN, NaN, NaN, NaN}, NaN, NaN}},
+     "lumigraf Info: read in (7 lines) x (2 values/line) = (14 values) from file: in\n"
+     "lumigraf Info: passed over 0 comment line(s), 0 heading line(s) and 0 blank line(s), broke the line at 0 of "
+     "them (a row of nan each) and read 4 missing value(s) as nan in file: in\n"},
+    {"a last comment without a line feed is counted",
+     "1 2\n3 4\n  # end",
+     FLAG_VERBOSE,
+     0,
+     0,
+     {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}},
+     "lumigraf Info: read in (2 lines) x (2 values/line) = (4 values) from file: in\n"
+     "lumigraf Info: passed over 1 comment line(s), 0 heading line(s) and 0 blank line(s), broke the line at 0 of "
+     "them (a row of nan each) and read 0 missing value(s) as nan in file: in\n"},
+    {"a last blank line without a line feed is counted",
+     "1 2\n3 4\n \t",
+     FLAG_VERBOSE,
+     0,
+     0,
+     {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}},
+     "lumigraf Info: read in (2 lines) x (2 values/line) = (4 values) from file: in\n"
+     "lumigraf Info: passed over 0 comment line(s), 0 heading line(s) and 1 blank line(s), broke the line at 0 of "
+     "them (a row of nan each) and read 0 missing value(s) as nan in file: in\n"},
+    {"nothing after the last line feed is no line",
+     "1 2\n3 4\n",
+     FLAG_VERBOSE,
+     0,
+     0,
+     {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}},
+     "lumigraf Info: read in (2 lines) x (2 values/line) = (4 values) from file: in\n"
+     "lumigraf Info: passed over 0 comment line(s), 0 heading line(s) and 0 blank line(s), broke the line at 0 of "
+     "them (a row of nan each) and read 0 missing value(s) as nan in file: in\n"},
 };
 
 void PrintTo(const TolerantCase &c, std::ostream *os)
@@ -456,7 +508,7 @@ TEST(TolerantInputs, RowsCountedFromABlockAloneAreTheRowsOfTheChunk)
     for (const std::string &input : {text, text + "\n", text.substr(0, text.size() - 22)}) {
         FILE *file = file_of(input);
         TestPlot box;
-        TolerantInput tolerant(&box.plot);
+        TolerantGrammar tolerant(&box.plot);
         for (size_t block = 1; block < 80; ++block) {
             FileChunks chunks{fileno(file), 0, block, {}};
             TextBuffer buf, scratch;
@@ -470,49 +522,6 @@ TEST(TolerantInputs, RowsCountedFromABlockAloneAreTheRowsOfTheChunk)
             }
         }
         fclose(file);
-    }
-}
-
-struct DateCase {
-    const char *text;
-    int result;
-    double seconds;
-    size_t length;  // characters read
-};
-
-const DateCase date_cases[] = {
-    {"1970-01-01", 1, 0, 10},
-    {"2024-03-05T14:30:00Z,", 1, 1709649000, 20},
-    {"2024-03-05 14:30", 1, 1709649000, 16},
-    {"2024-03-05 1", 1, MAR5, 10},
-    {"2024-03-05T1", -1, 0, 0},
-    {"2024-03-05T14:30:00+14", 1, 1709649000 - 14 * 3600, 22},
-    {"2024-03-05T14:30:00+0530", 1, 1709649000 - 5.5 * 3600, 24},
-    {"2024-03-05T14:30:00+05:3", -1, 0, 0},
-    {"2024-03-05T14:30:00.", -1, 0, 0},
-    {"2024-03-05T14:61", -1, 0, 0},
-    {"2024-13-05", -1, 0, 0},
-    {"2024-00-05", -1, 0, 0},
-    {"2024-04-31", -1, 0, 0},
-    {"1900-02-29", -1, 0, 0},
-    {"1600-02-29", 1, -11670998400, 10},
-    {"0000-01-01", 1, -62167219200, 10},
-    {"9999-12-31T23:59:59", 1, 253402300799, 19},
-    {"2024-3-05", 0, 0, 0},
-    {"20240305", 0, 0, 0},
-    {"12.5", 0, 0, 0},
-};
-
-TEST(ReadIsoDate, FormsRangesAndWhatIsRead)
-{
-    for (const DateCase &c : date_cases) {
-        double v = -1;
-        const char *after = nullptr;
-        EXPECT_EQ(read_iso_date(c.text, &v, &after), c.result) << c.text;
-        if (c.result != 1)
-            continue;
-        EXPECT_EQ(v, c.seconds) << c.text;
-        EXPECT_EQ(static_cast<size_t>(after - c.text), c.length) << c.text;
     }
 }
 
