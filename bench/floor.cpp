@@ -239,8 +239,8 @@ int whole(const char *path, bool binary)
     std::vector<Piece> pieces = pieces_of(in.first, in.size, unit_of(in, binary), threads);
     // One mapping a field, each piece its own stretch of it: as many rows as
     // a piece of its size can hold (a line of two numbers takes 4 bytes at least).
-    const size_t bound = binary ? static_cast<size_t>((pieces[0].end - pieces[0].begin) / unit_of(in, binary))
-                                : static_cast<size_t>(pieces[0].end - pieces[0].begin) / 4 + 2;
+    const off_t most = pieces.empty() ? 0 : pieces[0].end - pieces[0].begin;
+    const size_t bound = binary ? static_cast<size_t>(most / unit_of(in, binary)) : static_cast<size_t>(most) / 4 + 2;
     double *xs = fresh(bound * pieces.size()), *ys = fresh(bound * pieces.size());
     std::vector<std::vector<char>> bufs(threads);
     bare::on_threads(threads, pieces.size(), [&](size_t i, unsigned t) {
