@@ -275,8 +275,9 @@ def report(results, programs, workers, args, sizes, zoom_sizes, file_sizes, cali
                (f"; lumigraf on {args.lumigraf_cpus} CPU(s)" if args.lumigraf_cpus else "") + ".")
     ran = [p for p in programs if any(isinstance(r.get(p.key), list) for r in results.values())]
     missing = [p.label for p in programs if p not in ran]
-    out.append("Versions of what ran: " + "; ".join(f"{p.label} {p.version()}" for p in ran) +
-               (f"; floor of this tree, commit {tree_commit()}" if readings else "") + "." +
+    versions = [f"{p.label} {p.version()}" for p in ran] + \
+        ([f"floor of this tree, commit {tree_commit()}"] if readings else [])
+    out.append("Versions of what ran: " + "; ".join(versions) + "." +
                (f" Not run: {', '.join(missing)}." if missing else ""))
     out.append(f"Load before: {load_before}\nLoad after:  {load_after}")
     out.append(f"Command: {command}")
