@@ -1,0 +1,251 @@
+// --output against the window: the PNG that a run without any display
+// writes holds, pixel for pixel, the colours of the XPM file that Save XPM
+// writes from a window of the same data and options on a real X server,
+// texts included, for a table of views. The headless runs have DISPLAY
+// unset; the window runs use the test server, whose 1280 x 1024 screen gives
+// the plot area its first size of 600 x 500, the size --output draws at.
+#include <gtest/gtest.h>
+
+#include "process_idle.h"
+#include "program_windows.h"
+#include "run_program.h"
+#include "xserver.h"
+
+#include <X11/xpm.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace {
+
+int ignore_errors(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+// A PNG file's pixels as 0xRRGGBB.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> px;
+};
+
+bool read_png(const std::string &path, Picture *out)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
+        return false;
+    out->width = static_cast<int>(image.width);
+    out->height = static_cast<int>(image.height);
+    out->px.resize(static_cast<size_t>(out->width) * static_cast<size_t>(out->height));
+    for (size_t i = 0; i < out->px.size(); ++i)
+        out->px[i] = uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
+    return true;
+}
+
+// The colours of an XPM file, as the XPM library reads them onto the server.
+bool read_xpm(Display *dpy, const std::string &path, Picture *out)
+{
+    XImage *image = nullptr;
+    if (XpmReadFileToImage(dpy, path.c_str(), &image, nullptr, nullptr) != XpmSuccess)
+        return false;
+    out->width = image->width;
+    out->height = image->height;
+    out->px.resize(static_cast<size_t>(out->width) * static_cast<size_t>(out->height));
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x)
+            out->px[static_cast<size_t>(y) * static_cast<size_t>(image->width) + static_cast<size_t>(x)] =
+                static_cast<uint32_t>(XGetPixel(image, x, y) & 0xffffff);
+    XDestroyImage(image);
+    return true;
+}
+
+// Columns of numbers, one row a line.
+std::string rows(size_t n, const std::function<std::string(size_t)> &row)
+{
+    std::string s;
+    for (size_t i = 0; i < n; ++i)
+        s += row(i);
+    return s;
+}
+
+std::string sines(size_t n)
+{
+    return rows(n, [n](size_t i) {
+        char line[96];
+        double x = 20.0 * static_cast<double>(i) / static_cast<double>(n);
+        std::snprintf(line, sizeof line, "%.9g %.9g %.9g\n", x, std::sin(x), 2 * std::cos(1.3 * x));
+        return std::string(line);
+    });
+}
+
+// Thirty plots of one x, each a line of its own slope with a wiggle.
+std::string thirty(size_t n)
+{
+    return rows(n, [](size_t i) {
+        std::string line = std::to_string(i);
+        for (int k = 1; k <= 30; ++k) {
+            char v[32];
+            std::snprintf(v, sizeof v, " %.6g", k * 0.1 * static_cast<double>(i) + std::sin(0.1 * i * k));
+            line += v;
+        }
+        return line + "\n";
+    });
+}
+
+// A walk of many rows, in binary: field count 2, then x and y doubles.
+std::string binary_walk(size_t n)
+{
+    std::string s(4 + n * 16, '\0');
+    int32_t fields = 2;
+    std::memcpy(s.data(), &fields, 4);
+    double y = 0;
+    uint64_t state = 12345;
+    for (size_t i = 0; i < n; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        y += static_cast<double>(static_cast<int64_t>(state >> 33) % 2001 - 1000) / 1000.0;
+        double x = static_cast<double>(i);
+        std::memcpy(s.data() + 4 + i * 16, &x, 8);
+        std::memcpy(s.data() + 12 + i * 16, &y, 8);
+    }
+    return s;
+}
+
+struct View {
+    const char *name;
+    std::function<std::string()> data;
+    std::vector<std::string> options;
+    const char *file = "data.dat";
+};
+
+// Each view's data are made once for the whole table.
+const std::vector<View> &views()
+{
+    static const std::vector<View> table = {
+        {"Default", [] { return sines(2000); }, {}},
+        {"NoAxes", [] { return sines(2000); }, {"-s", "-a"}},
+        {"SameScaleWithAxes", [] { return sines(2000); }, {"-s"}},
+        {"PointsOnly", [] { return sines(3000); }, {"-s", "-n"}},
+        {"BlackAndWhite", [] { return sines(2000); }, {"-s", "-B"}},
+        {"XRange", [] { return sines(5000); }, {"-s", "--xrange=5:10"}},
+        {"BothRanges", [] { return sines(5000); }, {"-s", "--xrange=-2:7.5", "--yrange=-0.5:0.25"}},
+        {"ThirtyPlots", [] { return thirty(400); }, {"-s"}},
+        {"DeepZoom", [] { return sines(200000); }, {"-s", "--xrange=10.0001:10.00012", "--yrange=-0.6:-0.4"}},
+        {"Background", [] { return sines(2000); }, {"-s", "-bg", "navy"}},
+        {"NoReverseVideo", [] { return sines(2000); }, {"-s", "+rv"}},
+        {"ResourceBackground", [] { return sines(2000); }, {"-s", "-xrm", "*plot.background: #336699"}},
+        {"Geometry", [] { return sines(2000); }, {"-s", "-geometry", "333x222"}},
+        {"ManyRows", [] { return binary_walk(10000000); }, {"-s", "-b"}, "walk.bin"},
+    };
+    return table;
+}
+
+class PictureAgainstWindow : public ::testing::TestWithParam<size_t> {
+protected:
+    // One connection for all the views: a server whose last client leaves
+    // resets, and refuses connections while it does.
+    static void SetUpTestSuite()
+    {
+        dpy = shared_xserver().open();
+        XSetErrorHandler(ignore_errors);
+    }
+    static void TearDownTestSuite() { XCloseDisplay(dpy); }
+
+    PictureAgainstWindow() : dir(make_temp_dir()) {}
+
+    static Display *dpy;
+    std::string dir;
+};
+Display *PictureAgainstWindow::dpy = nullptr;
+
+// The window's plot area takes -geometry as the size of the whole window;
+// for the comparison its plot area is made the size --output draws at.
+std::vector<std::string> window_options(const std::vector<std::string> &options, bool *sized)
+{
+    std::vector<std::string> out;
+    *sized = false;
+    for (size_t i = 0; i < options.size(); ++i) {
+        if (options[i] == "-geometry" && i + 1 < options.size()) {
+            out.push_back("-xrm");
+            out.push_back("lumigraf*plot.width: " + options[i + 1].substr(0, options[i + 1].find('x')));
+            out.push_back("-xrm");
+            out.push_back("lumigraf*plot.height: " + options[i + 1].substr(options[i + 1].find('x') + 1));
+            *sized = true;
+            ++i;
+        } else {
+            out.push_back(options[i]);
+        }
+    }
+    return out;
+}
+
+TEST_P(PictureAgainstWindow, PngEqualsSaveXpm)
+{
+    const View &view = views()[GetParam()];
+    const std::string data = dir + "/" + view.file;
+    write_file(data, view.data());
+
+    RunOptions headless;
+    headless.args = {"-N", "--output=" + dir + "/headless.png"};
+    headless.args.insert(headless.args.end(), view.options.begin(), view.options.end());
+    headless.args.push_back(data);
+    headless.env = {{"DISPLAY", ""}};
+    headless.timeout = 120;
+    RunResult made = run_lumigraf(headless);
+    ASSERT_EQ(made.status, 0) << made.err;
+    Picture png;
+    ASSERT_TRUE(read_png(dir + "/headless.png", &png));
+
+    bool sized = false;
+    RunOptions window;
+    window.args = {"-N", "-v", "-geometry", "+0+0"};
+    std::vector<std::string> options = window_options(view.options, &sized);
+    window.args.insert(window.args.end(), options.begin(), options.end());
+    window.args.push_back(data);
+    window.cwd = dir;
+    window.timeout = 120;
+    Program program(window);
+    Window top = wait_for_window(dpy, "LumiGraf file = " + data, 60);
+    ASSERT_NE(top, 0u) << program.err();
+    ASSERT_TRUE(wait_idle(dpy, program.pid()));
+    ProgramWindows w = program_windows(dpy, top);
+    unsigned pw = 0, ph = 0;
+    window_size(dpy, w.plot, &pw, &ph);
+    ASSERT_EQ(static_cast<int>(pw), png.width);
+    ASSERT_EQ(static_cast<int>(ph), png.height);
+    click_window(dpy, w.save);
+    ASSERT_TRUE(wait_until([&] { return program.out().find("lg0.xpm") != std::string::npos; }, 60)) << program.err();
+    Picture xpm;
+    ASSERT_TRUE(read_xpm(dpy, dir + "/lg0.xpm", &xpm));
+    click_window(dpy, w.quit);
+    program.wait();
+
+    ASSERT_EQ(xpm.width, png.width);
+    ASSERT_EQ(xpm.height, png.height);
+    size_t differ = 0;
+    std::string where;  // the first pixels that differ
+    for (size_t i = 0; i < xpm.px.size(); ++i)
+        if (xpm.px[i] != png.px[i] && ++differ <= 10) {
+            char text[96];
+            std::snprintf(text, sizeof text, " (%zu, %zu): window %06x, picture %06x",
+                          i % xpm.px.size() % png.px.size() % static_cast<size_t>(png.width),
+                          i / static_cast<size_t>(png.width), xpm.px[i], png.px[i]);
+            where += text;
+        }
+    EXPECT_EQ(differ, 0u) << where;
+    // A picture of a plot is not all one colour.
+    EXPECT_TRUE(std::any_of(png.px.begin(), png.px.end(), [&](uint32_t p) { return p != png.px[0]; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, PictureAgainstWindow, ::testing::Range(size_t{0}, views().size()),
+                         [](const ::testing::TestParamInfo<size_t> &info) { return views()[info.param].name; });
+
+}  // namespace
