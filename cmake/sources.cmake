@@ -58,6 +58,7 @@ set(lumigraf_x_sources
   src/x/init_windows.cpp
   src/x/picture_output.cpp
   src/x/readout.cpp
+  src/x/save_picture.cpp
   src/x/scale_plot.cpp
   src/x/show_function_values.cpp
   src/x/show_point_values.cpp

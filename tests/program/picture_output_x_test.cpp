@@ -11,11 +11,13 @@
 #include "run_program.h"
 #include "xserver.h"
 
+#include <X11/keysym.h>
 #include <X11/xpm.h>
 #include <png.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -243,6 +245,53 @@ TEST_P(PictureAgainstWindow, PngEqualsSaveXpm)
     EXPECT_EQ(differ, 0u) << where;
     // A picture of a plot is not all one colour.
     EXPECT_TRUE(std::any_of(png.px.begin(), png.px.end(), [&](uint32_t p) { return p != png.px[0]; }));
+}
+
+// Save XPM writes a name ending in .png, .svg or .pdf in that format: the
+// PNG holds the pixels of the XPM file saved before it, the SVG parses and
+// the PDF reads back; the button keeps its label.
+TEST_F(PictureAgainstWindow, SaveBySuffix)
+{
+    const std::string data = dir + "/data.dat";
+    write_file(data, sines(3000));
+    RunOptions window;
+    window.args = {"-N", "-v", "-s", "-geometry", "+0+0", data};
+    window.cwd = dir;
+    Program program(window);
+    Window top = wait_for_window(dpy, "LumiGraf file = " + data, 60);
+    ASSERT_NE(top, 0u) << program.err();
+    ASSERT_TRUE(wait_idle(dpy, program.pid()));
+    ProgramWindows w = program_windows(dpy, top);
+    click_window(dpy, w.save);
+    ASSERT_TRUE(wait_until([&] { return program.out().find("\"lg0.xpm\"") != std::string::npos; })) << program.err();
+    for (const char *name : {"fig.png", "fig.svg", "fig.pdf"}) {
+        // The field's line replaced by the name.
+        move_pointer(dpy, w.save_filename, 5, 5);
+        type_key(dpy, XK_a, true);
+        type_key(dpy, XK_k, true);
+        type_text(dpy, name);
+        ASSERT_TRUE(wait_idle(dpy, program.pid()));
+        click_window(dpy, w.save);
+        ASSERT_TRUE(wait_until([&] {
+            return program.out().find("saved pixmap file: \"" + std::string(name) + "\"") != std::string::npos;
+        })) << program.out()
+            << program.err();
+    }
+    click_window(dpy, w.quit);
+    program.wait();
+
+    Picture xpm, png;
+    ASSERT_TRUE(read_xpm(dpy, dir + "/lg0.xpm", &xpm));
+    ASSERT_TRUE(read_png(dir + "/fig.png", &png));
+    EXPECT_EQ(png.width, xpm.width);
+    EXPECT_EQ(png.height, xpm.height);
+    EXPECT_TRUE(png.px == xpm.px);
+    int status = std::system(("xmllint --noout " + dir + "/fig.svg").c_str());
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(read_file(dir + "/fig.svg").find("<text "), std::string::npos);
+    status = std::system(("pdfinfo " + dir + "/fig.pdf > /dev/null").c_str());
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(read_file(dir + "/fig.pdf").rfind("%PDF-", 0), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, PictureAgainstWindow, ::testing::Range(size_t{0}, views().size()),
