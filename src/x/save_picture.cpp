@@ -6,7 +6,6 @@
 #include "look.h"
 #include "picture_file.h"
 #include "png_image.h"
-#include "write_pixmap.h"
 #include "write_whole_file.h"
 #include "x_canvas.h"
 
