@@ -74,7 +74,7 @@ bool write_saved_picture(Win *win, Plot *plot, Pixmap pixmap, unsigned width, un
     std::optional<std::string> bytes;
     switch (format) {
     case PictureFormat::XPM:
-        return write_xpm_file(win->display, pixmap, name);
+        return false;
     case PictureFormat::PNG:
         bytes = png_of_pixmap(win, pixmap, width, height);
         break;
