@@ -25,6 +25,7 @@ set(lumigraf_core_sources
   src/core/pdf_canvas.cpp
   src/core/picture_colours.cpp
   src/core/picture_file.cpp
+  src/core/pixel_spans.cpp
   src/core/plot.cpp
   src/core/plot_batch.cpp
   src/core/plot_walk.cpp

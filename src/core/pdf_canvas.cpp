@@ -2,6 +2,8 @@
 // X font is opened once more with FreeType for cairo to set the texts in.
 #include "pdf_canvas.h"
 
+#include "pixel_spans.h"
+
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -94,7 +96,7 @@ cairo_status_t append(void *closure, const unsigned char *data, unsigned int len
 }  // namespace
 
 PdfCanvas::PdfCanvas(unsigned width, unsigned height, const BitmapFont *font, Palette palette)
-    : font_(font), palette_(std::move(palette)), c_(cairo_calls())
+    : width_(width), height_(height), font_(font), palette_(std::move(palette)), c_(cairo_calls())
 {
     if (!c_)
         return;
@@ -146,6 +148,15 @@ void PdfCanvas::segments(unsigned long pixel, const Segment16 *s, size_t n)
     if (!cr_)
         return;
     set_colour(pixel);
+    if (worth_spans(width_, height_, n)) {
+        std::vector<PixelSpan> spans = line_spans(width_, height_, s, n);
+        if (spans.size() < n) {
+            for (const PixelSpan &p : spans)
+                c_->cairo_rectangle(cr_, p.x, p.y, p.length, 1);
+            c_->cairo_fill(cr_);
+            return;
+        }
+    }
     for (size_t i = 0; i < n; ++i) {
         c_->cairo_move_to(cr_, s[i].x1 + 0.5, s[i].y1 + 0.5);
         c_->cairo_line_to(cr_, s[i].x2 + 0.5, s[i].y2 + 0.5);

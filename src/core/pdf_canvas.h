@@ -1,7 +1,8 @@
 // The PDF drawing target, through cairo: a page of width x height points,
 // one point a pixel. Each batch of lines is one path of one-pixel strokes
-// from pixel centre to pixel centre with square ends, each batch of points
-// one path of unit squares; image text is a rectangle of its box and the
+// from pixel centre to pixel centre with square ends (or the rows of spans
+// of its pixels when they are fewer, as in svg_canvas.h), each batch of
+// points one path of unit squares; image text is a rectangle of its box and the
 // text set in the X font itself (cairo embeds its glyphs with their
 // characters, so that the text can be searched and extracted). cairo is
 // loaded with the first PDF; where it cannot be, finish hands over nothing.
@@ -43,6 +44,7 @@ public:
 private:
     void set_colour(unsigned long pixel);
 
+    unsigned width_, height_;
     const BitmapFont *font_;
     Palette palette_;
     const CairoCalls *c_;  // cairo, loaded on first use; null when it is not to be had

@@ -3,6 +3,8 @@
 // stays a few megabytes.
 #include "svg_canvas.h"
 
+#include "pixel_spans.h"
+
 #include <cstdio>
 
 namespace {
@@ -74,6 +76,25 @@ std::string SvgCanvas::colour(unsigned long pixel) const
 
 void SvgCanvas::segments(unsigned long pixel, const Segment16 *s, size_t n)
 {
+    if (worth_spans(width_, height_, n)) {
+        std::vector<PixelSpan> spans = line_spans(width_, height_, s, n);
+        if (spans.size() < n) {
+            body_ += "<path fill=\"" + colour(pixel) + "\" d=\"";
+            for (const PixelSpan &p : spans) {
+                body_ += 'M';
+                number(body_, p.x);
+                body_ += ' ';
+                number(body_, p.y);
+                body_ += 'h';
+                number(body_, p.length);
+                body_ += "v1h-";
+                number(body_, p.length);
+                body_ += 'z';
+            }
+            body_ += "\"/>\n";
+            return;
+        }
+    }
     body_ += "<path fill=\"none\" stroke=\"" + colour(pixel) + "\" stroke-width=\"1\" stroke-linecap=\"square\" d=\"";
     for (size_t i = 0; i < n; ++i) {
         body_ += 'M';

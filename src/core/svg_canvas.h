@@ -2,7 +2,8 @@
 // cairo, whose SVG surface turns text into outlines: the texts stay text
 // elements. Each batch of lines becomes one path of one-pixel strokes from
 // pixel centre to pixel centre with square ends, so that both end pixels are
-// covered as on a screen; each batch of points one path of unit squares;
+// covered as on a screen, or, when its pixels come in fewer rows of spans
+// than it has lines, one path of those spans (pixel_spans.h); each batch of points one path of unit squares;
 // image text a rectangle of its box and a text element of the font's size,
 // stretched to the width the bitmap font gives it. Colours are the
 // picture's 0xRRGGBB pixels (picture_colours.h) or what a palette makes of

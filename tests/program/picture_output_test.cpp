@@ -164,27 +164,41 @@ TEST(PictureOutput, XpmAsSaveXpmWritesIt)
 }
 
 // The file's size follows what is visible, not the rows: a million rows of
-// a dense walk give a vector file of a few megabytes at most.
+// a dense walk, and a phase plot of a million random points joined by lines
+// (a million long lines that cross each other everywhere), give vector
+// files of a few megabytes at most.
 TEST(PictureOutput, VectorFilesStaySmall)
 {
     Dir d;
-    std::string text;
+    std::string walk, scatter;
     double y = 0;
+    uint64_t state = 99;
+    auto uniform = [&] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(state >> 11) / 9007199254740992.0;
+    };
     for (int i = 0; i < 1000000; ++i) {
         y += std::sin(i * 0.7) * 3;
-        char line[48];
+        char line[64];
         std::snprintf(line, sizeof line, "%d %.6g\n", i, y);
-        text += line;
+        walk += line;
+        std::snprintf(line, sizeof line, "%.6f %.6f\n", uniform(), uniform());
+        scatter += line;
     }
-    write_file(d.path + "/walk.dat", text);
-    for (const char *name : {"w.svg", "w.pdf"}) {
-        RunResult r = run({"--output=" + d.path + "/" + name, d.path + "/walk.dat"});
-        ASSERT_EQ(r.status, 0) << r.err;
-        struct stat st;
-        ASSERT_EQ(stat((d.path + "/" + name).c_str(), &st), 0);
-        EXPECT_LT(st.st_size, 10 * 1024 * 1024) << name;
-        EXPECT_GT(st.st_size, 1000) << name;
-    }
+    write_file(d.path + "/walk.dat", walk);
+    write_file(d.path + "/scatter.dat", scatter);
+    for (const char *input : {"walk.dat", "scatter.dat"})
+        for (const char *name : {"w.svg", "w.pdf"}) {
+            std::vector<std::string> args = {"--output=" + d.path + "/" + name, d.path + "/" + input};
+            if (std::strcmp(input, "scatter.dat") == 0)
+                args.insert(args.begin(), {"-p", "1 0"});
+            RunResult r = run(args);
+            ASSERT_EQ(r.status, 0) << r.err;
+            struct stat st;
+            ASSERT_EQ(stat((d.path + "/" + name).c_str(), &st), 0);
+            EXPECT_LT(st.st_size, 10 * 1024 * 1024) << input << " " << name;
+            EXPECT_GT(st.st_size, 1000) << input << " " << name;
+        }
 }
 
 struct Refused {
