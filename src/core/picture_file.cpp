@@ -47,7 +47,7 @@ PictureFormat save_format(const std::string &name)
 
 bool picture_has_text(const Plot *plot)
 {
-    return (plot->flags & FLAG_SAME_SCALE) && !(plot->flags & FLAG_NO_AXES);
+    return ((plot->flags & FLAG_SAME_SCALE) && !(plot->flags & FLAG_NO_AXES)) || (plot->flags & FLAG_GRID);
 }
 
 void paint_picture(Canvas &canvas, Plot *plot, const FrameColours &colours, unsigned width, unsigned height)

@@ -23,7 +23,8 @@ std::optional<PictureFormat> output_format(const std::string &name);
 // XPM for every other name.
 PictureFormat save_format(const std::string &name);
 
-// Whether a drawing of the plot holds any text, which needs the font.
+// Whether a drawing of the plot holds any text, which needs the font: the
+// axes' labels, and the frame of --grid.
 bool picture_has_text(const Plot *plot);
 
 // Draws the picture of the plot at its current zoom level onto canvas, a

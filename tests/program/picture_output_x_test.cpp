@@ -294,6 +294,50 @@ TEST_F(PictureAgainstWindow, SaveBySuffix)
     EXPECT_EQ(read_file(dir + "/fig.pdf").rfind("%PDF-", 0), 0u);
 }
 
+// --xrange in the window: it opens zoomed there (as the picture shows), and
+// a drag out across a corner goes back to all the data, which is then what
+// a window without the range shows.
+TEST_F(PictureAgainstWindow, RangeInTheWindowIsOneZoomLevel)
+{
+    const std::string data = dir + "/data.dat";
+    write_file(data, sines(3000));
+    auto shown = [&](const std::vector<std::string> &extra, bool zoom_out) {
+        RunOptions window;
+        window.args = {"-N", "-s", "-geometry", "+0+0"};
+        window.args.insert(window.args.end(), extra.begin(), extra.end());
+        window.args.push_back(data);
+        window.cwd = dir;
+        Program program(window);
+        Window top = wait_for_window(dpy, "LumiGraf file = " + data, 60);
+        EXPECT_NE(top, 0u) << program.err();
+        EXPECT_TRUE(wait_idle(dpy, program.pid()));
+        ProgramWindows w = program_windows(dpy, top);
+        unsigned pw = 0, ph = 0;
+        window_size(dpy, w.plot, &pw, &ph);
+        if (zoom_out) {
+            // The middle button from the middle out across the lower right
+            // corner, each step once the program has taken the one before.
+            move_pointer(dpy, w.plot, static_cast<int>(pw) / 2, static_cast<int>(ph) / 2);
+            press_button(dpy, 2);
+            EXPECT_TRUE(wait_idle(dpy, program.pid()));
+            move_pointer(dpy, w.plot, static_cast<int>(pw) + 5, static_cast<int>(ph) / 2 + 5);
+            EXPECT_TRUE(wait_idle(dpy, program.pid()));
+            move_pointer(dpy, w.plot, static_cast<int>(pw) + 20, static_cast<int>(ph) + 20);
+            EXPECT_TRUE(wait_idle(dpy, program.pid()));
+            release_button(dpy, 2);
+            EXPECT_TRUE(wait_idle(dpy, program.pid()));
+        }
+        Image image = capture(dpy, w.plot, static_cast<int>(pw), static_cast<int>(ph));
+        click_window(dpy, w.quit);
+        program.wait();
+        return image;
+    };
+    const Image all = shown({}, false);
+    const Image ranged = shown({"--xrange=5:10"}, false);
+    EXPECT_FALSE(ranged == all);
+    EXPECT_TRUE(shown({"--xrange=5:10"}, true) == all);
+}
+
 INSTANTIATE_TEST_SUITE_P(Views, PictureAgainstWindow, ::testing::Range(size_t{0}, views().size()),
                          [](const ::testing::TestParamInfo<size_t> &info) { return views()[info.param].name; });
 
