@@ -7,6 +7,7 @@
 set(lumigraf_core_sources
   src/core/add_count_field.cpp
   src/core/add_plots_list.cpp
+  src/core/ascii_head.cpp
   src/core/axis_layout.cpp
   src/core/bitmap_font.cpp
   src/core/check.cpp
@@ -18,6 +19,7 @@ set(lumigraf_core_sources
   src/core/get_options.cpp
   src/core/initialize_Plot_struct.cpp
   src/core/intensity_levels.cpp
+  src/core/iso_date.cpp
   src/core/make_labels.cpp
   src/core/malloc_scale_and_stuff.cpp
   src/core/output_options.cpp
@@ -39,6 +41,7 @@ set(lumigraf_core_sources
   src/core/read_file_utils.cpp
   src/core/read_in_data.cpp
   src/core/set_options.cpp
+  src/core/strict_lines.cpp
   src/core/svg_canvas.cpp
   src/core/tolerant_lines.cpp
   src/core/usage.cpp
