@@ -5,9 +5,9 @@
 // gives a clear message, status 1 and no file, before any input is read.
 #include <gtest/gtest.h>
 
+#include "png_file.h"
 #include "run_program.h"
 
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,13 +68,11 @@ bool exists(const std::string &path)
 // A PNG file's size, read by libpng.
 bool png_size(const std::string &path, unsigned *width, unsigned *height)
 {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
+    PngFile png;
+    if (!read_png(path, &png))
         return false;
-    *width = image.width;
-    *height = image.height;
-    png_image_free(&image);
+    *width = static_cast<unsigned>(png.width);
+    *height = static_cast<unsigned>(png.height);
     return true;
 }
 

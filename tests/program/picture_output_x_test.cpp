@@ -6,6 +6,7 @@
 // the plot area its first size of 600 x 500, the size --output draws at.
 #include <gtest/gtest.h>
 
+#include "png_file.h"
 #include "process_idle.h"
 #include "program_windows.h"
 #include "run_program.h"
@@ -13,7 +14,6 @@
 
 #include <X11/keysym.h>
 #include <X11/xpm.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdio>
@@ -27,47 +27,6 @@ namespace {
 int ignore_errors(Display *, XErrorEvent *)
 {
     return 0;
-}
-
-// A PNG file's pixels as 0xRRGGBB.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> px;
-};
-
-bool read_png(const std::string &path, Picture *out)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
-        return false;
-    out->width = static_cast<int>(image.width);
-    out->height = static_cast<int>(image.height);
-    out->px.resize(static_cast<size_t>(out->width) * static_cast<size_t>(out->height));
-    for (size_t i = 0; i < out->px.size(); ++i)
-        out->px[i] = uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
-    return true;
-}
-
-// The colours of an XPM file, as the XPM library reads them onto the server.
-bool read_xpm(Display *dpy, const std::string &path, Picture *out)
-{
-    XImage *image = nullptr;
-    if (XpmReadFileToImage(dpy, path.c_str(), &image, nullptr, nullptr) != XpmSuccess)
-        return false;
-    out->width = image->width;
-    out->height = image->height;
-    out->px.resize(static_cast<size_t>(out->width) * static_cast<size_t>(out->height));
-    for (int y = 0; y < image->height; ++y)
-        for (int x = 0; x < image->width; ++x)
-            out->px[static_cast<size_t>(y) * static_cast<size_t>(image->width) + static_cast<size_t>(x)] =
-                static_cast<uint32_t>(XGetPixel(image, x, y) & 0xffffff);
-    XDestroyImage(image);
-    return true;
 }
 
 // Columns of numbers, one row a line.
@@ -203,7 +162,7 @@ TEST_P(PictureAgainstWindow, PngEqualsSaveXpm)
     headless.timeout = 120;
     RunResult made = run_lumigraf(headless);
     ASSERT_EQ(made.status, 0) << made.err;
-    Picture png;
+    PngFile png;
     ASSERT_TRUE(read_png(dir + "/headless.png", &png));
 
     bool sized = false;
@@ -225,8 +184,8 @@ TEST_P(PictureAgainstWindow, PngEqualsSaveXpm)
     ASSERT_EQ(static_cast<int>(ph), png.height);
     click_window(dpy, w.save);
     ASSERT_TRUE(wait_until([&] { return program.out().find("lg0.xpm") != std::string::npos; }, 60)) << program.err();
-    Picture xpm;
-    ASSERT_TRUE(read_xpm(dpy, dir + "/lg0.xpm", &xpm));
+    const Image xpm = read_xpm(dpy, dir + "/lg0.xpm");
+    ASSERT_GT(xpm.width, 0);
     click_window(dpy, w.quit);
     program.wait();
 
@@ -280,8 +239,8 @@ TEST_F(PictureAgainstWindow, SaveBySuffix)
     click_window(dpy, w.quit);
     program.wait();
 
-    Picture xpm, png;
-    ASSERT_TRUE(read_xpm(dpy, dir + "/lg0.xpm", &xpm));
+    const Image xpm = read_xpm(dpy, dir + "/lg0.xpm");
+    PngFile png;
     ASSERT_TRUE(read_png(dir + "/fig.png", &png));
     EXPECT_EQ(png.width, xpm.width);
     EXPECT_EQ(png.height, xpm.height);
