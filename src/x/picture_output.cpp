@@ -60,6 +60,8 @@ XrmOptionDescRec toolkit_options[] = {
 // PLOT_WIDE_SCREEN x PLOT_TALL_SCREEN, where the window's plot area starts
 // at PLOT_WIDTH_ON_WIDE x PLOT_HEIGHT_ON_TALL.
 constexpr unsigned PICTURE_WIDTH = PLOT_WIDTH_ON_WIDE, PICTURE_HEIGHT = PLOT_HEIGHT_ON_TALL;
+// The largest side of a picture, as of an X window.
+constexpr unsigned PICTURE_MAX_SIZE = 32767;
 
 // A resource's value from the database, by the names and classes of the
 // widgets on its way, or "" when it has none.
@@ -250,6 +252,13 @@ int write_output_picture(int xt_argc, char **xt_argv, Plot *plot)
 {
     const std::string &name = output_options().file;
     PictureLook look = picture_look(xt_argc, xt_argv);
+    // X coordinates are 16 bits wide, and so is every drawable's size.
+    if (look.width > PICTURE_MAX_SIZE || look.height > PICTURE_MAX_SIZE) {
+        std::fprintf(stderr,
+                     "lumigraf ERROR: can't write picture file: %s: a picture of %u x %u is larger than %u x %u\n",
+                     name.c_str(), look.width, look.height, PICTURE_MAX_SIZE, PICTURE_MAX_SIZE);
+        return 1;
+    }
     malloc_scale_and_stuff(plot);
     picture_plot_colours(plot, look.foreground);
     unsigned old_width = 0, old_height = 0;

@@ -217,6 +217,7 @@ const Refused refused[] = {
     {"EmptyXRange", {"--output=DIR/a.png", "--xrange=5:5"}, "invalid OPTION --xrange \"5:5\"", "a.png"},
     {"ReversedYRange", {"--output=DIR/a.png", "--yrange=2:1"}, "invalid OPTION --yrange \"2:1\"", "a.png"},
     {"InfiniteYRange", {"--output=DIR/a.png", "--yrange=1:inf"}, "invalid OPTION --yrange", "a.png"},
+    {"TooLarge", {"-geometry", "40000x300", "--output=DIR/a.png"}, "a picture of 40000 x 300 is larger", "a.png"},
 };
 
 class RefusedOutput : public ::testing::TestWithParam<Refused> {};

@@ -154,14 +154,16 @@ TEST_P(PictureAgainstWindow, PngEqualsSaveXpm)
     const std::string data = dir + "/" + view.file;
     write_file(data, view.data());
 
-    RunOptions headless;
-    headless.args = {"-N", "--output=" + dir + "/headless.png"};
-    headless.args.insert(headless.args.end(), view.options.begin(), view.options.end());
-    headless.args.push_back(data);
-    headless.env = {{"DISPLAY", ""}};
-    headless.timeout = 120;
-    RunResult made = run_lumigraf(headless);
-    ASSERT_EQ(made.status, 0) << made.err;
+    for (const char *name : {"headless.png", "headless.xpm"}) {
+        RunOptions headless;
+        headless.args = {"-N", "--output=" + dir + "/" + name};
+        headless.args.insert(headless.args.end(), view.options.begin(), view.options.end());
+        headless.args.push_back(data);
+        headless.env = {{"DISPLAY", ""}};
+        headless.timeout = 120;
+        RunResult made = run_lumigraf(headless);
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
     PngFile png;
     ASSERT_TRUE(read_png(dir + "/headless.png", &png));
 
@@ -202,6 +204,9 @@ TEST_P(PictureAgainstWindow, PngEqualsSaveXpm)
             where += text;
         }
     EXPECT_EQ(differ, 0u) << where;
+    // The XPM file written without a display holds the same colours.
+    const Image headless_xpm = read_xpm(dpy, dir + "/headless.xpm");
+    EXPECT_TRUE(headless_xpm == xpm);
     // A picture of a plot is not all one colour.
     EXPECT_TRUE(std::any_of(png.px.begin(), png.px.end(), [&](uint32_t p) { return p != png.px[0]; }));
 }
