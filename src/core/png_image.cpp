@@ -43,6 +43,9 @@ bool encode(unsigned width, unsigned height, const std::string &rows, std::strin
     png_set_write_fn(png, out, append, no_flush);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
+    // A plot's rows are long runs of one colour, which deflate takes as
+    // they are; choosing a filter for each row costs more than it gains.
+    png_set_filter(png, 0, PNG_FILTER_NONE);
     png_write_info(png, info);
     const size_t stride = static_cast<size_t>(width) * 3;
     for (unsigned y = 0; y < height; ++y)
