@@ -150,6 +150,21 @@ int BitmapFont::text_width(const char *text, size_t length) const
     return w;
 }
 
+std::string latin1_utf8(const char *text, size_t length)
+{
+    std::string utf8;
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c < 0x20 || c == 0x7f ? ' ' : c);
+        } else {
+            utf8 += static_cast<char>(0xc0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3f));
+        }
+    }
+    return utf8;
+}
+
 std::vector<std::string> font_folders()
 {
     const std::string root = "/usr/share/fonts/X11/";

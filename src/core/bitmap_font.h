@@ -6,6 +6,8 @@
 // fonts.dir (both may hold the wildcards * and ?, and case does not matter).
 #pragma once
 
+#include "canvas.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -37,3 +39,36 @@ std::string find_font_file(const std::string &name, const std::vector<std::strin
 // Reads the font of that name; false with a message in *error when it
 // cannot be found or read.
 bool load_bitmap_font(const std::string &name, BitmapFont *font, std::string *error);
+
+// The characters of the fonts' encoding, Latin-1, as UTF-8; control
+// characters become spaces.
+std::string latin1_utf8(const char *text, size_t length);
+
+// A drawing target whose texts are set in a bitmap font, or in none (then
+// every text is 0 wide and the font's extent 0): the raster and vector
+// targets, whose texts take the X font's metrics.
+class FontCanvas : public Canvas {
+public:
+    explicit FontCanvas(const BitmapFont *font) : font_(font) {}
+    int text_width(const char *text, size_t length) const override
+    {
+        return font_ ? font_->text_width(text, length) : 0;
+    }
+    FontExtent font_extent() const override
+    {
+        return font_ ? FontExtent{font_->ascent, font_->descent} : FontExtent{0, 0};
+    }
+    using Canvas::text_width;
+
+protected:
+    // The box that image text with its baseline's left end at (x, y) fills
+    // behind its glyphs; empty for a text of no width.
+    PixelRect text_box(int x, int y, const char *text, size_t length) const
+    {
+        const FontExtent e = font_extent();
+        const int w = text_width(text, length);
+        return {x, y - e.ascent, static_cast<unsigned>(w > 0 ? w : 0), static_cast<unsigned>(e.ascent + e.descent)};
+    }
+
+    const BitmapFont *font_;
+};

@@ -96,7 +96,7 @@ cairo_status_t append(void *closure, const unsigned char *data, unsigned int len
 }  // namespace
 
 PdfCanvas::PdfCanvas(unsigned width, unsigned height, const BitmapFont *font, Palette palette)
-    : width_(width), height_(height), font_(font), palette_(std::move(palette)), c_(cairo_calls())
+    : FontCanvas(font), width_(width), height_(height), palette_(std::move(palette)), c_(cairo_calls())
 {
     if (!c_)
         return;
@@ -186,38 +186,15 @@ void PdfCanvas::fill_rectangle(unsigned long pixel, const PixelRect &r)
 void PdfCanvas::image_text(unsigned long foreground, unsigned long background, int x, int y, const char *text,
                            size_t length)
 {
-    FontExtent e = font_extent();
-    int w = text_width(text, length);
-    if (w > 0)
-        fill_rectangle(background,
-                       {x, y - e.ascent, static_cast<unsigned>(w), static_cast<unsigned>(e.ascent + e.descent)});
+    const PixelRect box = text_box(x, y, text, length);
+    if (box.width > 0)
+        fill_rectangle(background, box);
     if (!cr_ || !face_)
         return;
     set_colour(foreground);
-    // cairo takes UTF-8; the font's characters are Latin-1.
-    std::string utf8;
-    for (size_t i = 0; i < length; ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            utf8 += static_cast<char>(c < 0x20 ? ' ' : c);
-        } else {
-            utf8 += static_cast<char>(0xc0 | (c >> 6));
-            utf8 += static_cast<char>(0x80 | (c & 0x3f));
-        }
-    }
     c_->cairo_move_to(cr_, x, y);
-    c_->cairo_show_text(cr_, utf8.c_str());
+    c_->cairo_show_text(cr_, latin1_utf8(text, length).c_str());
     c_->cairo_new_path(cr_);
-}
-
-int PdfCanvas::text_width(const char *text, size_t length) const
-{
-    return font_ ? font_->text_width(text, length) : 0;
-}
-
-FontExtent PdfCanvas::font_extent() const
-{
-    return font_ ? FontExtent{font_->ascent, font_->descent} : FontExtent{0, 0};
 }
 
 void PdfCanvas::set_clip(const PixelRect &r)

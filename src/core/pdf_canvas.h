@@ -20,7 +20,7 @@ struct _cairo;
 struct _cairo_surface;
 struct _cairo_font_face;
 
-class PdfCanvas final : public Canvas {
+class PdfCanvas final : public FontCanvas {
 public:
     PdfCanvas(unsigned width, unsigned height, const BitmapFont *font, Palette palette);
     ~PdfCanvas() override;
@@ -32,11 +32,8 @@ public:
     void fill_rectangle(unsigned long pixel, const PixelRect &r) override;
     void image_text(unsigned long foreground, unsigned long background, int x, int y, const char *text,
                     size_t length) override;
-    int text_width(const char *text, size_t length) const override;
-    FontExtent font_extent() const override;
     void set_clip(const PixelRect &r) override;
     void clear_clip() override;
-    using Canvas::text_width;
 
     // Ends the page and hands over the file's bytes; nothing when cairo failed.
     std::optional<std::string> finish();
@@ -45,7 +42,6 @@ private:
     void set_colour(unsigned long pixel);
 
     unsigned width_, height_;
-    const BitmapFont *font_;
     Palette palette_;
     const CairoCalls *c_;  // cairo, loaded on first use; null when it is not to be had
     std::string bytes_;

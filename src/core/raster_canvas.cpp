@@ -22,7 +22,7 @@ uint32_t rgb(unsigned long pixel)
 }  // namespace
 
 RasterCanvas::RasterCanvas(unsigned width, unsigned height, const BitmapFont *font)
-    : width_(width), height_(height), font_(font), pixels_(static_cast<size_t>(width) * height, 0)
+    : FontCanvas(font), width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, 0)
 {
     clear_clip();
 }
@@ -115,16 +115,6 @@ void RasterCanvas::image_text(unsigned long foreground, unsigned long background
                     put(fg, x + g.left + gx, y - g.top + gy);
         x += g.advance;
     }
-}
-
-int RasterCanvas::text_width(const char *text, size_t length) const
-{
-    return font_ ? font_->text_width(text, length) : 0;
-}
-
-FontExtent RasterCanvas::font_extent() const
-{
-    return font_ ? FontExtent{font_->ascent, font_->descent} : FontExtent{0, 0};
 }
 
 void RasterCanvas::set_clip(const PixelRect &r)

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-class RasterCanvas final : public Canvas {
+class RasterCanvas final : public FontCanvas {
 public:
     // A picture of width x height, every pixel 0; font may be null when no
     // text is drawn (its extent is then 0 and every text 0 wide).
@@ -24,11 +24,8 @@ public:
     void fill_rectangle(unsigned long pixel, const PixelRect &r) override;
     void image_text(unsigned long foreground, unsigned long background, int x, int y, const char *text,
                     size_t length) override;
-    int text_width(const char *text, size_t length) const override;
-    FontExtent font_extent() const override;
     void set_clip(const PixelRect &r) override;
     void clear_clip() override;
-    using Canvas::text_width;
 
     unsigned width() const { return width_; }
     unsigned height() const { return height_; }
@@ -47,7 +44,6 @@ private:
     }
 
     unsigned width_, height_;
-    const BitmapFont *font_;
     std::vector<uint32_t> pixels_;
     int cx0_, cy0_, cx1_, cy1_;  // the pixels painted: cx0_ <= x < cx1_, cy0_ <= y < cy1_
 };

@@ -5,23 +5,18 @@
 
 #include "pixel_spans.h"
 
+#include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 
 namespace {
 
-// A pixel's centre coordinate: v + 0.5.
-void centre(std::string &out, int v)
+// A pixel's centre, v + 0.5, as text.
+std::string centre(int v)
 {
     char buf[16];
     int n = v >= 0 ? std::snprintf(buf, sizeof buf, "%d.5", v) : std::snprintf(buf, sizeof buf, "-%d.5", -v - 1);
-    out.append(buf, static_cast<size_t>(n));
-}
-
-void number(std::string &out, long v)
-{
-    char buf[24];
-    int n = std::snprintf(buf, sizeof buf, "%ld", v);
-    out.append(buf, static_cast<size_t>(n));
+    return std::string(buf, static_cast<size_t>(n));
 }
 
 }  // namespace
@@ -29,8 +24,7 @@ void number(std::string &out, long v)
 std::string xml_escaped(const char *text, size_t length)
 {
     std::string out;
-    for (size_t i = 0; i < length; ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
+    for (char c : latin1_utf8(text, length)) {
         switch (c) {
         case '<':
             out += "&lt;";
@@ -48,23 +42,26 @@ std::string xml_escaped(const char *text, size_t length)
             out += "&apos;";
             break;
         default:
-            if (c < 0x20) {
-                out += ' ';
-            } else if (c < 0x80) {
-                out += static_cast<char>(c);
-            } else {
-                // Latin-1, the font's encoding, as UTF-8.
-                out += static_cast<char>(0xc0 | (c >> 6));
-                out += static_cast<char>(0x80 | (c & 0x3f));
-            }
+            out += c;
         }
     }
     return out;
 }
 
 SvgCanvas::SvgCanvas(unsigned width, unsigned height, const BitmapFont *font, Palette palette)
-    : width_(width), height_(height), font_(font), palette_(std::move(palette))
+    : FontCanvas(font), width_(width), height_(height), palette_(std::move(palette))
 {
+}
+
+void SvgCanvas::put(const char *format, ...)
+{
+    char buf[160];
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(buf, sizeof buf, format, args);
+    va_end(args);
+    if (n > 0)
+        body_.append(buf, std::min(static_cast<size_t>(n), sizeof buf - 1));
 }
 
 std::string SvgCanvas::colour(unsigned long pixel) const
@@ -79,109 +76,54 @@ void SvgCanvas::segments(unsigned long pixel, const Segment16 *s, size_t n)
     if (worth_spans(width_, height_, n)) {
         std::vector<PixelSpan> spans = line_spans(width_, height_, s, n);
         if (spans.size() < n) {
-            body_ += "<path fill=\"" + colour(pixel) + "\" d=\"";
-            for (const PixelSpan &p : spans) {
-                body_ += 'M';
-                number(body_, p.x);
-                body_ += ' ';
-                number(body_, p.y);
-                body_ += 'h';
-                number(body_, p.length);
-                body_ += "v1h-";
-                number(body_, p.length);
-                body_ += 'z';
-            }
+            put("<path fill=\"%s\" d=\"", colour(pixel).c_str());
+            for (const PixelSpan &p : spans)
+                put("M%d %dh%dv1h-%dz", p.x, p.y, p.length, p.length);
             body_ += "\"/>\n";
             return;
         }
     }
-    body_ += "<path fill=\"none\" stroke=\"" + colour(pixel) + "\" stroke-width=\"1\" stroke-linecap=\"square\" d=\"";
-    for (size_t i = 0; i < n; ++i) {
-        body_ += 'M';
-        centre(body_, s[i].x1);
-        body_ += ' ';
-        centre(body_, s[i].y1);
-        body_ += 'L';
-        centre(body_, s[i].x2);
-        body_ += ' ';
-        centre(body_, s[i].y2);
-    }
+    put("<path fill=\"none\" stroke=\"%s\" stroke-width=\"1\" stroke-linecap=\"square\" d=\"", colour(pixel).c_str());
+    for (size_t i = 0; i < n; ++i)
+        put("M%s %sL%s %s", centre(s[i].x1).c_str(), centre(s[i].y1).c_str(), centre(s[i].x2).c_str(),
+            centre(s[i].y2).c_str());
     body_ += "\"/>\n";
 }
 
 void SvgCanvas::points(unsigned long pixel, const Point16 *p, size_t n)
 {
-    body_ += "<path fill=\"" + colour(pixel) + "\" d=\"";
-    for (size_t i = 0; i < n; ++i) {
-        body_ += 'M';
-        number(body_, p[i].x);
-        body_ += ' ';
-        number(body_, p[i].y);
-        body_ += "h1v1h-1z";
-    }
+    put("<path fill=\"%s\" d=\"", colour(pixel).c_str());
+    for (size_t i = 0; i < n; ++i)
+        put("M%d %dh1v1h-1z", p[i].x, p[i].y);
     body_ += "\"/>\n";
 }
 
 void SvgCanvas::fill_rectangle(unsigned long pixel, const PixelRect &r)
 {
-    body_ += "<rect x=\"";
-    number(body_, r.x);
-    body_ += "\" y=\"";
-    number(body_, r.y);
-    body_ += "\" width=\"";
-    number(body_, r.width);
-    body_ += "\" height=\"";
-    number(body_, r.height);
-    body_ += "\" fill=\"" + colour(pixel) + "\"/>\n";
+    put("<rect x=\"%d\" y=\"%d\" width=\"%u\" height=\"%u\" fill=\"%s\"/>\n", r.x, r.y, r.width, r.height,
+        colour(pixel).c_str());
 }
 
 void SvgCanvas::image_text(unsigned long foreground, unsigned long background, int x, int y, const char *text,
                            size_t length)
 {
-    FontExtent e = font_extent();
-    int w = text_width(text, length);
-    if (w > 0)
-        fill_rectangle(background,
-                       {x, y - e.ascent, static_cast<unsigned>(w), static_cast<unsigned>(e.ascent + e.descent)});
-    body_ += "<text x=\"";
-    number(body_, x);
-    body_ += "\" y=\"";
-    number(body_, y);
-    body_ += "\" font-family=\"monospace\" font-size=\"";
-    number(body_, e.ascent + e.descent);
-    body_ += "px\" xml:space=\"preserve\"";
-    if (w > 0) {
-        body_ += " textLength=\"";
-        number(body_, w);
-        body_ += "\" lengthAdjust=\"spacingAndGlyphs\"";
-    }
+    const PixelRect box = text_box(x, y, text, length);
+    if (box.width > 0)
+        fill_rectangle(background, box);
+    put("<text x=\"%d\" y=\"%d\" font-family=\"monospace\" font-size=\"%upx\" xml:space=\"preserve\"", x, y,
+        box.height);
+    if (box.width > 0)
+        put(" textLength=\"%u\" lengthAdjust=\"spacingAndGlyphs\"", box.width);
     body_ += " fill=\"" + colour(foreground) + "\">" + xml_escaped(text, length) + "</text>\n";
-}
-
-int SvgCanvas::text_width(const char *text, size_t length) const
-{
-    return font_ ? font_->text_width(text, length) : 0;
-}
-
-FontExtent SvgCanvas::font_extent() const
-{
-    return font_ ? FontExtent{font_->ascent, font_->descent} : FontExtent{0, 0};
 }
 
 void SvgCanvas::set_clip(const PixelRect &r)
 {
     clear_clip();
     ++clips_;
-    std::string id = "clip" + std::to_string(clips_);
-    body_ += "<clipPath id=\"" + id + "\"><rect x=\"";
-    number(body_, r.x);
-    body_ += "\" y=\"";
-    number(body_, r.y);
-    body_ += "\" width=\"";
-    number(body_, r.width);
-    body_ += "\" height=\"";
-    number(body_, r.height);
-    body_ += "\"/></clipPath>\n<g clip-path=\"url(#" + id + ")\">\n";
+    put("<clipPath id=\"clip%d\"><rect x=\"%d\" y=\"%d\" width=\"%u\" height=\"%u\"/></clipPath>\n", clips_, r.x, r.y,
+        r.width, r.height);
+    put("<g clip-path=\"url(#clip%d)\">\n", clips_);
     clipped_ = true;
 }
 

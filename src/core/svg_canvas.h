@@ -19,7 +19,7 @@
 // A pixel value's colour as 0xRRGGBB.
 using Palette = std::function<uint32_t(unsigned long pixel)>;
 
-class SvgCanvas final : public Canvas {
+class SvgCanvas final : public FontCanvas {
 public:
     // A picture of width x height; font gives the texts' metrics (null: none).
     SvgCanvas(unsigned width, unsigned height, const BitmapFont *font, Palette palette);
@@ -29,20 +29,18 @@ public:
     void fill_rectangle(unsigned long pixel, const PixelRect &r) override;
     void image_text(unsigned long foreground, unsigned long background, int x, int y, const char *text,
                     size_t length) override;
-    int text_width(const char *text, size_t length) const override;
-    FontExtent font_extent() const override;
     void set_clip(const PixelRect &r) override;
     void clear_clip() override;
-    using Canvas::text_width;
 
     // The document so far, closed.
     std::string document() const;
 
 private:
     std::string colour(unsigned long pixel) const;
+    // Appends the printf-style text.
+    [[gnu::format(printf, 2, 3)]] void put(const char *format, ...);
 
     unsigned width_, height_;
-    const BitmapFont *font_;
     Palette palette_;
     std::string body_;
     int clips_ = 0;         // clip paths defined so far

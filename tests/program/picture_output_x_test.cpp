@@ -122,6 +122,40 @@ protected:
 
     PictureAgainstWindow() : dir(make_temp_dir()) {}
 
+    // The program's window on the data, with the arguments after -N and
+    // -geometry +0+0, once it has drawn; its plot window is 0 when it did
+    // not come.
+    struct Shown {
+        std::unique_ptr<Program> program;
+        ProgramWindows w;
+        unsigned width = 0, height = 0;
+    };
+    Shown open_window(const std::vector<std::string> &args, const std::string &data)
+    {
+        RunOptions options;
+        options.args = {"-N", "-geometry", "+0+0"};
+        options.args.insert(options.args.end(), args.begin(), args.end());
+        options.args.push_back(data);
+        options.cwd = dir;
+        options.timeout = 120;
+        Shown shown;
+        shown.program = std::make_unique<Program>(options);
+        Window top = wait_for_window(dpy, "LumiGraf file = " + data, 60);
+        EXPECT_NE(top, 0u) << shown.program->err();
+        if (!top)
+            return shown;
+        EXPECT_TRUE(wait_idle(dpy, shown.program->pid()));
+        shown.w = program_windows(dpy, top);
+        window_size(dpy, shown.w.plot, &shown.width, &shown.height);
+        return shown;
+    }
+    // Quits the program through its Quit button.
+    void quit(Shown &shown)
+    {
+        click_window(dpy, shown.w.quit);
+        shown.program->wait();
+    }
+
     static Display *dpy;
     std::string dir;
 };
@@ -129,17 +163,15 @@ Display *PictureAgainstWindow::dpy = nullptr;
 
 // The window's plot area takes -geometry as the size of the whole window;
 // for the comparison its plot area is made the size --output draws at.
-std::vector<std::string> window_options(const std::vector<std::string> &options, bool *sized)
+std::vector<std::string> window_options(const std::vector<std::string> &options)
 {
     std::vector<std::string> out;
-    *sized = false;
     for (size_t i = 0; i < options.size(); ++i) {
         if (options[i] == "-geometry" && i + 1 < options.size()) {
             out.push_back("-xrm");
             out.push_back("lumigraf*plot.width: " + options[i + 1].substr(0, options[i + 1].find('x')));
             out.push_back("-xrm");
             out.push_back("lumigraf*plot.height: " + options[i + 1].substr(options[i + 1].find('x') + 1));
-            *sized = true;
             ++i;
         } else {
             out.push_back(options[i]);
@@ -167,29 +199,18 @@ TEST_P(PictureAgainstWindow, PngEqualsSaveXpm)
     PngFile png;
     ASSERT_TRUE(read_png(dir + "/headless.png", &png));
 
-    bool sized = false;
-    RunOptions window;
-    window.args = {"-N", "-v", "-geometry", "+0+0"};
-    std::vector<std::string> options = window_options(view.options, &sized);
-    window.args.insert(window.args.end(), options.begin(), options.end());
-    window.args.push_back(data);
-    window.cwd = dir;
-    window.timeout = 120;
-    Program program(window);
-    Window top = wait_for_window(dpy, "LumiGraf file = " + data, 60);
-    ASSERT_NE(top, 0u) << program.err();
-    ASSERT_TRUE(wait_idle(dpy, program.pid()));
-    ProgramWindows w = program_windows(dpy, top);
-    unsigned pw = 0, ph = 0;
-    window_size(dpy, w.plot, &pw, &ph);
-    ASSERT_EQ(static_cast<int>(pw), png.width);
-    ASSERT_EQ(static_cast<int>(ph), png.height);
-    click_window(dpy, w.save);
-    ASSERT_TRUE(wait_until([&] { return program.out().find("lg0.xpm") != std::string::npos; }, 60)) << program.err();
+    std::vector<std::string> options = window_options(view.options);
+    options.insert(options.begin(), "-v");
+    Shown shown = open_window(options, data);
+    ASSERT_NE(shown.w.plot, 0u);
+    ASSERT_EQ(static_cast<int>(shown.width), png.width);
+    ASSERT_EQ(static_cast<int>(shown.height), png.height);
+    click_window(dpy, shown.w.save);
+    ASSERT_TRUE(wait_until([&] { return shown.program->out().find("lg0.xpm") != std::string::npos; }, 60))
+        << shown.program->err();
     const Image xpm = read_xpm(dpy, dir + "/lg0.xpm");
     ASSERT_GT(xpm.width, 0);
-    click_window(dpy, w.quit);
-    program.wait();
+    quit(shown);
 
     ASSERT_EQ(xpm.width, png.width);
     ASSERT_EQ(xpm.height, png.height);
@@ -218,14 +239,10 @@ TEST_F(PictureAgainstWindow, SaveBySuffix)
 {
     const std::string data = dir + "/data.dat";
     write_file(data, sines(3000));
-    RunOptions window;
-    window.args = {"-N", "-v", "-s", "-geometry", "+0+0", data};
-    window.cwd = dir;
-    Program program(window);
-    Window top = wait_for_window(dpy, "LumiGraf file = " + data, 60);
-    ASSERT_NE(top, 0u) << program.err();
-    ASSERT_TRUE(wait_idle(dpy, program.pid()));
-    ProgramWindows w = program_windows(dpy, top);
+    Shown shown = open_window({"-v", "-s"}, data);
+    ASSERT_NE(shown.w.plot, 0u);
+    const ProgramWindows &w = shown.w;
+    Program &program = *shown.program;
     click_window(dpy, w.save);
     ASSERT_TRUE(wait_until([&] { return program.out().find("\"lg0.xpm\"") != std::string::npos; })) << program.err();
     for (const char *name : {"fig.png", "fig.svg", "fig.pdf"}) {
@@ -241,8 +258,7 @@ TEST_F(PictureAgainstWindow, SaveBySuffix)
         })) << program.out()
             << program.err();
     }
-    click_window(dpy, w.quit);
-    program.wait();
+    quit(shown);
 
     const Image xpm = read_xpm(dpy, dir + "/lg0.xpm");
     PngFile png;
@@ -265,19 +281,12 @@ TEST_F(PictureAgainstWindow, RangeInTheWindowIsOneZoomLevel)
 {
     const std::string data = dir + "/data.dat";
     write_file(data, sines(3000));
-    auto shown = [&](const std::vector<std::string> &extra, bool zoom_out) {
-        RunOptions window;
-        window.args = {"-N", "-s", "-geometry", "+0+0"};
-        window.args.insert(window.args.end(), extra.begin(), extra.end());
-        window.args.push_back(data);
-        window.cwd = dir;
-        Program program(window);
-        Window top = wait_for_window(dpy, "LumiGraf file = " + data, 60);
-        EXPECT_NE(top, 0u) << program.err();
-        EXPECT_TRUE(wait_idle(dpy, program.pid()));
-        ProgramWindows w = program_windows(dpy, top);
-        unsigned pw = 0, ph = 0;
-        window_size(dpy, w.plot, &pw, &ph);
+    auto picture = [&](std::vector<std::string> extra, bool zoom_out) {
+        extra.insert(extra.begin(), "-s");
+        Shown shown = open_window(extra, data);
+        const ProgramWindows &w = shown.w;
+        Program &program = *shown.program;
+        const unsigned pw = shown.width, ph = shown.height;
         if (zoom_out) {
             // The middle button from the middle out across the lower right
             // corner, each step once the program has taken the one before.
@@ -292,14 +301,13 @@ TEST_F(PictureAgainstWindow, RangeInTheWindowIsOneZoomLevel)
             EXPECT_TRUE(wait_idle(dpy, program.pid()));
         }
         Image image = capture(dpy, w.plot, static_cast<int>(pw), static_cast<int>(ph));
-        click_window(dpy, w.quit);
-        program.wait();
+        quit(shown);
         return image;
     };
-    const Image all = shown({}, false);
-    const Image ranged = shown({"--xrange=5:10"}, false);
+    const Image all = picture({}, false);
+    const Image ranged = picture({"--xrange=5:10"}, false);
     EXPECT_FALSE(ranged == all);
-    EXPECT_TRUE(shown({"--xrange=5:10"}, true) == all);
+    EXPECT_TRUE(picture({"--xrange=5:10"}, true) == all);
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, PictureAgainstWindow, ::testing::Range(size_t{0}, views().size()),
