@@ -40,20 +40,25 @@ summary() {
 echo "load: $(uptime)"
 for input in "binary-$rows.bin" "ascii-$rows.txt"; do
   flag=""; [[ $input == *.bin ]] && flag="-b"
-  window=() picture=() whole=()
+  window=() picture=() window_frame=() picture_frame=() whole=()
   for ((n = 0; n < runs; n++)); do
-    window+=("$(build-bench/bench/first_frame -N $flag "$dir/$input" | sed -n 's/.* total \([0-9.]*\) .*/\1/p')")
-    picture+=("$(env -u DISPLAY build-bench/bench/first_frame -N $flag --output="$dir/out.png" "$dir/$input" |
-                 sed -n 's/.* total \([0-9.]*\) .*/\1/p')")
+    line=$(build-bench/bench/first_frame -N $flag "$dir/$input")
+    window+=("$(sed -n 's/.* total \([0-9.]*\) .*/\1/p' <<<"$line")")
+    window_frame+=("$(sed -n 's/.* frame \([0-9.]*\) .*/\1/p' <<<"$line")")
+    line=$(env -u DISPLAY build-bench/bench/first_frame -N $flag --output="$dir/out.png" "$dir/$input")
+    picture+=("$(sed -n 's/.* total \([0-9.]*\) .*/\1/p' <<<"$line")")
+    picture_frame+=("$(sed -n 's/.* frame \([0-9.]*\) .*/\1/p' <<<"$line")")
     whole+=("$(seconds env -u DISPLAY "$program" -N $flag --output="$dir/out.png" "$dir/$input")")
   done
   w=$(printf '%s\n' "${window[@]}" | summary)
   p=$(printf '%s\n' "${picture[@]}" | summary)
+  wf=$(printf '%s\n' "${window_frame[@]}" | summary)
+  pf=$(printf '%s\n' "${picture_frame[@]}" | summary)
   a=$(printf '%s\n' "${whole[@]}" | summary)
   wm=${w%% *} pm=${p%% *}
   echo "== $input, $runs runs alternated =="
-  echo "window, start to first frame:       $w s"
-  echo "--output=out.png, start to written: $p s"
+  echo "window, start to first frame:       $w s (the frame after the loading: $wf s)"
+  echo "--output=out.png, start to written: $p s (the picture after the loading: $pf s)"
   echo "ratio of the medians: $(echo "$pm / $wm" | bc -l | cut -c1-5)"
   echo "--output=out.png, the whole process (exec to exit): $a s"
 done
