@@ -72,6 +72,9 @@ const InputCase cases[] = {
     {"binary: field count of 0", binary(0, {}, "12345678"), FLAG_BINARY},
     {"binary: three bytes", "abc", FLAG_BINARY},
     {"binary: NaN values", binary(1, {NaN, 1, NaN}), FLAG_BINARY},
+    {"infinite values", "1 inf\n2 4\n1e400 -inf\n", FLAG_VERBOSE},
+    {"binary: infinite values", binary(2, {1, INFINITY, 2, 3, -INFINITY, 4}), FLAG_BINARY | FLAG_VERBOSE},
+    {"tolerant: infinite values", "x,y\n1,inf\n2,1e999\n3,4\n", FLAG_TOLERANT | FLAG_VERBOSE},
     // The rules of --tolerant, which the live view reads with the reader's grammar.
     {"tolerant: comments and a heading", "# made by a logger\nt,speed\n# units: s, m/s\n1,2\n3,4\n",
      FLAG_TOLERANT | FLAG_VERBOSE},
