@@ -11,6 +11,7 @@ set(lumigraf_core_sources
   src/core/check.cpp
   src/core/check_for_stdin.cpp
   src/core/check_plots.cpp
+  src/core/date_format.cpp
   src/core/field_kinds.cpp
   src/core/get_infilenames.cpp
   src/core/get_num_lines_to_skip.cpp
@@ -20,6 +21,7 @@ set(lumigraf_core_sources
   src/core/malloc_scale_and_stuff.cpp
   src/core/plot.cpp
   src/core/plot_batch.cpp
+  src/core/plot_ranges.cpp
   src/core/plot_walk.cpp
   src/core/read_ascii_chunks.cpp
   src/core/read_ascii_file.cpp

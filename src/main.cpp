@@ -13,6 +13,7 @@
 #include "initialize_Plot_struct.h"
 #include "make_labels.h"
 #include "malloc_scale_and_stuff.h"
+#include "plot_ranges.h"
 #include "read_in_data.h"
 #include "records.h"
 #include "set_options.h"
@@ -44,6 +45,7 @@ int main(int argc, char **argv)
     }
     make_labels(&plot);
     check_plots(&plot);
+    find_plot_ranges(&plot);
     set_x_connection_lost_handler();
     init_windows(xt_argc, Xt_options, &win, &plot);
     malloc_scale_and_stuff(&plot);
