@@ -154,14 +154,15 @@ TEST(ScalePlot, FirstScalingLeavesDeeperLevelsAlone)
 TEST(ScalePlot, TolerantPlotsSpreadTheirPointsAcrossTheWindow)
 {
     const double NaN = std::numeric_limits<double>::quiet_NaN();
-    const TestFields fields = {{0, 10, 20, 30, 40}, {NaN, NaN, NaN, 1, 2}};
+    const TestFields fields = {{0, 10, 20, 30, 40}, {1, 2, NaN, NaN, NaN}};
     for (int flags : {FLAG_TOLERANT, 0}) {
         TestPlot t(fields, {{0, 1}}, {.flags = flags | FLAG_SAME_SCALE, .scale_store = true});
         find_plot_ranges(&t.plot);
         scale_for(t, 400, 300);
-        EXPECT_NEAR(t.X(0, 30), flags ? 10 : 295, kPixel) << flags;
-        EXPECT_NEAR(t.X(0, 40), 390, kPixel) << flags;
+        EXPECT_NEAR(t.X(0, 0), 10, kPixel) << flags;
+        EXPECT_NEAR(t.X(0, 10), flags ? 390 : 105, kPixel) << flags;
         EXPECT_NEAR(t.Y(0, 2), 7.5, kPixel) << flags;
+        EXPECT_NEAR(t.Y(0, 1), 292.5, kPixel) << flags;
         reset_plot_ranges();
     }
 }
