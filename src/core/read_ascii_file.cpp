@@ -517,6 +517,8 @@ int read_ascii_file(FILE *stream, const char *name, Plot *plot)
         tolerant.emplace(plot);
     if (plot->flags & FLAG_READ_LABELS) {
         char *line = source.next(&length, &at_end);
+        if (tolerant && lines_before == 0)
+            line = drop_byte_order_mark(line, &length);
         ++lines_before;
         if (tolerant)
             drop_carriage_return(line, &length);

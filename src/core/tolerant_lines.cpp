@@ -21,6 +21,8 @@
 #include <limits>
 
 #include "ascii_number.h"
+#include "date_format.h"
+#include "field_kinds.h"
 #include "read_file_utils.h"
 
 namespace {
@@ -47,31 +49,6 @@ bool read_digits(const char *s, int n, int *v)
 bool begins_as_date(const char *s)
 {
     return is_digit(s[0]) && is_digit(s[1]) && is_digit(s[2]) && is_digit(s[3]) && s[4] == '-';
-}
-
-bool leap_year(int y)
-{
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-int days_in_month(int y, int m)
-{
-    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && leap_year(y) ? 29 : days[m - 1];
-}
-
-// Days from 1970-01-01 to a date of the proleptic Gregorian calendar: the
-// count of days in whole 400-year eras and in the years, months and days of
-// the era, with the year taken to begin in March so that the leap day is
-// its last.
-long long days_from_civil(int y, int m, int d)
-{
-    y -= m <= 2;
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const int year_of_era = y - era * 400;
-    const int day_of_year = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const int day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-    return era * 146097LL + day_of_era - 719468;
 }
 
 // A time zone after a time: Z, or an offset +hh:mm, +hhmm or +hh (or with
@@ -150,31 +127,11 @@ bool is_missing_word(const char *s, size_t n)
     return equal_ignoring_case(s, n, "na") || equal_ignoring_case(s, n, "nan") || equal_ignoring_case(s, n, "null");
 }
 
-// Whether a line's first token begins as a value does, which a heading's
-// does not: a number, a date, inf or nan, or a missing-value word.
-bool begins_as_value(const char *s, size_t n)
+// The value of the token [p, e) that is no date: a missing-value word, or a
+// number that is the whole token, converted as the strict reader converts
+// it. A token that is only partly a number (12.5kg, 48:50N) is none.
+bool token_value(char *p, char *e, double *v)
 {
-    if (is_missing_word(s, n))
-        return true;
-    if (n > 0 && (*s == '+' || *s == '-')) {
-        ++s;
-        --n;
-    }
-    if (n > 0 && is_digit(*s))
-        return true;
-    if (n > 1 && *s == '.' && is_digit(s[1]))
-        return true;
-    return equal_ignoring_case(s, n, "inf") || equal_ignoring_case(s, n, "infinity") ||
-           equal_ignoring_case(s, n, "nan");
-}
-
-// The value of the token [p, e), which is no date when date is 0 (a date is
-// read before, and 1 or -1 here means a bad one): a missing-value word, or a
-// number as the strict reader reads it.
-bool token_value(char *p, char *e, int date, double *v)
-{
-    if (date != 0)
-        return false;
     if (is_missing_word(p, static_cast<size_t>(e - p))) {
         *v = NOT_A_NUMBER;
         return true;
@@ -186,8 +143,19 @@ bool token_value(char *p, char *e, int date, double *v)
     const char saved = *e;
     *e = '\0';
     bool whole;
-    char *ignored;
-    const bool number = ascii_number::read_number(p, e, v, &whole, &ignored);
+    char *after = p;
+    bool number = ascii_number::read_number(p, e, v, &whole, &after);
+    if (number) {
+        char *end = after;
+        if (!whole) {
+            double ignored;
+            ignored = strtod(p, &end);
+            (void) ignored;
+        }
+        while (end < e && (ascii_number::class_of(*end) & ascii_number::SPACE))
+            ++end;
+        number = end == e;
+    }
     *e = saved;
     return number;
 }
@@ -201,19 +169,6 @@ bool is_quote(char c)
 bool any_separator(char c)
 {
     return c == ' ' || c == '\t' || c == ',' || c == ';';
-}
-
-bool is_heading(const char *line)
-{
-    const char *p = line;
-    while (any_separator(*p))
-        ++p;
-    if (is_quote(*p))
-        return true;
-    const char *e = p;
-    while (*e && *e != '#' && !any_separator(*e))
-        ++e;
-    return e > p && !begins_as_value(p, static_cast<size_t>(e - p));
 }
 
 // Whether the line at p, of the characters before end, is a comment line.
@@ -279,6 +234,23 @@ void drop_carriage_return(char *line, size_t *length)
         line[--*length] = '\0';
 }
 
+char *drop_byte_order_mark(char *line, size_t *length)
+{
+    if (*length >= 3 && memcmp(line, "\xef\xbb\xbf", 3) == 0) {
+        *length -= 3;
+        return line + 3;
+    }
+    return line;
+}
+
+void decimal_commas_to_points(char *text, size_t length)
+{
+    char *const end = text + length;
+    for (char *p = text; p < end && (p = static_cast<char *>(memchr(p, ',', static_cast<size_t>(end - p)))); ++p)
+        if (p > text && p + 1 < end && is_digit(p[-1]) && is_digit(p[1]))
+            *p = '.';
+}
+
 int read_iso_date(const char *s, double *value, const char **after)
 {
     int y, m, d;
@@ -302,7 +274,8 @@ int read_iso_date(const char *s, double *value, const char **after)
     return 1;
 }
 
-TolerantInput::TolerantInput(Plot *plot) : plot_(plot)
+TolerantInput::TolerantInput(Plot *plot)
+    : plot_(plot), decimal_comma_(plot->flags & FLAG_DECIMAL_COMMA), format_(input_date_format())
 {
     decide_separators("");
 }
@@ -321,41 +294,69 @@ void TolerantInput::decide_separators(const char *line)
         semicolons |= *p == ';';
         tabs |= *p == '\t';
     }
+    // With a decimal comma a comma separates nothing.
+    commas &= !decimal_comma_;
     commas_ = commas;
     semicolons_ = semicolons && !commas;
     tabs_ = tabs && !commas && !semicolons;
     classes_.fill(0);
     classes_[' '] = BLANK_CHAR;
     classes_['\t'] = tabs_ ? DELIMITER : BLANK_CHAR;
-    classes_[','] = DELIMITER;
+    classes_[','] = decimal_comma_ ? 0 : DELIMITER;
     classes_[';'] = semicolons_ ? DELIMITER : 0;
     classes_['\0'] = LINE_END;
+}
+
+bool TolerantInput::holds_no_value(char *line) const
+{
+    for (char *p = line;;) {
+        while (any_separator(*p))
+            ++p;
+        if (*p == '\0' || *p == '#')
+            return true;
+        char *e = p;
+        while (*e && *e != '#' && !any_separator(*e))
+            ++e;
+        double v;
+        const char *after;
+        if (!is_quote(*p) && ((begins_as_date(p) && read_iso_date(p, &v, &after) != 0) ||
+                              (format_ && format_->read(p, &v, &after) == 1) || token_value(p, e, &v)))
+            return false;
+        p = e;
+    }
 }
 
 char *TolerantInput::first_data_line(LineSource &source, long *lines_before, size_t *length, bool *at_end)
 {
     const bool heading_allowed = !(plot_->flags & FLAG_READ_LABELS);
-    for (;;) {
+    for (bool first = true;; first = false) {
         char *line = source.next(length, at_end);
+        if (first && *lines_before == 0)
+            line = drop_byte_order_mark(line, length);
         drop_carriage_return(line, length);
-        const char *first = line;
-        while (*first == ' ' || *first == '\t')
-            ++first;
-        const bool comment = *first == '#', blank = *first == '\0';
+        const char *start = line;
+        while (*start == ' ' || *start == '\t')
+            ++start;
+        const bool comment = *start == '#', blank = *start == '\0';
         // The input's end, after lines that hold no data.
         if (!source.line_feed && *length == 0) {
-            decide_separators(heading_.size ? heading_.items : "");
+            decide_separators(headings_.empty() ? "" : headings_[0].c_str());
             return line;
         }
         if (!comment && !blank) {
-            if (!(heading_allowed && heading_.size == 0 && is_heading(line))) {
-                decide_separators(heading_.size ? heading_.items : line);
+            if (!holds_no_value(line)) {
+                decide_separators(headings_.empty() ? line : headings_[0].c_str());
+                if (decimal_comma_)
+                    decimal_commas_to_points(line, *length);
                 return line;
             }
-            heading_.reserve(*length + 1);
-            memcpy(heading_.items, line, *length + 1);
-            heading_.size = *length + 1;
+            size_t n = *length;
+            while (n > 0 && (line[n - 1] == ' ' || line[n - 1] == '\t'))
+                --n;
+            headings_.emplace_back(line, n);
         }
+        if (comment && heading_allowed)
+            comment_lines_.emplace_back(line, *length);
         comments_ += comment;
         blanks_ += blank;
         ++*lines_before;
@@ -377,46 +378,43 @@ void TolerantInput::append_word(Buffer<char> &text, const char *word, size_t len
         text.push(word[i] == sep ? '_' : word[i]);
 }
 
-const char *TolerantInput::heading_labels(int fields)
+template <typename Word>
+int TolerantInput::split_heading(const char *text, int limit, Word word) const
 {
-    if (heading_.size == 0)
-        return nullptr;
-    labels_.size = 0;
-    const int first_field = plot_->dim;
-    for (int f = label_words(plot_->labels, plot_->label_separator); f < first_field; ++f)
-        append_word(labels_, nullptr, 0, f);
     // The words: split at the delimiters of the input when the heading has
     // them, else at runs of blanks; blanks around a word and quotes around
     // it are taken off. Empty words lie where empty fields would.
-    const bool delimited = commas_ || semicolons_ || tabs_;
+    bool delimited = false;
+    for (const char *q = text; *q && *q != '#'; ++q)
+        delimited |= (class_of(*q) & DELIMITER) != 0;
     const auto ends_word = [&](char c) {
         return c == '\0' || c == '#' || (class_of(c) & DELIMITER) || (!delimited && (class_of(c) & BLANK_CHAR));
     };
-    const char *p = heading_.items;
+    const char *p = text;
     int k = 0;
     bool fresh = true, after_delimiter = false;
-    Buffer<char> word;
-    while (k < fields) {
+    Buffer<char> w;
+    while (k < limit) {
         while (class_of(*p) & BLANK_CHAR)
             ++p;
         if (*p == '\0' || *p == '#') {
             if (after_delimiter)
-                append_word(labels_, nullptr, 0, first_field + k++);
+                word(nullptr, 0), ++k;
             break;
         }
         if (class_of(*p) & DELIMITER) {
             if (fresh)
-                append_word(labels_, nullptr, 0, first_field + k++);
+                word(nullptr, 0), ++k;
             fresh = after_delimiter = true;
             ++p;
             continue;
         }
-        word.size = 0;
+        w.size = 0;
         if (is_quote(*p)) {
             // A quote written twice stands for itself.
             const char quote = *p++;
             for (; *p && !(*p == quote && p[1] != quote); ++p) {
-                word.push(*p);
+                w.push(*p);
                 p += *p == quote;
             }
             p += *p == quote;
@@ -424,57 +422,207 @@ const char *TolerantInput::heading_labels(int fields)
                 ++p;
         } else {
             for (; !ends_word(*p); ++p)
-                word.push(*p);
-            while (word.size > 0 && (class_of(word[word.size - 1]) & BLANK_CHAR))
-                --word.size;
+                w.push(*p);
+            while (w.size > 0 && (class_of(w[w.size - 1]) & BLANK_CHAR))
+                --w.size;
         }
-        append_word(labels_, word.items, word.size, first_field + k++);
+        word(w.items, w.size), ++k;
         fresh = after_delimiter = false;
     }
+    return k;
+}
+
+const char *TolerantInput::heading_labels(int fields)
+{
+    const auto words = [&](const std::string &line) {
+        return split_heading(line.c_str(), INT_MAX, [](const char *, size_t) {});
+    };
+    // The first heading line whose words match the fields (a program's
+    // heading may stand under a line that groups its columns, as vmstat's
+    // does), else the first; without one the last comment before the data
+    // whose words match.
+    heading_.clear();
+    comment_heading_ = false;
+    for (const std::string &h : headings_)
+        if (words(h) == fields) {
+            heading_ = h;
+            break;
+        }
+    if (heading_.empty() && !headings_.empty() && !(plot_->flags & FLAG_READ_LABELS))
+        heading_ = headings_[0];
+    if (heading_.empty())
+        for (auto it = comment_lines_.rbegin(); it != comment_lines_.rend(); ++it) {
+            const char *text = it->c_str();
+            while (*text == ' ' || *text == '\t' || *text == '#')
+                ++text;
+            if (words(text) == fields) {
+                heading_ = *it;
+                while (!heading_.empty() && (heading_.back() == ' ' || heading_.back() == '\t'))
+                    heading_.pop_back();
+                comment_heading_ = true;
+                break;
+            }
+        }
+    if (heading_.empty() || (plot_->flags & FLAG_READ_LABELS))
+        return nullptr;
+    const char *text = heading_.c_str();
+    while (comment_heading_ && (*text == ' ' || *text == '\t' || *text == '#'))
+        ++text;
+    heading_words_ = split_heading(text, INT_MAX, [](const char *, size_t) {});
+    labels_.size = 0;
+    const int first_field = plot_->dim;
+    for (int f = label_words(plot_->labels, plot_->label_separator); f < first_field; ++f)
+        append_word(labels_, nullptr, 0, f);
+    int k = 0;
+    split_heading(text, fields, [&](const char *w, size_t n) { append_word(labels_, w, n, first_field + k++); });
     for (; k < fields; ++k)
         append_word(labels_, nullptr, 0, first_field + k);
     labels_.push('\0');
     return labels_.items;
 }
 
-int TolerantInput::read_fields(char *p, double *values, int fields, unsigned long *missing) const
+bool TolerantInput::is_heading_again(const char *line, size_t length) const
+{
+    while (length > 0 && (line[length - 1] == ' ' || line[length - 1] == '\t'))
+        --length;
+    for (const std::string &h : headings_)
+        if (h.size() == length && memcmp(h.data(), line, length) == 0)
+            return true;
+    return false;
+}
+
+unsigned long TolerantInput::heading_lines(const char *text, size_t n, bool final) const
+{
+    unsigned long count = 0;
+    const char *const end = text + n;
+    for (const std::string &h : headings_) {
+        const size_t L = h.size();
+        for (const char *p = text; p < end;) {
+            const char *q = static_cast<const char *>(memmem(p, static_cast<size_t>(end - p), h.data(), L));
+            if (!q)
+                break;
+            const char *e = q + L;
+            if (q == text || q[-1] == '\n') {
+                while (e < end && (*e == ' ' || *e == '\t'))
+                    ++e;
+                if (e < end && *e == '\r')
+                    ++e;
+                count += (e < end && *e == '\n') || (final && e == end);
+            }
+            p = q + 1;
+        }
+    }
+    return count;
+}
+
+const char *TolerantInput::text_end(const char *p) const
+{
+    const unsigned char stop =
+        (commas_ || semicolons_ || tabs_) ? DELIMITER | LINE_END : DELIMITER | BLANK_CHAR | LINE_END;
+    if (is_quote(*p)) {
+        const char quote = *p++;
+        for (; *p && !(*p == quote && p[1] != quote); ++p)
+            p += *p == quote;
+        p += *p == quote;
+    }
+    while (!(class_of(*p) & stop))
+        ++p;
+    return p;
+}
+
+bool TolerantInput::field_token(char *p, Kind kind, char **end, double *v, std::vector<Kind> *kinds) const
+{
+    if (kind == Kind::TEXT && !kinds) {
+        *end = const_cast<char *>(text_end(p));
+        *v = NOT_A_NUMBER;
+        return true;
+    }
+    char *e = p;
+    while (!class_of(*e))
+        ++e;
+    const char *after;
+    // A date-time may be followed by a zone word after a space.
+    const auto date_end = [&](const char *a) {
+        if (*a == ' ')
+            if (const char *z = zone_word_end(a + 1, [&](char c) { return class_of(c) != 0; }))
+                return z;
+        return a;
+    };
+    if (format_ && (kinds || kind == Kind::FORMAT)) {
+        const int r = format_->read(p, v, &after);
+        if (r == 1 && class_of(*date_end(after))) {
+            *end = const_cast<char *>(date_end(after));
+            if (kinds)
+                kinds->push_back(Kind::FORMAT);
+            return true;
+        }
+        // A date of the format's shape that does not exist is a bad value.
+        if (r == -1)
+            return false;
+    }
+    if (kind == Kind::FORMAT && !kinds) {
+        *end = e;
+        return is_missing_word(p, static_cast<size_t>(e - p)) && (*v = NOT_A_NUMBER, true);
+    }
+    const int date = begins_as_date(p) ? read_iso_date(p, v, &after) : 0;
+    if (date == 1 && class_of(*date_end(after))) {
+        *end = const_cast<char *>(date_end(after));
+        if (kinds) {
+            kinds->push_back(Kind::ISO_DATE);
+            return true;
+        }
+    } else if (date != 0) {
+        return false;
+    } else if (token_value(p, e, v)) {
+        *end = e;
+    } else if (kinds) {
+        kinds->push_back(Kind::TEXT);
+        *end = const_cast<char *>(text_end(p));
+        *v = NOT_A_NUMBER;
+        return true;
+    } else {
+        return false;
+    }
+    if (kinds)
+        kinds->push_back(Kind::NUMBER);
+    return true;
+}
+
+int TolerantInput::read_fields(char *p, double *values, int fields, unsigned long *missing,
+                               std::vector<Kind> *kinds) const
 {
     int k = 0;
     bool fresh = true, after_delimiter = false;
+    const auto empty = [&] {
+        if (kinds)
+            kinds->push_back(Kind::NUMBER);
+        if (values)
+            values[k] = NOT_A_NUMBER, ++*missing;
+        ++k;
+    };
     while (k < fields) {
         while (class_of(*p) & BLANK_CHAR)
             ++p;
         if (*p == '\0') {
-            if (after_delimiter) {
-                if (values)
-                    values[k] = NOT_A_NUMBER, ++*missing;
-                ++k;
-            }
+            if (after_delimiter)
+                empty();
             return k;
         }
         if (class_of(*p) & DELIMITER) {
-            if (fresh) {
-                if (values)
-                    values[k] = NOT_A_NUMBER, ++*missing;
-                ++k;
-            }
+            if (fresh)
+                empty();
             fresh = after_delimiter = true;
             ++p;
             continue;
         }
-        char *e = p;
-        while (!class_of(*e))
-            ++e;
-        double v = NOT_A_NUMBER;
-        const char *after;
-        const int date = begins_as_date(p) ? read_iso_date(p, &v, &after) : 0;
-        if (date == 1 && class_of(*after))
-            e = const_cast<char *>(after);
-        else if (values && !token_value(p, e, date, &v))
+        const Kind kind = kinds ? Kind::NUMBER : kinds_[static_cast<size_t>(k)];
+        char *e;
+        double v;
+        if (!field_token(p, kind, &e, &v, kinds))
             return -1;
         if (values) {
             values[k] = v;
-            *missing += v != v;
+            *missing += v != v && (kinds ? kinds->back() : kind) != Kind::TEXT;
         }
         ++k;
         fresh = after_delimiter = false;
@@ -483,14 +631,18 @@ int TolerantInput::read_fields(char *p, double *values, int fields, unsigned lon
     return k;
 }
 
-int TolerantInput::count_fields(char *line) const
+int TolerantInput::count_fields(char *line)
 {
     char *hash = strchr(line, '#');
     if (hash)
         *hash = '\0';
-    const int n = read_fields(line, nullptr, INT_MAX, nullptr);
+    kinds_.clear();
+    const int n = read_fields(line, nullptr, INT_MAX, nullptr, &kinds_);
     if (hash)
         *hash = '#';
+    any_value_field_ = false;
+    for (Kind k : kinds_)
+        any_value_field_ |= k != Kind::TEXT;
     return n;
 }
 
@@ -498,6 +650,16 @@ TolerantLine TolerantInput::line_verdict(char *line, double *values, int fields,
 {
     size_t length = strlen(line);
     drop_carriage_return(line, &length);
+    if (!headings_.empty() && is_heading_again(line, length))
+        return TolerantLine::HEADING;
+    // A comment that repeats the comment heading counts as a heading.
+    if (comment_heading_) {
+        size_t n = length;
+        while (n > 0 && (line[n - 1] == ' ' || line[n - 1] == '\t'))
+            --n;
+        if (n == heading_.size() && memcmp(line, heading_.data(), n) == 0)
+            return TolerantLine::HEADING;
+    }
     if (char *hash = static_cast<char *>(memchr(line, '#', length))) {
         *hash = '\0';
         if (only_blanks(line))
@@ -505,6 +667,8 @@ TolerantLine TolerantInput::line_verdict(char *line, double *values, int fields,
     }
     if (only_blanks(line))
         return TolerantLine::BLANK;
+    if (decimal_comma_)
+        decimal_commas_to_points(line, length);
     unsigned long found = 0;
     if (read_fields(line, values, fields, &found) != fields)
         return TolerantLine::BAD;
@@ -517,16 +681,32 @@ int TolerantInput::convert_first(char *line, double *values, int fields)
     nan_row_.size = 0;
     for (int k = 0; k < fields; ++k)
         nan_row_.push(NOT_A_NUMBER);
-    return line_verdict(line, values, fields, &missing_) == TolerantLine::VALUES ? fields : -2;
+    first_field_ = plot_->dim;
+    const TolerantLine verdict = line_verdict(line, values, fields, &missing_);
+    if (verdict != TolerantLine::VALUES)
+        return -2;
+    for (int k = 0; k < fields; ++k) {
+        const Kind kind = kinds_[static_cast<size_t>(k)];
+        if (kind == Kind::TEXT)
+            set_field_kind(first_field_ + k, FieldKind::TEXT);
+        else if (kind == Kind::FORMAT || kind == Kind::ISO_DATE)
+            set_field_kind(first_field_ + k, FieldKind::DATE);
+    }
+    return fields;
 }
 
 unsigned long TolerantInput::rows_of(const ChunkText &c) const
 {
     unsigned long rows = count_line_feeds(c.text, c.length) - comment_lines(c.text, c.length);
+    if (!headings_.empty())
+        rows -= heading_lines(c.text, c.length, false);
     if (c.final) {
         const char *nl = c.length ? static_cast<const char *>(memrchr(c.text, '\n', c.length)) : nullptr;
         const char *last = nl ? nl + 1 : c.text;
-        rows += !begins_comment(last, c.text + c.length);
+        const size_t n = static_cast<size_t>(c.text + c.length - last);
+        // A heading as the last line without its line feed was counted off.
+        const bool heading = !headings_.empty() && heading_lines(last, n, true) > 0;
+        rows += !begins_comment(last, c.text + c.length) && !heading;
     }
     return rows;
 }
@@ -540,18 +720,24 @@ unsigned long TolerantInput::count_rows(const FileChunks &chunks, long i, TextBu
         return 0;
     const char *b = buf.data.get();
     unsigned long rows = count_line_feeds(b + text, have - text) - comment_lines(b + text, have - text);
+    if (!headings_.empty())
+        rows -= heading_lines(b + text, have - text, false);
     // The last line that begins in the block, when its line feed is not
     // there: it gives a row unless it is a comment, which its first
-    // characters tell, read on past the block while they are blanks.
+    // characters tell, read on past the block while they are blanks, or a
+    // heading, which the whole line tells.
     if (have == chunks.block + 1 && b[chunks.block] == '\n')
         return rows;
     const char *nl = static_cast<const char *>(memrchr(b + text, '\n', have - text));
-    const char *p = nl ? nl + 1 : b + text, *end = b + have;
+    const char *line = nl ? nl + 1 : b + text;
+    off_t at = chunks.start + static_cast<off_t>(i) * static_cast<off_t>(chunks.block) - 1 + static_cast<off_t>(have);
+    if (!headings_.empty() && heading_at(chunks, line, static_cast<size_t>(b + have - line), at))
+        return rows;
+    const char *p = line, *end = b + have;
     while (p < end && (*p == ' ' || *p == '\t'))
         ++p;
     if (p < end)
         return rows + (*p != '#');
-    off_t at = chunks.start + static_cast<off_t>(i) * static_cast<off_t>(chunks.block) - 1 + static_cast<off_t>(have);
     for (char more[256];;) {
         const size_t n = read_at(chunks.fd, more, sizeof more, at);
         const char *q = more;
@@ -565,12 +751,49 @@ unsigned long TolerantInput::count_rows(const FileChunks &chunks, long i, TextBu
     }
 }
 
+bool TolerantInput::heading_at(const FileChunks &chunks, const char *line, size_t n, off_t at) const
+{
+    size_t longest = 0;
+    for (const std::string &h : headings_)
+        longest = std::max(longest, h.size());
+    // Past the longest heading a heading line holds only blanks and a
+    // carriage return: the line is read on to its line feed or the end of
+    // the file while that holds.
+    const auto only_blanks_past = [&](const std::string &t) {
+        for (size_t i = longest; i < t.size() && t[i] != '\n'; ++i)
+            if (t[i] != ' ' && t[i] != '\t' && t[i] != '\r')
+                return false;
+        return true;
+    };
+    std::string text(line, n);
+    for (char more[256]; only_blanks_past(text) && text.find('\n') == std::string::npos;) {
+        const size_t got = read_at(chunks.fd, more, sizeof more, at);
+        if (got == 0)
+            break;
+        text.append(more, got);
+        at += static_cast<off_t>(got);
+    }
+    if (!only_blanks_past(text))
+        return false;
+    const size_t nl = text.find('\n');
+    if (nl != std::string::npos)
+        text.resize(nl);
+    size_t length = text.size();
+    if (length > 0 && text[length - 1] == '\r')
+        --length;
+    return is_heading_again(text.data(), length);
+}
+
 void TolerantInput::normalize(const ChunkText &c) const
 {
     char *const end = c.text + c.length;
     for (char *p = c.text; p < end && (p = static_cast<char *>(memchr(p, '\r', static_cast<size_t>(end - p)))); ++p)
         if (p + 1 < end ? p[1] == '\n' : c.final)
             *p = ' ';
+    if (decimal_comma_) {
+        decimal_commas_to_points(c.text, c.length);
+        return;
+    }
     if (semicolons_)
         for (char *p = c.text; p < end && (p = static_cast<char *>(memchr(p, ';', static_cast<size_t>(end - p)))); ++p)
             *p = ',';
@@ -581,6 +804,7 @@ const char *TolerantInput::plain_line(const char *p, const char *region_end, dou
 {
     unsigned long empty = 0;
     bool delimited = false;  // the separators just passed hold a delimiter
+    bool valued = false;     // a field that is not text gave a value
     // A comment line or a blank line, where a tab counts as a blank also
     // where it ends a field, is the slow path's to tell.
     const char *first = p;
@@ -590,6 +814,8 @@ const char *TolerantInput::plain_line(const char *p, const char *region_end, dou
         return nullptr;
     while (class_of(*p) & BLANK_CHAR)
         ++p;
+    const unsigned char text_stop =
+        (commas_ || semicolons_ || tabs_) ? DELIMITER | LINE_END : DELIMITER | BLANK_CHAR | LINE_END;
     for (int k = 0; k < fields; ++k) {
         // A delimiter right after the separators of the field before, or at
         // the start of the line, ends an empty field.
@@ -609,16 +835,34 @@ const char *TolerantInput::plain_line(const char *p, const char *region_end, dou
             break;
         }
         const char *q;
-        if (!(begins_as_date(p) && read_iso_date(p, &values[k], &q) == 1)) {
-            const char lead = *p == '-' ? p[1] : *p;
-            if (!is_digit(lead) && lead != '.')
+        const Kind kind = kinds_[static_cast<size_t>(k)];
+        if (kind == Kind::TEXT) {
+            // Quotes and comments are the slow path's.
+            if (is_quote(*p))
                 return nullptr;
-            if (!ascii_number::read_short_decimal(p, &values[k], &q)) {
-                const auto [e, ec] = std::from_chars(p, region_end, values[k]);
-                if (ec != std::errc())
+            for (q = p; *q != '\n' && !(class_of(*q) & text_stop); ++q)
+                if (*q == '#')
                     return nullptr;
-                q = e;
+            if (*q == '\0')
+                return nullptr;
+            values[k] = NOT_A_NUMBER;
+        } else if (kind == Kind::FORMAT) {
+            if (format_->read(p, &values[k], &q) != 1)
+                return nullptr;
+            valued = true;
+        } else {
+            if (!(begins_as_date(p) && read_iso_date(p, &values[k], &q) == 1)) {
+                const char lead = *p == '-' ? p[1] : *p;
+                if (!is_digit(lead) && lead != '.')
+                    return nullptr;
+                if (!ascii_number::read_short_decimal(p, &values[k], &q)) {
+                    const auto [e, ec] = std::from_chars(p, region_end, values[k]);
+                    if (ec != std::errc())
+                        return nullptr;
+                    q = e;
+                }
             }
+            valued = true;
         }
         // Blanks and at most one delimiter up to the next field.
         for (p = q; class_of(*p) & BLANK_CHAR;)
@@ -631,6 +875,9 @@ const char *TolerantInput::plain_line(const char *p, const char *region_end, dou
             return nullptr;
         }
     }
+    // A line without a value may be a heading again.
+    if (!valued && !headings_.empty())
+        return nullptr;
     *missing += empty;
     return *p == '\n' ? p : static_cast<const char *>(memchr(p, '\n', static_cast<size_t>(region_end - p)));
 }
@@ -666,13 +913,15 @@ ChunkResult TolerantInput::parse_chunk(const ChunkText &c, unsigned long row, un
         } else if (c.final) {
             *end = '\0';
             line = line_verdict(p, values, fields, &t.missing);
-            if (line == TolerantLine::BLANK || line == TolerantLine::COMMENT)
+            if (line == TolerantLine::BLANK || line == TolerantLine::COMMENT || line == TolerantLine::HEADING) {
+                t.headings += line == TolerantLine::HEADING && c.at_end;
                 line = c.at_end ? TolerantLine::END : TolerantLine::BAD;
+            }
         } else {
             break;
         }
-        if (line == TolerantLine::COMMENT) {
-            ++t.comments;
+        if (line == TolerantLine::COMMENT || line == TolerantLine::HEADING) {
+            ++(line == TolerantLine::HEADING ? t.headings : t.comments);
             p = next;
             continue;
         }
@@ -708,19 +957,22 @@ long TolerantInput::comments_before(unsigned long rows) const
     std::lock_guard lock(mutex_);
     unsigned long n = 0;
     for (const Tally &t : tallies_)
-        n += t.first_row <= rows ? t.comments : 0;
+        n += t.first_row <= rows ? t.comments + t.headings : 0;
     return static_cast<long>(n);
 }
 
 int TolerantInput::finish(int fields, unsigned long stored, const char *name)
 {
-    unsigned long comments = comments_, gaps = 0, missing = missing_, data_end = 1;
+    // A comment heading counts among the heading lines.
+    unsigned long comments = comments_ - comment_heading_, headings = headings_.size() + comment_heading_, gaps = 0,
+                  missing = missing_, data_end = 1;
     {
         std::lock_guard lock(mutex_);
         for (const Tally &t : tallies_) {
             if (t.first_row > stored)
                 continue;
             comments += t.comments;
+            headings += t.headings;
             gaps += t.blanks;
             missing += t.missing;
             data_end = std::max(data_end, t.data_end);
@@ -730,12 +982,27 @@ int TolerantInput::finish(int fields, unsigned long stored, const char *name)
     const unsigned long points = std::min(stored, data_end);
     if (finish_input(plot_, fields, points, name))
         return 1;
-    if (plot_->flags & FLAG_VERBOSE)
+    if (!(plot_->flags & FLAG_VERBOSE))
+        return 0;
+    fprintf(stderr,
+            "lumigraf Info: passed over %lu comment line(s), %lu heading line(s) and %lu blank line(s), "
+            "broke the line at %lu of them (a row of nan each) and read %lu missing value(s) as nan "
+            "in file: %s\n",
+            comments, headings, blanks_ + gaps, gaps - std::min(gaps, stored - points), missing, name);
+    if (heading_words_ >= 0 && heading_words_ != fields)
         fprintf(stderr,
-                "lumigraf Info: passed over %lu comment line(s), %lu heading line(s) and %lu blank line(s), "
-                "broke the line at %lu of them (a row of nan each) and read %lu missing value(s) as nan "
-                "in file: %s\n",
-                comments, heading_.size ? 1ul : 0ul, blanks_ + gaps, gaps - std::min(gaps, stored - points), missing,
-                name);
+                "lumigraf Info: the heading has %d word(s) but the data %d field(s) (a decimal comma, or "
+                "another separator?) in file: %s\n",
+                heading_words_, fields, name);
+    for (int k = 0; k < fields; ++k) {
+        const Kind kind = kinds_[static_cast<size_t>(k)];
+        if (kind == Kind::TEXT)
+            fprintf(stderr, "lumigraf Info: field %d holds text, read as nan, in file: %s\n", first_field_ + k, name);
+        else if (kind == Kind::FORMAT)
+            fprintf(stderr,
+                    "lumigraf Info: field %d holds dates of the format given, read as seconds since 1970 UTC, "
+                    "in file: %s\n",
+                    first_field_ + k, name);
+    }
     return 0;
 }

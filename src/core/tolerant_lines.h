@@ -20,9 +20,12 @@
 
 #include <array>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "buffer.h"
 #include "core_records.h"
+#include "date_format.h"
 #include "read_ascii_chunks.h"
 #include "read_chunks.h"
 #include "read_file_utils.h"
@@ -32,6 +35,7 @@ enum class TolerantLine {
     VALUES,   // the values of the fields
     BLANK,    // nothing but blanks: a break in the plot's line
     COMMENT,  // its first non-blank character is '#'
+    HEADING,  // a heading again
     END,      // the input's last line, without data, at its end
     BAD,      // too few values, or a token that is no value
 };
@@ -45,6 +49,14 @@ int read_iso_date(const char *s, double *value, const char **after);
 
 // Drops the carriage return that ends a line of *length characters.
 void drop_carriage_return(char *line, size_t *length);
+
+// The line behind a UTF-8 byte-order mark that begins it, *length less the
+// mark's three bytes; the line itself without one.
+char *drop_byte_order_mark(char *line, size_t *length);
+
+// Turns every comma between two digits of a C string into a point, as
+// --decimal-comma reads it.
+void decimal_commas_to_points(char *text, size_t length);
 
 class TolerantInput {
 public:
@@ -61,10 +73,13 @@ public:
     // inputs that gave none. Null without a heading.
     const char *heading_labels(int fields);
 
-    // The number of fields of the first data line.
-    int count_fields(char *line) const;
+    // The number of fields of the first data line, whose tokens decide what
+    // each field holds: numbers (dates among them), dates in the format of
+    // --date-format, or text.
+    int count_fields(char *line);
 
     // Converts the first data line (a C string); fields when it gives them.
+    // Marks the fields' kinds (field_kinds.h).
     int convert_first(char *line, double *values, int fields);
 
     // Rows that a chunk gives: its lines that are not comment lines, its
@@ -82,8 +97,8 @@ public:
     ChunkResult parse_chunk(const ChunkText &c, unsigned long row, unsigned long limit, int fields, double *values,
                             const FieldStore::Writer &writer, double *min, double *max);
 
-    // Comment lines among the data before the bad line that follows `rows`
-    // stored rows.
+    // Comment and heading lines among the data before the bad line that
+    // follows `rows` stored rows.
     long comments_before(unsigned long rows) const;
 
     // The end of the input once `stored` rows are in: its points are those up
@@ -92,10 +107,18 @@ public:
     int finish(int fields, unsigned long stored, const char *name);
 
 private:
+    // What a field holds, as its token in the first data line shows.
+    enum class Kind : unsigned char {
+        NUMBER,    // numbers, ISO dates, missing values
+        ISO_DATE,  // the same, its first value an ISO date
+        FORMAT,    // dates in the format of --date-format, missing values
+        TEXT,      // anything: NaN throughout
+    };
+
     // What the lines of a chunk gave besides rows.
     struct Tally {
         unsigned long first_row = 0;
-        unsigned long comments = 0, blanks = 0, missing = 0;
+        unsigned long comments = 0, headings = 0, blanks = 0, missing = 0;
         unsigned long data_end = 0;  // the row after the chunk's last data row; 0 when it has none
     };
 
@@ -104,12 +127,39 @@ private:
 
     // Fixes the separators of the input from its heading or first data line.
     void decide_separators(const char *line);
+    // Whether a line before the first data line holds no value (a number, a
+    // date or a missing-value word) and so is a heading line.
+    bool holds_no_value(char *line) const;
+    // Whether a line (a C string without its carriage return) is one of the
+    // heading lines.
+    bool is_heading_again(const char *line, size_t length) const;
+    // Heading lines that begin at a line start among n bytes of lines and end
+    // with a line feed, or, with final, also at their end.
+    unsigned long heading_lines(const char *text, size_t n, bool final) const;
+    // Whether the line at `line`, of which a block holds n characters and
+    // the file the rest from `at` on, is a heading line.
+    bool heading_at(const FileChunks &chunks, const char *line, size_t n, off_t at) const;
+    // Splits a heading's text into words as its labels are split; word(p, n)
+    // for each of the first `limit` words (n 0 for an empty one). The count
+    // of words.
+    template <typename Word>
+    int split_heading(const char *text, int limit, Word word) const;
+    // The end of the token at p of a text field: past a quoted part, up to
+    // the next delimiter (the next blank too in an input without
+    // delimiters) or a NUL.
+    const char *text_end(const char *p) const;
+    // The value of the token at p (no blank, no delimiter) of a field of
+    // `kind` and the token's end; false for a token that is no value of its
+    // kind. With kinds, the kind is decided from the token and pushed there.
+    bool field_token(char *p, Kind kind, char **end, double *v, std::vector<Kind> *kinds) const;
     // What a line (a C string) gives; its values are stored, its missing
     // values counted.
     TolerantLine line_verdict(char *line, double *values, int fields, unsigned long *missing) const;
     // The first `fields` values of a line without its comment, or only their
-    // count when values is null; -1 at a token that is no value.
-    int read_fields(char *line, double *values, int fields, unsigned long *missing) const;
+    // count when values is null; -1 at a token that is no value. With kinds,
+    // the fields' kinds are decided (the first data line).
+    int read_fields(char *line, double *values, int fields, unsigned long *missing,
+                    std::vector<Kind> *kinds = nullptr) const;
     // The line feed that ends the line at p when it is a common line that
     // gives its values as read_fields would, or null.
     const char *plain_line(const char *p, const char *region_end, double *values, int fields,
@@ -123,10 +173,19 @@ private:
     Plot *plot_;
     std::array<unsigned char, 256> classes_{};
     bool commas_ = false, semicolons_ = false, tabs_ = false;  // what the deciding line has
-    Buffer<char> heading_;                                     // the heading line, NUL-terminated; empty without one
-    Buffer<char> labels_;                                      // the label text made of it
-    Buffer<double> nan_row_;                                   // a row of NaN, for a blank line
-    unsigned long comments_ = 0, blanks_ = 0, missing_ = 0;    // before and in the first data line
+    bool decimal_comma_ = false;                               // --decimal-comma
+    const DateFormat *format_ = nullptr;                       // --date-format, or null
+    std::vector<Kind> kinds_;                                  // of each field
+    bool any_value_field_ = true;                              // a field that is not text
+    int first_field_ = 0;                                      // the input's first field in the run
+    std::vector<std::string> headings_;                        // the heading lines before the first data line
+    std::vector<std::string> comment_lines_;                   // the comment lines before it, '#' on
+    std::string heading_;           // the one that labels the fields: a heading line or a comment's
+    int heading_words_ = -1;        // its words; -1 without one
+    bool comment_heading_ = false;  // it is a comment
+    Buffer<char> labels_;           // the label text made of it
+    Buffer<double> nan_row_;        // a row of NaN, for a blank line
+    unsigned long comments_ = 0, blanks_ = 0, missing_ = 0;  // before and in the first data line
     mutable std::mutex mutex_;
     Buffer<Tally> tallies_;  // one for every chunk parsed
 };
