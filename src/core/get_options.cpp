@@ -7,6 +7,7 @@
 // unknown option.
 #include "get_options.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -171,8 +172,10 @@ void get_options(int argc, char **argv, Plot *plot)
 
 namespace {
 
-// The fields of the default plots, x field first: every field, or with
-// --tolerant every field that is not text, when two or more are left.
+// The fields of the default plots, x field first: every field or, with
+// --tolerant, every field that is not text, while two or more are left. When
+// field 0 is text the x field is the first date field, or without one the
+// first field left.
 std::vector<int> default_fields(const Plot *plot, bool tolerant)
 {
     std::vector<int> fields;
@@ -183,7 +186,14 @@ std::vector<int> default_fields(const Plot *plot, bool tolerant)
         fields.clear();
         for (int i = 0; i < plot->dim; ++i)
             fields.push_back(i);
+        return fields;
     }
+    if (fields[0] != 0)
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (field_kind(fields[i]) == FieldKind::DATE) {
+                std::rotate(fields.begin(), fields.begin() + static_cast<long>(i), fields.begin() + static_cast<long>(i) + 1);
+                break;
+            }
     return fields;
 }
 

@@ -382,6 +382,7 @@ struct TolerantDefaultCase {
     std::vector<std::pair<int, int>> plots;  // (x, y)
     int option;                              // of every plot
     std::string message;                     // with -v
+    std::vector<int> date_fields = {};
 };
 
 const TolerantDefaultCase tolerant_default_cases[] = {
@@ -423,6 +424,22 @@ const TolerantDefaultCase tolerant_default_cases[] = {
      {{0, 2}, {0, 4}},
      PLOT_PHASE,
      "lumigraf Info: field 0 does not increase (value number 1), so the default plots are phase plots\n"},
+    {"a text field 0 and a date field: the date field is x",
+     {{NaN, NaN, NaN}, {600, 600, 600}, {10, 20, 30}, {5, 4, 3}},
+     {0},
+     FLAG_TOLERANT,
+     {{2, 1}, {2, 3}},
+     0,
+     "",
+     {2}},
+    {"a date field after a numeric field 0 is not x",
+     {{0, 1, 2}, {10, 20, 30}},
+     {},
+     FLAG_TOLERANT,
+     {{0, 1}},
+     0,
+     "",
+     {1}},
     {"one field left beside the text fields: every field against field 0",
      {{NaN, NaN}, {1, 2}, {NaN, NaN}},
      {0, 2},
@@ -442,6 +459,8 @@ TEST_P(TolerantDefaultList, PhasePlotsWhenFieldZeroDoesNotIncrease)
         reset_field_kinds();
         for (int f : c.text_fields)
             set_field_kind(f, FieldKind::TEXT);
+        for (int f : c.date_fields)
+            set_field_kind(f, FieldKind::DATE);
         testing::internal::CaptureStderr();
         make_default_plots_list(&r.plot);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), verbose ? c.message : "");

@@ -350,10 +350,15 @@ char *TolerantInput::first_data_line(LineSource &source, long *lines_before, siz
                     decimal_commas_to_points(line, *length);
                 return line;
             }
-            size_t n = *length;
+            // The line as a C string, as the lines among the data are read.
+            size_t n = strnlen(line, *length);
             while (n > 0 && (line[n - 1] == ' ' || line[n - 1] == '\t'))
                 --n;
-            headings_.emplace_back(line, n);
+            // Each heading line once, as the counts of the chunks find
+            // each line once.
+            if (!is_heading_again(line, n))
+                headings_.emplace_back(line, n);
+            ++headings_before_;
         }
         if (comment && heading_allowed)
             comment_lines_.emplace_back(line, *length);
@@ -379,13 +384,14 @@ void TolerantInput::append_word(Buffer<char> &text, const char *word, size_t len
 }
 
 template <typename Word>
-int TolerantInput::split_heading(const char *text, int limit, Word word) const
+int TolerantInput::split_heading(const char *text, bool comment, int limit, Word word) const
 {
     // The words: split at the delimiters of the input when the heading has
     // them, else at runs of blanks; blanks around a word and quotes around
-    // it are taken off. Empty words lie where empty fields would.
-    bool delimited = false;
-    for (const char *q = text; *q && *q != '#'; ++q)
+    // it are taken off. Empty words lie where empty fields would. A comment
+    // is split as the data is: at blanks too when its fields are.
+    bool delimited = comment && (commas_ || semicolons_ || tabs_);
+    for (const char *q = text; !comment && *q && *q != '#'; ++q)
         delimited |= (class_of(*q) & DELIMITER) != 0;
     const auto ends_word = [&](char c) {
         return c == '\0' || c == '#' || (class_of(c) & DELIMITER) || (!delimited && (class_of(c) & BLANK_CHAR));
@@ -434,8 +440,8 @@ int TolerantInput::split_heading(const char *text, int limit, Word word) const
 
 const char *TolerantInput::heading_labels(int fields)
 {
-    const auto words = [&](const std::string &line) {
-        return split_heading(line.c_str(), INT_MAX, [](const char *, size_t) {});
+    const auto words = [&](const std::string &line, bool comment) {
+        return split_heading(line.c_str(), comment, INT_MAX, [](const char *, size_t) {});
     };
     // The first heading line whose words match the fields (a program's
     // heading may stand under a line that groups its columns, as vmstat's
@@ -444,7 +450,7 @@ const char *TolerantInput::heading_labels(int fields)
     heading_.clear();
     comment_heading_ = false;
     for (const std::string &h : headings_)
-        if (words(h) == fields) {
+        if (words(h, false) == fields) {
             heading_ = h;
             break;
         }
@@ -455,7 +461,9 @@ const char *TolerantInput::heading_labels(int fields)
             const char *text = it->c_str();
             while (*text == ' ' || *text == '\t' || *text == '#')
                 ++text;
-            if (words(text) == fields) {
+            // A comment such as "# run 1" names no fields.
+            std::string copy(text);
+            if (words(text, true) == fields && holds_no_value(copy.data())) {
                 heading_ = *it;
                 while (!heading_.empty() && (heading_.back() == ' ' || heading_.back() == '\t'))
                     heading_.pop_back();
@@ -468,13 +476,14 @@ const char *TolerantInput::heading_labels(int fields)
     const char *text = heading_.c_str();
     while (comment_heading_ && (*text == ' ' || *text == '\t' || *text == '#'))
         ++text;
-    heading_words_ = split_heading(text, INT_MAX, [](const char *, size_t) {});
+    heading_words_ = split_heading(text, comment_heading_, INT_MAX, [](const char *, size_t) {});
     labels_.size = 0;
     const int first_field = plot_->dim;
     for (int f = label_words(plot_->labels, plot_->label_separator); f < first_field; ++f)
         append_word(labels_, nullptr, 0, f);
     int k = 0;
-    split_heading(text, fields, [&](const char *w, size_t n) { append_word(labels_, w, n, first_field + k++); });
+    split_heading(text, comment_heading_, fields,
+                  [&](const char *w, size_t n) { append_word(labels_, w, n, first_field + k++); });
     for (; k < fields; ++k)
         append_word(labels_, nullptr, 0, first_field + k);
     labels_.push('\0');
@@ -507,6 +516,11 @@ unsigned long TolerantInput::heading_lines(const char *text, size_t n, bool fina
                     ++e;
                 if (e < end && *e == '\r')
                     ++e;
+                // A NUL ends a line read as a C string.
+                if (e < end && *e == '\0') {
+                    const char *nl = static_cast<const char *>(memchr(e, '\n', static_cast<size_t>(end - e)));
+                    e = nl ? nl : end;
+                }
                 count += (e < end && *e == '\n') || (final && e == end);
             }
             p = q + 1;
@@ -760,13 +774,13 @@ bool TolerantInput::heading_at(const FileChunks &chunks, const char *line, size_
     // carriage return: the line is read on to its line feed or the end of
     // the file while that holds.
     const auto only_blanks_past = [&](const std::string &t) {
-        for (size_t i = longest; i < t.size() && t[i] != '\n'; ++i)
+        for (size_t i = longest; i < t.size() && t[i] != '\n' && t[i] != '\0'; ++i)
             if (t[i] != ' ' && t[i] != '\t' && t[i] != '\r')
                 return false;
         return true;
     };
     std::string text(line, n);
-    for (char more[256]; only_blanks_past(text) && text.find('\n') == std::string::npos;) {
+    for (char more[256]; only_blanks_past(text) && text.find_first_of(std::string("\n\0", 2)) == std::string::npos;) {
         const size_t got = read_at(chunks.fd, more, sizeof more, at);
         if (got == 0)
             break;
@@ -775,9 +789,7 @@ bool TolerantInput::heading_at(const FileChunks &chunks, const char *line, size_
     }
     if (!only_blanks_past(text))
         return false;
-    const size_t nl = text.find('\n');
-    if (nl != std::string::npos)
-        text.resize(nl);
+    text.resize(strnlen(text.c_str(), std::min(text.size(), text.find('\n'))));
     size_t length = text.size();
     if (length > 0 && text[length - 1] == '\r')
         --length;
@@ -964,7 +976,7 @@ long TolerantInput::comments_before(unsigned long rows) const
 int TolerantInput::finish(int fields, unsigned long stored, const char *name)
 {
     // A comment heading counts among the heading lines.
-    unsigned long comments = comments_ - comment_heading_, headings = headings_.size() + comment_heading_, gaps = 0,
+    unsigned long comments = comments_ - comment_heading_, headings = headings_before_ + comment_heading_, gaps = 0,
                   missing = missing_, data_end = 1;
     {
         std::lock_guard lock(mutex_);

@@ -139,11 +139,11 @@ private:
     // Whether the line at `line`, of which a block holds n characters and
     // the file the rest from `at` on, is a heading line.
     bool heading_at(const FileChunks &chunks, const char *line, size_t n, off_t at) const;
-    // Splits a heading's text into words as its labels are split; word(p, n)
-    // for each of the first `limit` words (n 0 for an empty one). The count
-    // of words.
+    // Splits a heading's text (a comment's after its '#') into words as its
+    // labels are split; word(p, n) for each of the first `limit` words (n 0
+    // for an empty one). The count of words.
     template <typename Word>
-    int split_heading(const char *text, int limit, Word word) const;
+    int split_heading(const char *text, bool comment, int limit, Word word) const;
     // The end of the token at p of a text field: past a quoted part, up to
     // the next delimiter (the next blank too in an input without
     // delimiters) or a NUL.
@@ -186,6 +186,7 @@ private:
     Buffer<char> labels_;           // the label text made of it
     Buffer<double> nan_row_;        // a row of NaN, for a blank line
     unsigned long comments_ = 0, blanks_ = 0, missing_ = 0;  // before and in the first data line
+    unsigned long headings_before_ = 0;                      // heading lines before it
     mutable std::mutex mutex_;
     Buffer<Tally> tallies_;  // one for every chunk parsed
 };
