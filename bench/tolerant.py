@@ -6,7 +6,10 @@ shaped like examples/gaps.csv ("%.3f,%.6f,%.6f,%.3f", x rising by 0.001):
 
   tolerant.csv  a heading line, a comment line every 1,000 lines, a blank
                 line every 10,000 and 1 % of the fields empty;
-  strict.csv    the same rows with every value written and nothing else.
+  strict.csv    the same rows with every value written and nothing else;
+  formats.csv   the same rows with a date-time by month/day/year in place of
+                the hour ("01/04/2027 20:32:25", a second apart) and a site
+                name, a text column, after it.
 
 Three commands, each up to the point where lumigraf would open its window
 (there is no DISPLAY, so it ends with "Can't open display" once the data is
@@ -14,6 +17,7 @@ read, labelled and checked):
 
   strict     lumigraf -N strict.csv
   tolerant   lumigraf -N --tolerant tolerant.csv
+  formats    lumigraf -N --tolerant --date-format="%m/%d/%Y %H:%M:%S" formats.csv
   recipe     the filters of the README's "Files from other programs" for
              such a file, as a user chains them: sed turns comments away and
              blank lines into rows of nan, a second sed writes nan into the
@@ -21,7 +25,8 @@ read, labelled and checked):
 
 The commands take turns, run by run, the order rotating; the figures are the
 median and the range of the wall-clock times. The targets: tolerant at most
-1.3 times strict, and the recipe at least 5 times tolerant.
+1.15 times strict, formats at most 1.5 times strict, and the recipe at
+least 5 times tolerant.
 
 Usage: bench/tolerant.py [--rows N] [--runs N] [--dir DIR] [--lumigraf PATH]
 (defaults: 10000000 rows, 7 runs, /tmp/lumigraf-tolerant, lumigraf built
@@ -83,6 +88,34 @@ def make_inputs(directory, rows):
     return tolerant, strict
 
 
+SITES = ["Berlin-Tegel", "Hamburg", "Muenchen Flughafen", "Koeln/Bonn", "Leipzig"]
+
+
+def make_formats_input(directory, rows):
+    """Writes formats.csv unless it is there already."""
+    path = os.path.join(directory, "formats-%d.csv" % rows)
+    if os.path.exists(path):
+        return path
+    print("making %s" % path, file=sys.stderr)
+    start = 1799094745  # 2027-01-04 20:32:25 UTC
+    with open(path + ".part", "w") as f:
+        f.write("date,site,temperature,humidity,wind speed\n")
+        out = []
+        for i in range(rows):
+            x = i / 1000
+            t = time.gmtime(start + i)
+            out.append("%02d/%02d/%04d %02d:%02d:%02d,%s,%.6f,%.6f,%.3f" % (
+                t.tm_mon, t.tm_mday, t.tm_year, t.tm_hour, t.tm_min, t.tm_sec, SITES[i // 1000 % len(SITES)],
+                math.sin(x / 50), math.cos(x / 80), 20 + math.sin(x)))
+            if len(out) >= 100000:
+                f.write("\n".join(out) + "\n")
+                out = []
+        if out:
+            f.write("\n".join(out) + "\n")
+    os.rename(path + ".part", path)
+    return path
+
+
 def build():
     subprocess.run(["cmake", "-S", TOP, "-B", os.path.join(TOP, "build-bench"), "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
                     "-DLUMIGRAF_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
@@ -111,9 +144,11 @@ def main():
     os.makedirs(args.dir, exist_ok=True)
     lumigraf = args.lumigraf or build()
     tolerant, strict = make_inputs(args.dir, args.rows)
+    formats = make_formats_input(args.dir, args.rows)
     commands = {
         "strict": "%s -N %s" % (lumigraf, strict),
         "tolerant": "%s -N --tolerant %s" % (lumigraf, tolerant),
+        "formats": "%s -N --tolerant --date-format='%%m/%%d/%%Y %%H:%%M:%%S' %s" % (lumigraf, formats),
         "recipe": RECIPE.format(file=tolerant, lumigraf=lumigraf),
     }
     # Every command must read every row and pass the checks.
@@ -136,8 +171,11 @@ def main():
         medians[name] = statistics.median(t)
         print("%-8s %.3f s (%.3f-%.3f)" % (name, medians[name], min(t), max(t)))
     ratio = medians["tolerant"] / medians["strict"]
+    formats_ratio = medians["formats"] / medians["strict"]
     speedup = medians["recipe"] / medians["tolerant"]
-    print("tolerant / strict: %.2f (target at most 1.3): %s" % (ratio, "met" if ratio <= 1.3 else "missed"))
+    print("tolerant / strict: %.2f (target at most 1.15): %s" % (ratio, "met" if ratio <= 1.15 else "missed"))
+    print("formats / strict: %.2f (target at most 1.5): %s" %
+          (formats_ratio, "met" if formats_ratio <= 1.5 else "missed"))
     print("recipe / tolerant: %.1f (target at least 5): %s" % (speedup, "met" if speedup >= 5 else "missed"))
 
 

@@ -500,32 +500,38 @@ bool TolerantInput::is_heading_again(const char *line, size_t length) const
     return false;
 }
 
+template <typename Found>
+void TolerantInput::each_line_of(const std::string &h, const char *text, size_t n, bool final, Found found) const
+{
+    const char *const end = text + n;
+    const size_t L = h.size();
+    for (const char *p = text; p < end;) {
+        const char *q = static_cast<const char *>(memmem(p, static_cast<size_t>(end - p), h.data(), L));
+        if (!q)
+            break;
+        const char *e = q + L;
+        if (q == text || q[-1] == '\n') {
+            while (e < end && (*e == ' ' || *e == '\t'))
+                ++e;
+            if (e < end && *e == '\r')
+                ++e;
+            // A NUL ends a line read as a C string.
+            if (e < end && *e == '\0') {
+                const char *nl = static_cast<const char *>(memchr(e, '\n', static_cast<size_t>(end - e)));
+                e = nl ? nl : end;
+            }
+            if ((e < end && *e == '\n') || (final && e == end))
+                found(static_cast<size_t>(q - text));
+        }
+        p = q + 1;
+    }
+}
+
 unsigned long TolerantInput::heading_lines(const char *text, size_t n, bool final) const
 {
     unsigned long count = 0;
-    const char *const end = text + n;
-    for (const std::string &h : headings_) {
-        const size_t L = h.size();
-        for (const char *p = text; p < end;) {
-            const char *q = static_cast<const char *>(memmem(p, static_cast<size_t>(end - p), h.data(), L));
-            if (!q)
-                break;
-            const char *e = q + L;
-            if (q == text || q[-1] == '\n') {
-                while (e < end && (*e == ' ' || *e == '\t'))
-                    ++e;
-                if (e < end && *e == '\r')
-                    ++e;
-                // A NUL ends a line read as a C string.
-                if (e < end && *e == '\0') {
-                    const char *nl = static_cast<const char *>(memchr(e, '\n', static_cast<size_t>(end - e)));
-                    e = nl ? nl : end;
-                }
-                count += (e < end && *e == '\n') || (final && e == end);
-            }
-            p = q + 1;
-        }
-    }
+    for (const std::string &h : headings_)
+        each_line_of(h, text, n, final, [&](size_t) { ++count; });
     return count;
 }
 
@@ -664,16 +670,6 @@ TolerantLine TolerantInput::line_verdict(char *line, double *values, int fields,
 {
     size_t length = strlen(line);
     drop_carriage_return(line, &length);
-    if (!headings_.empty() && is_heading_again(line, length))
-        return TolerantLine::HEADING;
-    // A comment that repeats the comment heading counts as a heading.
-    if (comment_heading_) {
-        size_t n = length;
-        while (n > 0 && (line[n - 1] == ' ' || line[n - 1] == '\t'))
-            --n;
-        if (n == heading_.size() && memcmp(line, heading_.data(), n) == 0)
-            return TolerantLine::HEADING;
-    }
     if (char *hash = static_cast<char *>(memchr(line, '#', length))) {
         *hash = '\0';
         if (only_blanks(line))
@@ -816,7 +812,6 @@ const char *TolerantInput::plain_line(const char *p, const char *region_end, dou
 {
     unsigned long empty = 0;
     bool delimited = false;  // the separators just passed hold a delimiter
-    bool valued = false;     // a field that is not text gave a value
     // A comment line or a blank line, where a tab counts as a blank also
     // where it ends a field, is the slow path's to tell.
     const char *first = p;
@@ -861,7 +856,6 @@ const char *TolerantInput::plain_line(const char *p, const char *region_end, dou
         } else if (kind == Kind::FORMAT) {
             if (format_->read(p, &values[k], &q) != 1)
                 return nullptr;
-            valued = true;
         } else {
             if (!(begins_as_date(p) && read_iso_date(p, &values[k], &q) == 1)) {
                 const char lead = *p == '-' ? p[1] : *p;
@@ -874,7 +868,6 @@ const char *TolerantInput::plain_line(const char *p, const char *region_end, dou
                     q = e;
                 }
             }
-            valued = true;
         }
         // Blanks and at most one delimiter up to the next field.
         for (p = q; class_of(*p) & BLANK_CHAR;)
@@ -887,9 +880,6 @@ const char *TolerantInput::plain_line(const char *p, const char *region_end, dou
             return nullptr;
         }
     }
-    // A line without a value may be a heading again.
-    if (!valued && !headings_.empty())
-        return nullptr;
     *missing += empty;
     return *p == '\n' ? p : static_cast<const char *>(memchr(p, '\n', static_cast<size_t>(region_end - p)));
 }
@@ -897,6 +887,16 @@ const char *TolerantInput::plain_line(const char *p, const char *region_end, dou
 ChunkResult TolerantInput::parse_chunk(const ChunkText &c, unsigned long row, unsigned long limit, int fields,
                                        double *values, const FieldStore::Writer &writer, double *min, double *max)
 {
+    // The headings again and the comments that repeat the comment heading,
+    // found in the text as it came, as rows_of finds them, before the text
+    // is made plain.
+    std::vector<size_t> again;
+    for (const std::string &h : headings_)
+        each_line_of(h, c.text, c.length, c.final, [&](size_t at) { again.push_back(at); });
+    if (comment_heading_)
+        each_line_of(heading_, c.text, c.length, c.final, [&](size_t at) { again.push_back(at); });
+    std::sort(again.begin(), again.end());
+    size_t next_again = 0;
     normalize(c);
     ChunkResult r;
     r.first_row = row;
@@ -912,7 +912,15 @@ ChunkResult TolerantInput::parse_chunk(const ChunkText &c, unsigned long row, un
     for (;;) {
         TolerantLine line;
         char *next = nullptr;
-        if (p < lines_end) {
+        const bool heading = next_again < again.size() && again[next_again] == static_cast<size_t>(p - c.text);
+        next_again += heading;
+        if (heading && p < lines_end) {
+            line = TolerantLine::HEADING;
+            next = static_cast<char *>(memchr(p, '\n', static_cast<size_t>(lines_end - p))) + 1;
+        } else if (heading && c.final) {
+            t.headings += c.at_end;
+            line = c.at_end ? TolerantLine::END : TolerantLine::BAD;
+        } else if (p < lines_end) {
             if (const char *nl = plain_line(p, lines_end, values, fields, &t.missing)) {
                 line = TolerantLine::VALUES;
                 next = const_cast<char *>(nl) + 1;
@@ -925,10 +933,8 @@ ChunkResult TolerantInput::parse_chunk(const ChunkText &c, unsigned long row, un
         } else if (c.final) {
             *end = '\0';
             line = line_verdict(p, values, fields, &t.missing);
-            if (line == TolerantLine::BLANK || line == TolerantLine::COMMENT || line == TolerantLine::HEADING) {
-                t.headings += line == TolerantLine::HEADING && c.at_end;
+            if (line == TolerantLine::BLANK || line == TolerantLine::COMMENT)
                 line = c.at_end ? TolerantLine::END : TolerantLine::BAD;
-            }
         } else {
             break;
         }

@@ -35,7 +35,7 @@ enum class TolerantLine {
     VALUES,   // the values of the fields
     BLANK,    // nothing but blanks: a break in the plot's line
     COMMENT,  // its first non-blank character is '#'
-    HEADING,  // a heading again
+    HEADING,  // a heading again, or a comment that repeats the comment heading
     END,      // the input's last line, without data, at its end
     BAD,      // too few values, or a token that is no value
 };
@@ -133,8 +133,13 @@ private:
     // Whether a line (a C string without its carriage return) is one of the
     // heading lines.
     bool is_heading_again(const char *line, size_t length) const;
-    // Heading lines that begin at a line start among n bytes of lines and end
-    // with a line feed, or, with final, also at their end.
+    // found(offset) for every line among n bytes of lines that is h, perhaps
+    // with blanks and a carriage return after it, ended by a line feed (or,
+    // with final, by the end of the text), as a heading line that comes
+    // again is told from the text as it came.
+    template <typename Found>
+    void each_line_of(const std::string &h, const char *text, size_t n, bool final, Found found) const;
+    // The heading lines among n bytes of lines, so told.
     unsigned long heading_lines(const char *text, size_t n, bool final) const;
     // Whether the line at `line`, of which a block holds n characters and
     // the file the rest from `at` on, is a heading line.
