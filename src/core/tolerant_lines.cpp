@@ -19,10 +19,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "ascii_number.h"
 #include "date_format.h"
 #include "field_kinds.h"
+#include "iso_date.h"
 #include "read_file_utils.h"
 
 namespace {
@@ -30,84 +32,6 @@ namespace {
 using ascii_number::is_digit;
 
 constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
-
-// Reads n digits at s into *v; false at a character that is no digit, which
-// ends the reading there (so a NUL or a line feed is never read past).
-bool read_digits(const char *s, int n, int *v)
-{
-    *v = 0;
-    for (int i = 0; i < n; ++i) {
-        if (!is_digit(s[i]))
-            return false;
-        *v = *v * 10 + (s[i] - '0');
-    }
-    return true;
-}
-
-// Whether the text at s begins with four digits and a '-', as a date does;
-// it reads no further than the first character that does not fit.
-bool begins_as_date(const char *s)
-{
-    return is_digit(s[0]) && is_digit(s[1]) && is_digit(s[2]) && is_digit(s[3]) && s[4] == '-';
-}
-
-// A time zone after a time: Z, or an offset +hh:mm, +hhmm or +hh (or with
-// '-'), whose seconds are added to *seconds; false for a bad offset.
-bool read_zone(const char **p, long long *seconds)
-{
-    const char *s = *p;
-    if (*s == 'Z' || *s == 'z') {
-        *p = s + 1;
-        return true;
-    }
-    if (*s != '+' && *s != '-')
-        return true;
-    int hours, minutes = 0;
-    if (!read_digits(s + 1, 2, &hours) || hours > 23)
-        return false;
-    s += 3;
-    if (*s == ':') {
-        if (!read_digits(s + 1, 2, &minutes))
-            return false;
-        s += 3;
-    } else if (read_digits(s, 2, &minutes)) {
-        s += 2;
-    }
-    if (minutes > 59)
-        return false;
-    const long long offset = hours * 3600LL + minutes * 60LL;
-    *seconds += **p == '+' ? -offset : offset;
-    *p = s;
-    return true;
-}
-
-// The time of day hh:mm[:ss[.fraction]] at s and its zone; false when it is
-// not one.
-bool read_time(const char **p, long long *seconds, double *fraction)
-{
-    const char *s = *p;
-    int hours, minutes, secs = 0;
-    if (!read_digits(s, 2, &hours) || s[2] != ':' || !read_digits(s + 3, 2, &minutes) || hours > 23 || minutes > 59)
-        return false;
-    s += 5;
-    if (*s == ':') {
-        if (!read_digits(s + 1, 2, &secs) || secs > 60)
-            return false;
-        s += 3;
-        if (*s == '.') {
-            const char *f = s + 1;
-            while (is_digit(*f))
-                ++f;
-            if (f == s + 1)
-                return false;
-            std::from_chars(s, f, *fraction);
-            s = f;
-        }
-    }
-    *seconds += hours * 3600LL + minutes * 60LL + secs;
-    *p = s;
-    return read_zone(p, seconds);
-}
 
 bool equal_ignoring_case(const char *s, size_t n, const char *word)
 {
@@ -251,36 +175,20 @@ void decimal_commas_to_points(char *text, size_t length)
             *p = '.';
 }
 
-int read_iso_date(const char *s, double *value, const char **after)
+std::unique_ptr<LineGrammar> tolerant_grammar(Plot *plot)
 {
-    int y, m, d;
-    if (!read_digits(s, 4, &y) || s[4] != '-' || !read_digits(s + 5, 2, &m) || s[7] != '-' ||
-        !read_digits(s + 8, 2, &d))
-        return 0;
-    if (m < 1 || m > 12 || d < 1 || d > days_in_month(y, m))
-        return -1;
-    long long seconds = days_from_civil(y, m, d) * 86400;
-    double fraction = 0;
-    const char *p = s + 10;
-    // A time follows a 'T', or one space when it has the form hh:mm.
-    int hours;
-    if (*p == 'T' || (*p == ' ' && read_digits(p + 1, 2, &hours) && p[3] == ':')) {
-        ++p;
-        if (!read_time(&p, &seconds, &fraction))
-            return -1;
-    }
-    *value = static_cast<double>(seconds) + fraction;
-    *after = p;
-    return 1;
+    LineGrammar *grammar = new (std::nothrow) TolerantGrammar(plot);
+    LG_CHECK(NULL != grammar);
+    return std::unique_ptr<LineGrammar>(grammar);
 }
 
-TolerantInput::TolerantInput(Plot *plot)
+TolerantGrammar::TolerantGrammar(Plot *plot)
     : plot_(plot), decimal_comma_(plot->flags & FLAG_DECIMAL_COMMA), format_(input_date_format())
 {
     decide_separators("");
 }
 
-void TolerantInput::decide_separators(const char *line)
+void TolerantGrammar::decide_separators(const char *line)
 {
     bool commas = false, semicolons = false, tabs = false;
     char quote = 0;
@@ -307,7 +215,7 @@ void TolerantInput::decide_separators(const char *line)
     classes_['\0'] = LINE_END;
 }
 
-bool TolerantInput::holds_no_value(char *line) const
+bool TolerantGrammar::holds_no_value(char *line) const
 {
     for (char *p = line;;) {
         while (any_separator(*p))
@@ -326,49 +234,48 @@ bool TolerantInput::holds_no_value(char *line) const
     }
 }
 
-char *TolerantInput::first_data_line(LineSource &source, long *lines_before, size_t *length, bool *at_end)
+char *TolerantGrammar::input_start(char *line, size_t *length) const
 {
-    const bool heading_allowed = !(plot_->flags & FLAG_READ_LABELS);
-    for (bool first = true;; first = false) {
-        char *line = source.next(length, at_end);
-        if (first && *lines_before == 0)
-            line = drop_byte_order_mark(line, length);
-        drop_carriage_return(line, length);
-        const char *start = line;
-        while (*start == ' ' || *start == '\t')
-            ++start;
-        const bool comment = *start == '#', blank = *start == '\0';
-        // The input's end, after lines that hold no data.
-        if (!source.line_feed && *length == 0) {
-            decide_separators(headings_.empty() ? "" : headings_[0].c_str());
-            return line;
-        }
-        if (!comment && !blank) {
-            if (!holds_no_value(line)) {
-                decide_separators(headings_.empty() ? line : headings_[0].c_str());
-                if (decimal_comma_)
-                    decimal_commas_to_points(line, *length);
-                return line;
-            }
-            // The line as a C string, as the lines among the data are read.
-            size_t n = strnlen(line, *length);
-            while (n > 0 && (line[n - 1] == ' ' || line[n - 1] == '\t'))
-                --n;
-            // Each heading line once, as the counts of the chunks find
-            // each line once.
-            if (!is_heading_again(line, n))
-                headings_.emplace_back(line, n);
-            ++headings_before_;
-        }
-        if (comment && heading_allowed)
-            comment_lines_.emplace_back(line, *length);
-        comments_ += comment;
-        blanks_ += blank;
-        ++*lines_before;
-    }
+    return drop_byte_order_mark(line, length);
 }
 
-void TolerantInput::append_word(Buffer<char> &text, const char *word, size_t length, int field) const
+bool TolerantGrammar::passes_over(char *line, size_t *length, bool last, LineTally *head)
+{
+    drop_carriage_return(line, length);
+    const char *start = line;
+    while (*start == ' ' || *start == '\t')
+        ++start;
+    const bool comment = *start == '#', blank = *start == '\0';
+    // The input's end, after lines that hold no data.
+    if (last && *length == 0) {
+        decide_separators(headings_.empty() ? "" : headings_[0].c_str());
+        return false;
+    }
+    if (!comment && !blank) {
+        if (!holds_no_value(line)) {
+            decide_separators(headings_.empty() ? line : headings_[0].c_str());
+            if (decimal_comma_)
+                decimal_commas_to_points(line, *length);
+            return false;
+        }
+        // The line as a C string, as the lines among the data are read.
+        size_t n = strnlen(line, *length);
+        while (n > 0 && (line[n - 1] == ' ' || line[n - 1] == '\t'))
+            --n;
+        // Each heading line once, as the counts of the chunks find each
+        // line once.
+        if (!is_heading_again(line, n))
+            headings_.emplace_back(line, n);
+        ++head->headings;
+    }
+    if (comment && !(plot_->flags & FLAG_READ_LABELS))
+        comment_lines_.emplace_back(line, *length);
+    head->comments += comment;
+    head->blanks += blank;
+    return true;
+}
+
+void TolerantGrammar::append_word(Buffer<char> &text, const char *word, size_t length, int field) const
 {
     const char sep = plot_->label_separator;
     if (text.size > 0)
@@ -384,7 +291,7 @@ void TolerantInput::append_word(Buffer<char> &text, const char *word, size_t len
 }
 
 template <typename Word>
-int TolerantInput::split_heading(const char *text, bool comment, int limit, Word word) const
+int TolerantGrammar::split_heading(const char *text, bool comment, int limit, Word word) const
 {
     // The words: split at the delimiters of the input when the heading has
     // them, else at runs of blanks; blanks around a word and quotes around
@@ -438,7 +345,7 @@ int TolerantInput::split_heading(const char *text, bool comment, int limit, Word
     return k;
 }
 
-const char *TolerantInput::heading_labels(int fields)
+const char *TolerantGrammar::heading_labels(int fields)
 {
     const auto words = [&](const std::string &line, bool comment) {
         return split_heading(line.c_str(), comment, INT_MAX, [](const char *, size_t) {});
@@ -490,7 +397,18 @@ const char *TolerantInput::heading_labels(int fields)
     return labels_.items;
 }
 
-bool TolerantInput::is_heading_again(const char *line, size_t length) const
+bool TolerantGrammar::is_again(const char *line, size_t length) const
+{
+    if (!headings_.empty() && is_heading_again(line, length))
+        return true;
+    if (!comment_heading_)
+        return false;
+    while (length > 0 && (line[length - 1] == ' ' || line[length - 1] == '\t'))
+        --length;
+    return length == heading_.size() && memcmp(line, heading_.data(), length) == 0;
+}
+
+bool TolerantGrammar::is_heading_again(const char *line, size_t length) const
 {
     while (length > 0 && (line[length - 1] == ' ' || line[length - 1] == '\t'))
         --length;
@@ -501,7 +419,7 @@ bool TolerantInput::is_heading_again(const char *line, size_t length) const
 }
 
 template <typename Found>
-void TolerantInput::each_line_of(const std::string &h, const char *text, size_t n, bool final, Found found) const
+void TolerantGrammar::each_line_of(const std::string &h, const char *text, size_t n, bool final, Found found) const
 {
     const char *const end = text + n;
     const size_t L = h.size();
@@ -527,7 +445,7 @@ void TolerantInput::each_line_of(const std::string &h, const char *text, size_t 
     }
 }
 
-unsigned long TolerantInput::heading_lines(const char *text, size_t n, bool final) const
+unsigned long TolerantGrammar::heading_lines(const char *text, size_t n, bool final) const
 {
     unsigned long count = 0;
     for (const std::string &h : headings_)
@@ -535,7 +453,7 @@ unsigned long TolerantInput::heading_lines(const char *text, size_t n, bool fina
     return count;
 }
 
-const char *TolerantInput::text_end(const char *p) const
+const char *TolerantGrammar::text_end(const char *p) const
 {
     const unsigned char stop =
         (commas_ || semicolons_ || tabs_) ? DELIMITER | LINE_END : DELIMITER | BLANK_CHAR | LINE_END;
@@ -550,7 +468,7 @@ const char *TolerantInput::text_end(const char *p) const
     return p;
 }
 
-bool TolerantInput::field_token(char *p, Kind kind, char **end, double *v, std::vector<Kind> *kinds) const
+bool TolerantGrammar::field_token(char *p, Kind kind, char **end, double *v, std::vector<Kind> *kinds) const
 {
     if (kind == Kind::TEXT && !kinds) {
         *end = const_cast<char *>(text_end(p));
@@ -608,8 +526,8 @@ bool TolerantInput::field_token(char *p, Kind kind, char **end, double *v, std::
     return true;
 }
 
-int TolerantInput::read_fields(char *p, double *values, int fields, unsigned long *missing,
-                               std::vector<Kind> *kinds) const
+int TolerantGrammar::read_fields(char *p, double *values, int fields, unsigned long *missing,
+                                 std::vector<Kind> *kinds) const
 {
     int k = 0;
     bool fresh = true, after_delimiter = false;
@@ -638,8 +556,15 @@ int TolerantInput::read_fields(char *p, double *values, int fields, unsigned lon
         const Kind kind = kinds ? Kind::NUMBER : kinds_[static_cast<size_t>(k)];
         char *e;
         double v;
-        if (!field_token(p, kind, &e, &v, kinds))
-            return -1;
+        if (!field_token(p, kind, &e, &v, kinds)) {
+            if (!kinds)
+                return -1;
+            // A bad token in the first data line still counts as a field;
+            // the line is then read as a bad one.
+            kinds->push_back(Kind::NUMBER);
+            for (e = p; !class_of(*e);)
+                ++e;
+        }
         if (values) {
             values[k] = v;
             *missing += v != v && (kinds ? kinds->back() : kind) != Kind::TEXT;
@@ -651,7 +576,7 @@ int TolerantInput::read_fields(char *p, double *values, int fields, unsigned lon
     return k;
 }
 
-int TolerantInput::count_fields(char *line)
+int TolerantGrammar::count_fields(char *line) const
 {
     char *hash = strchr(line, '#');
     if (hash)
@@ -660,52 +585,66 @@ int TolerantInput::count_fields(char *line)
     const int n = read_fields(line, nullptr, INT_MAX, nullptr, &kinds_);
     if (hash)
         *hash = '#';
-    any_value_field_ = false;
-    for (Kind k : kinds_)
-        any_value_field_ |= k != Kind::TEXT;
-    return n;
-}
-
-TolerantLine TolerantInput::line_verdict(char *line, double *values, int fields, unsigned long *missing) const
-{
-    size_t length = strlen(line);
-    drop_carriage_return(line, &length);
-    if (char *hash = static_cast<char *>(memchr(line, '#', length))) {
-        *hash = '\0';
-        if (only_blanks(line))
-            return TolerantLine::COMMENT;
-    }
-    if (only_blanks(line))
-        return TolerantLine::BLANK;
-    if (decimal_comma_)
-        decimal_commas_to_points(line, length);
-    unsigned long found = 0;
-    if (read_fields(line, values, fields, &found) != fields)
-        return TolerantLine::BAD;
-    *missing += found;
-    return TolerantLine::VALUES;
-}
-
-int TolerantInput::convert_first(char *line, double *values, int fields)
-{
-    nan_row_.size = 0;
-    for (int k = 0; k < fields; ++k)
-        nan_row_.push(NOT_A_NUMBER);
+    // The fields' kinds, as the first data line shows them.
     first_field_ = plot_->dim;
-    const TolerantLine verdict = line_verdict(line, values, fields, &missing_);
-    if (verdict != TolerantLine::VALUES)
-        return -2;
-    for (int k = 0; k < fields; ++k) {
+    for (int k = 0; k < n; ++k) {
         const Kind kind = kinds_[static_cast<size_t>(k)];
         if (kind == Kind::TEXT)
             set_field_kind(first_field_ + k, FieldKind::TEXT);
         else if (kind == Kind::FORMAT || kind == Kind::ISO_DATE)
             set_field_kind(first_field_ + k, FieldKind::DATE);
     }
-    return fields;
+    return n;
 }
 
-unsigned long TolerantInput::rows_of(const ChunkText &c) const
+LineVerdict TolerantGrammar::line_verdict(char *line, double *values, int fields, unsigned long *missing) const
+{
+    size_t length = strlen(line);
+    drop_carriage_return(line, &length);
+    if (char *hash = static_cast<char *>(memchr(line, '#', length))) {
+        *hash = '\0';
+        if (only_blanks(line))
+            return LineVerdict::COMMENT;
+    }
+    if (only_blanks(line))
+        return LineVerdict::BLANK;
+    unsigned long found = 0;
+    if (read_fields(line, values, fields, &found) != fields)
+        return LineVerdict::BAD;
+    *missing += found;
+    return LineVerdict::VALUES;
+}
+
+LineVerdict TolerantGrammar::slow_line(char *line, char *end, bool last, bool at_end, double *values, int fields,
+                                       unsigned long *missing) const
+{
+    // A line that prepare marked as a heading again.
+    if (end > line && end[-1] == '\r')
+        return last ? (at_end ? LineVerdict::END : LineVerdict::BAD) : LineVerdict::HEADING;
+    const LineVerdict v = line_verdict(line, values, fields, missing);
+    // The last line of the input, without data, ends it.
+    if (last && (v == LineVerdict::BLANK || v == LineVerdict::COMMENT))
+        return at_end ? LineVerdict::END : LineVerdict::BAD;
+    return v;
+}
+
+LineVerdict TolerantGrammar::line(char *line, char *end, bool last, bool at_end, double *values, int fields,
+                                  unsigned long *missing) const
+{
+    // A line read on its own (the first data line, a line of the live view)
+    // is a heading again as it came.
+    size_t length = static_cast<size_t>(end - line);
+    drop_carriage_return(line, &length);
+    if (is_again(line, strnlen(line, length))) {
+        if (!last)
+            return LineVerdict::HEADING;
+        return at_end ? LineVerdict::END : LineVerdict::BAD;
+    }
+    normalize_line(line, end);
+    return slow_line(line, end, last, at_end, values, fields, missing);
+}
+
+unsigned long TolerantGrammar::rows_of(const ChunkText &c) const
 {
     unsigned long rows = count_line_feeds(c.text, c.length) - comment_lines(c.text, c.length);
     if (!headings_.empty())
@@ -721,7 +660,7 @@ unsigned long TolerantInput::rows_of(const ChunkText &c) const
     return rows;
 }
 
-unsigned long TolerantInput::count_rows(const FileChunks &chunks, long i, TextBuffer &buf) const
+unsigned long TolerantGrammar::count_rows(const FileChunks &chunks, long i, TextBuffer &buf) const
 {
     bool eof;
     size_t text;
@@ -761,7 +700,7 @@ unsigned long TolerantInput::count_rows(const FileChunks &chunks, long i, TextBu
     }
 }
 
-bool TolerantInput::heading_at(const FileChunks &chunks, const char *line, size_t n, off_t at) const
+bool TolerantGrammar::heading_at(const FileChunks &chunks, const char *line, size_t n, off_t at) const
 {
     size_t longest = 0;
     for (const std::string &h : headings_)
@@ -792,23 +731,43 @@ bool TolerantInput::heading_at(const FileChunks &chunks, const char *line, size_
     return is_heading_again(text.data(), length);
 }
 
-void TolerantInput::normalize(const ChunkText &c) const
+void TolerantGrammar::normalize(const ChunkText &c) const
 {
+    // The headings again and the comments that repeat the comment heading,
+    // found in the text as it came, as rows_of finds them, before the text
+    // is made plain; once it is, each is marked by a carriage return as its
+    // last character, which a plain line never ends with.
+    std::vector<size_t> again;
+    for (const std::string &h : headings_)
+        each_line_of(h, c.text, c.length, c.final, [&](size_t at) { again.push_back(at); });
+    if (comment_heading_)
+        each_line_of(heading_, c.text, c.length, c.final, [&](size_t at) { again.push_back(at); });
     char *const end = c.text + c.length;
     for (char *p = c.text; p < end && (p = static_cast<char *>(memchr(p, '\r', static_cast<size_t>(end - p)))); ++p)
         if (p + 1 < end ? p[1] == '\n' : c.final)
             *p = ' ';
-    if (decimal_comma_) {
+    if (decimal_comma_)
         decimal_commas_to_points(c.text, c.length);
-        return;
-    }
-    if (semicolons_)
+    else if (semicolons_)
         for (char *p = c.text; p < end && (p = static_cast<char *>(memchr(p, ';', static_cast<size_t>(end - p)))); ++p)
+            *p = ',';
+    for (size_t at : again) {
+        char *nl = static_cast<char *>(memchr(c.text + at, '\n', c.length - at));
+        (nl ? nl : end)[-1] = '\r';
+    }
+}
+
+void TolerantGrammar::normalize_line(char *line, char *end) const
+{
+    if (decimal_comma_)
+        decimal_commas_to_points(line, static_cast<size_t>(end - line));
+    else if (semicolons_)
+        for (char *p = line; p < end && (p = static_cast<char *>(memchr(p, ';', static_cast<size_t>(end - p)))); ++p)
             *p = ',';
 }
 
-const char *TolerantInput::plain_line(const char *p, const char *region_end, double *values, int fields,
-                                      unsigned long *missing) const
+const char *TolerantGrammar::plain_line(const char *p, const char *region_end, double *values, int fields,
+                                        unsigned long *missing) const
 {
     unsigned long empty = 0;
     bool delimited = false;  // the separators just passed hold a delimiter
@@ -884,129 +843,25 @@ const char *TolerantInput::plain_line(const char *p, const char *region_end, dou
     return *p == '\n' ? p : static_cast<const char *>(memchr(p, '\n', static_cast<size_t>(region_end - p)));
 }
 
-ChunkResult TolerantInput::parse_chunk(const ChunkText &c, unsigned long row, unsigned long limit, int fields,
-                                       double *values, const FieldStore::Writer &writer, double *min, double *max)
+ChunkResult TolerantGrammar::parse_chunk(const ChunkText &c, unsigned long row, unsigned long limit, int fields,
+                                         double *values, const FieldStore::Writer &writer, double *min,
+                                         double *max) const
 {
-    // The headings again and the comments that repeat the comment heading,
-    // found in the text as it came, as rows_of finds them, before the text
-    // is made plain.
-    std::vector<size_t> again;
-    for (const std::string &h : headings_)
-        each_line_of(h, c.text, c.length, c.final, [&](size_t at) { again.push_back(at); });
-    if (comment_heading_)
-        each_line_of(heading_, c.text, c.length, c.final, [&](size_t at) { again.push_back(at); });
-    std::sort(again.begin(), again.end());
-    size_t next_again = 0;
-    normalize(c);
-    ChunkResult r;
-    r.first_row = row;
-    Tally t;
-    t.first_row = row;
-    char *p = c.text;
-    char *const end = c.text + c.length;
-    char *lines_end = end;  // behind the last line feed
-    if (c.final) {
-        char *nl = static_cast<char *>(memrchr(c.text, '\n', c.length));
-        lines_end = nl ? nl + 1 : c.text;
-    }
-    for (;;) {
-        TolerantLine line;
-        char *next = nullptr;
-        const bool heading = next_again < again.size() && again[next_again] == static_cast<size_t>(p - c.text);
-        next_again += heading;
-        if (heading && p < lines_end) {
-            line = TolerantLine::HEADING;
-            next = static_cast<char *>(memchr(p, '\n', static_cast<size_t>(lines_end - p))) + 1;
-        } else if (heading && c.final) {
-            t.headings += c.at_end;
-            line = c.at_end ? TolerantLine::END : TolerantLine::BAD;
-        } else if (p < lines_end) {
-            if (const char *nl = plain_line(p, lines_end, values, fields, &t.missing)) {
-                line = TolerantLine::VALUES;
-                next = const_cast<char *>(nl) + 1;
-            } else {
-                char *lf = static_cast<char *>(memchr(p, '\n', static_cast<size_t>(lines_end - p)));
-                *lf = '\0';
-                line = line_verdict(p, values, fields, &t.missing);
-                next = lf + 1;
-            }
-        } else if (c.final) {
-            *end = '\0';
-            line = line_verdict(p, values, fields, &t.missing);
-            if (line == TolerantLine::BLANK || line == TolerantLine::COMMENT)
-                line = c.at_end ? TolerantLine::END : TolerantLine::BAD;
-        } else {
-            break;
-        }
-        if (line == TolerantLine::COMMENT || line == TolerantLine::HEADING) {
-            ++(line == TolerantLine::HEADING ? t.headings : t.comments);
-            p = next;
-            continue;
-        }
-        if (line == TolerantLine::BAD || line == TolerantLine::END) {
-            r.end = line == TolerantLine::BAD ? ChunkEnd::BAD_LINE : ChunkEnd::DATA_ENDS;
-            break;
-        }
-        if (r.rows == limit)
-            break;  // more rows than counted: the input changed while it was read
-        if (line == TolerantLine::BLANK) {
-            ++t.blanks;
-            writer.write_row(row + r.rows, nan_row_.items);
-        } else {
-            writer.write_row(row + r.rows, values);
-            for (int k = 0; k < fields; ++k)
-                move_bounds(values[k], min[k], max[k]);
-            t.data_end = row + r.rows + 1;
-        }
-        ++r.rows;
-        if (!next) {
-            r.end = ChunkEnd::DATA_ENDS;
-            break;
-        }
-        p = next;
-    }
-    std::lock_guard lock(mutex_);
-    tallies_.push(t);
-    return r;
+    return parse_lines(*this, c, row, limit, fields, values, writer, min, max);
 }
 
-long TolerantInput::comments_before(unsigned long rows) const
+void TolerantGrammar::report(const LineTally &head, const LineTally &data, unsigned long stored, unsigned long points,
+                             const char *name) const
 {
-    std::lock_guard lock(mutex_);
-    unsigned long n = 0;
-    for (const Tally &t : tallies_)
-        n += t.first_row <= rows ? t.comments + t.headings : 0;
-    return static_cast<long>(n);
-}
-
-int TolerantInput::finish(int fields, unsigned long stored, const char *name)
-{
+    const unsigned long gaps = data.blanks;
     // A comment heading counts among the heading lines.
-    unsigned long comments = comments_ - comment_heading_, headings = headings_before_ + comment_heading_, gaps = 0,
-                  missing = missing_, data_end = 1;
-    {
-        std::lock_guard lock(mutex_);
-        for (const Tally &t : tallies_) {
-            if (t.first_row > stored)
-                continue;
-            comments += t.comments;
-            headings += t.headings;
-            gaps += t.blanks;
-            missing += t.missing;
-            data_end = std::max(data_end, t.data_end);
-        }
-    }
-    // The rows of NaN after the last data row break no line.
-    const unsigned long points = std::min(stored, data_end);
-    if (finish_input(plot_, fields, points, name))
-        return 1;
-    if (!(plot_->flags & FLAG_VERBOSE))
-        return 0;
     fprintf(stderr,
             "lumigraf Info: passed over %lu comment line(s), %lu heading line(s) and %lu blank line(s), "
             "broke the line at %lu of them (a row of nan each) and read %lu missing value(s) as nan "
             "in file: %s\n",
-            comments, headings, blanks_ + gaps, gaps - std::min(gaps, stored - points), missing, name);
+            head.comments + data.comments - comment_heading_, head.headings + data.headings + comment_heading_,
+            head.blanks + gaps, gaps - std::min(gaps, stored - points), head.missing + data.missing, name);
+    const int fields = static_cast<int>(kinds_.size());
     if (heading_words_ >= 0 && heading_words_ != fields)
         fprintf(stderr,
                 "lumigraf Info: the heading has %d word(s) but the data %d field(s) (a decimal comma, or "
@@ -1022,5 +877,4 @@ int TolerantInput::finish(int fields, unsigned long stored, const char *name)
                     "in file: %s\n",
                     first_field_ + k, name);
     }
-    return 0;
 }

@@ -27,6 +27,12 @@
 // cannot be read, or when there is no input at all.
 void watch_read_heads(Plot *plot, int argc, const char *program_name);
 
+// Whether the live view reads standard input: without a named input it
+// waits for it as long as it takes, with no look for waiting data, no usage
+// text and no prompt (-N still keeps it unread); with named inputs as the
+// loading driver decides.
+bool watch_reads_stdin(const Plot *plot, int argc, const char *program_name, bool named_files);
+
 // One input as the X thread knows it.
 struct WatchedInput {
     std::string name;  // in messages

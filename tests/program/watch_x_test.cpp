@@ -610,3 +610,99 @@ TEST_F(LiveView, QuitWhileRowsCome)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
 }
+
+// Three phase plots in different colours on one scale that cross one
+// another and their own earlier rows all the time: at every update, while
+// rows come, the window shows what its Redraw shows, a whole drawing of the
+// rows shown, where each pixel shows the last plot that covers it; with and
+// without the backing pixmap.
+std::string crossing_rows(int from, int to)
+{
+    std::string s;
+    char text[128];
+    for (int i = from; i < to; ++i) {
+        std::snprintf(text, sizeof text, "%.4f %.4f %.4f %.4f\n", std::cos(i / 7.0) * 40, std::sin(i / 5.0) * 40,
+                      std::sin(i / 4.0) * 40, std::sin(i / 3.0 + 1) * 40);
+        s += text;
+    }
+    return s;
+}
+
+class OverlappingPlots : public LiveView, public testing::WithParamInterface<bool> {};
+
+TEST_P(OverlappingPlots, WindowEqualsItsRedrawWhileRowsCome)
+{
+    // The ranges are reached in the first rows, so that the later updates
+    // draw new segments rather than rescale.
+    std::vector<std::string> args = {"-P", "-s", "-p", "1 0 2 0 3 0"};
+    if (GetParam())
+        args.push_back("-X");
+    ASSERT_NO_FATAL_FAILURE(start(args, crossing_rows(0, 60)));
+    ASSERT_TRUE(wait_rows(60)) << title();
+    for (int i = 60; i < 180; i += 15) {
+        send(crossing_rows(i, i + 15));
+        ASSERT_TRUE(wait_rows(static_cast<unsigned long>(i) + 15)) << title();
+        const Image shown = picture();
+        click_window(dpy, program_windows(dpy, top).redraw);
+        ASSERT_TRUE(wait_idle(dpy, program->pid()));
+        const Image redrawn = picture();
+        if (shown != redrawn) {
+            save_image(shown, dir + "/../lumigraf-overlap-shown");
+            save_image(redrawn, dir + "/../lumigraf-overlap-redrawn");
+        }
+        ASSERT_TRUE(shown == redrawn) << "after row " << i + 15;
+    }
+    // Save XPM, which draws the plot afresh, saves what the window shows.
+    send(crossing_rows(180, 195));
+    ASSERT_TRUE(wait_rows(195)) << title();
+    const Image shown = picture();
+    click_window(dpy, program_windows(dpy, top).save);
+    const std::string saved = dir + "/lg0.xpm";
+    ASSERT_TRUE(wait_until([&] { return access(saved.c_str(), F_OK) == 0; }) && wait_idle(dpy, program->pid()));
+    XImage *image = nullptr;
+    ASSERT_EQ(XpmReadFileToImage(dpy, saved.c_str(), &image, nullptr, nullptr), XpmSuccess);
+    ASSERT_EQ(image->width, shown.width);
+    ASSERT_EQ(image->height, shown.height);
+    int differ = 0;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x)
+            differ += (XGetPixel(image, x, y) & 0xffffff) != shown.at(x, y);
+    XDestroyImage(image);
+    EXPECT_EQ(differ, 0);
+    expect_end_as_whole_input(args, crossing_rows(0, 195));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pixmap, OverlappingPlots, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool> &i) { return i.param ? "NoPixmap" : "Pixmap"; });
+
+// --watch --tolerant reads what --tolerant reads, without -P: a comment and
+// a CSV heading before the rows, a blank line that breaks the lines, a
+// missing value, CRLF line ends; the window ends as --tolerant started on the
+// whole input, and -v reports what was read once the input ends.
+TEST_F(LiveView, TolerantCsvWithAHeadingAsTolerantOnTheWholeInput)
+{
+    std::string text = "# integration of a system\r\nt,x,y\r\n";
+    char line[96];
+    for (int i = 0; i < 200; ++i) {
+        if (i == 120)
+            text += "\r\n";
+        if (i == 150)
+            text += "# a note\r\n";
+        std::snprintf(line, sizeof line, "%d,%.4f,%s\r\n", i, std::sin(i / 6.0) * i,
+                      i == 90 ? "" : std::to_string(std::cos(i / 9.0) * 50).c_str());
+        text += line;
+    }
+    const size_t first_burst = text.find("\r\n60,");
+    ASSERT_NO_FATAL_FAILURE(start({"--tolerant", "-v"}, text.substr(0, first_burst + 2)));
+    ASSERT_TRUE(wait_rows(60)) << title() << "\n" << program->err();
+    send(text.substr(first_burst + 2));
+    // The blank line's row is held back until a row follows it.
+    ASSERT_TRUE(wait_rows(201)) << title() << "\n" << program->err();
+    const std::string report = "lumigraf Info: read in labels <t x y> from file: PIPE STDIN\n"
+                               "lumigraf Info: read in (201 lines) x (3 values/line) = (603 values) from file: "
+                               "PIPE STDIN\n"
+                               "lumigraf Info: passed over 2 comment line(s), 1 heading line(s) and 1 blank "
+                               "line(s), broke the line at 1 of them (a row of nan each) and read 1 missing "
+                               "value(s) as nan in file: PIPE STDIN\n";
+    expect_end_as_whole_input({"--tolerant"}, text, report);
+}
