@@ -839,8 +839,12 @@ const char *TolerantGrammar::plain_line(const char *p, const char *region_end, d
             return nullptr;
         }
     }
+    const char *nl = *p == '\n' ? p : static_cast<const char *>(memchr(p, '\n', static_cast<size_t>(region_end - p)));
+    // A line that prepare marked as a heading again is the slow path's.
+    if (nl[-1] == '\r')
+        return nullptr;
     *missing += empty;
-    return *p == '\n' ? p : static_cast<const char *>(memchr(p, '\n', static_cast<size_t>(region_end - p)));
+    return nl;
 }
 
 ChunkResult TolerantGrammar::parse_chunk(const ChunkText &c, unsigned long row, unsigned long limit, int fields,
