@@ -29,14 +29,16 @@
 // it as they are for the strict reader. The rows of NaN after the last data
 // row are cut off at the end.
 //
-// Where a rule goes: what a token reads as, token_value (and the common
-// line's fast path, plain_line, for a kind of token common in data); what a
+// Where a rule goes: what a token reads as, field_token and token_value
+// (and the common line's fast path, plain_line, for a kind of token common
+// in data); what a field holds, the kinds that count_fields decides; what a
 // whole line is, line_verdict; what the head passes over, passes_over and
-// is_heading; the labels of a heading, heading_labels; what a chunk's text
-// becomes before it is read (line endings, separators), normalize, and the
-// same for one line, normalize_line; which lines give no row, rows_of and
-// count_rows, which must agree with line_verdict. The differential tests
-// hold the fast path to the slow one.
+// holds_no_value; the labels of a heading, heading_labels; what a chunk's
+// text becomes before it is read (line endings, separators, decimal commas,
+// the marks of headings again), normalize, and the same for one line,
+// normalize_line; which lines give no row, rows_of and count_rows, which
+// must agree with line_verdict and the marks. The differential tests hold
+// the fast path to the slow one.
 #pragma once
 
 #include <array>
