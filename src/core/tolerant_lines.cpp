@@ -709,7 +709,8 @@ bool TolerantGrammar::heading_at(const FileChunks &chunks, const char *line, siz
     // carriage return: the line is read on to its line feed or the end of
     // the file while that holds.
     const auto only_blanks_past = [&](const std::string &t) {
-        for (size_t i = longest; i < t.size() && t[i] != '\n' && t[i] != '\0'; ++i)
+        const size_t line_end = std::min(t.size(), t.find_first_of(std::string("\n\0", 2)));
+        for (size_t i = longest; i < line_end; ++i)
             if (t[i] != ' ' && t[i] != '\t' && t[i] != '\r')
                 return false;
         return true;

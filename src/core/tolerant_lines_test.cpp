@@ -1047,4 +1047,53 @@ TEST(TolerantInputs, RowsCountedFromABlockAloneAreTheRowsOfTheChunk)
     }
 }
 
+// The same with heading lines before the data, which come again among it:
+// with blanks and a carriage return after them, cut by a NUL, across the
+// blocks' edges and as the last line without a line feed.
+TEST(TolerantInputs, RowsCountedFromABlockAloneLeaveOutTheHeadingsAgain)
+{
+    struct Head {
+        std::vector<std::string> lines;  // passed over
+        std::string data;                // after the first data line
+    };
+    const Head heads[] = {
+        {{"procs mem", " r b"},
+         "1 2\nprocs mem\n r b  \r\n3 4\n r b\0junk\n r bx\n" + std::string(30, ' ') + "5 6\nprocs mem \n r b"},
+        {{"\"\t", "0Z01",
+          "0Z01\xff\xff"
+          "4\r"},
+         std::string(";\x01\x03\x05"
+                     "4ks\x12ipped\n\"\t\n0Z01\n0Z01\xff\xff"
+                     "4\r0Z20\xca\xe0\x05"
+                     "4\r\n5;Nprocs "
+                     "memoryA\r\n5;Np\0\x02\x08rocs meromyA\r\n",
+                     79)},
+    };
+    for (const Head &h : heads)
+        for (const std::string &input : {h.data, h.data + "\n", h.data.substr(0, h.data.size() - 3)}) {
+            FILE *file = file_of(input);
+            TestPlot box;
+            box.plot.flags = FLAG_TOLERANT;
+            TolerantGrammar tolerant(&box.plot);
+            LineTally head;
+            for (std::string line : h.lines) {
+                size_t length = line.size();
+                ASSERT_TRUE(tolerant.passes_over(line.data(), &length, false, &head)) << line;
+            }
+            for (size_t block = 1; block < 80; ++block) {
+                FileChunks chunks{fileno(file), 0, block, {}};
+                TextBuffer buf, scratch;
+                for (long i = 0; i * static_cast<long>(block) < static_cast<long>(input.size()); ++i) {
+                    ChunkText c;
+                    bool last;
+                    std::unique_lock<std::mutex> hold(chunks.long_line, std::defer_lock);
+                    chunks.read(i, buf, &c, &last, &hold);
+                    EXPECT_EQ(tolerant.count_rows(chunks, i, scratch), tolerant.rows_of(c))
+                        << "block " << block << ", chunk " << i;
+                }
+            }
+            fclose(file);
+        }
+}
+
 }  // namespace
