@@ -7,9 +7,15 @@
 // cannot be read ends the process with the reader's message. The rest is
 // read by a thread of its own, started once the plots are checked: it waits
 // on the pipes, reads a named regular file past its end as tail -f does
-// (a file that gets shorter or is replaced is reported and no longer
+// (a file that gets shorter, also one cut and written again past its old
+// size between two looks, or that is replaced is reported and no longer
 // followed), turns the bytes into rows, and hands complete rows over at most
-// 20 times a second. It never touches X or the Plot record: what it hands
+// 20 times a second. A pipe is closed at its end. Inputs that the plots join
+// show the rows they all have (watch_store.h), so the thread holds no more
+// than those can show soon: an input far ahead of the slowest one joined to
+// it is not read on until that one catches up, and once one of them is over,
+// the others are over when they have as many rows (a stream is then read to
+// its end and what it gives dropped). It never touches X or the Plot record: what it hands
 // over waits under a lock until the X thread takes it, and one byte written
 // to a pipe (notify_fd) tells that thread, through the toolkit's input
 // sources, that there is something to take. The thread is stopped and joined

@@ -247,11 +247,14 @@ void update(Win *win, Plot *plot)
     blocks_before.assign(plot->data, plot->data + plot->dim);
     const bool ended_now = take_news(plot);
     const bool added = watch_store_show(plot, prior.data());
-    // The read-outs' cursors follow the blocks that grew elsewhere.
-    if (!std::equal(blocks_before.begin(), blocks_before.end(), plot->data))
+    // The read-outs' cursors follow the blocks that grew elsewhere, also
+    // when the rows appended wait for the inputs joined to theirs.
+    const bool moved = !std::equal(blocks_before.begin(), blocks_before.end(), plot->data);
+    if (moved)
         records_moved(plot, blocks_before.data());
-    // The summaries of the zoomed walk are made of the records shown.
-    if (added)
+    // The summaries of the zoomed walk are made of the records shown, at
+    // the blocks' addresses.
+    if (added || moved)
         forget_record_summaries();
     const bool grew = ended_now ? scale_to_data_bounds(plot) : grow_scaled_bounds(plot);
     if (grew) {
