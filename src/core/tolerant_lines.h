@@ -93,9 +93,10 @@ public:
     // marked.
     void prepare(const ChunkText &c) const { normalize(c); }
     // The line feed that ends the line at p when it is a common line that
-    // gives its values as read_fields would, or null.
-    const char *plain_line(const char *p, const char *region_end, double *values, int fields,
-                           unsigned long *missing) const;
+    // gives its values as read_fields would, or null. Inlined into the chunk
+    // loop, where it is called once a line.
+    [[gnu::always_inline]] inline const char *plain_line(const char *p, const char *region_end, double *values,
+                                                         int fields, unsigned long *missing) const;
     // The verdict of a line made plain by prepare.
     LineVerdict slow_line(char *line, char *end, bool last, bool at_end, double *values, int fields,
                           unsigned long *missing) const;

@@ -11,7 +11,6 @@
 #include "xserver.h"
 
 #include <X11/Xatom.h>
-#include <X11/xpm.h>
 
 #include <cmath>
 #include <algorithm>
@@ -248,16 +247,7 @@ TEST_F(RunningProgram, SavedImageEqualsTheWindowsPixels)
     std::string saved = dir + "/lg0.xpm";
     ASSERT_TRUE(wait_until([&] { return program->out().find("lg0.xpm") != std::string::npos; })) << program->err();
     EXPECT_EQ(program->out(), "lumigraf Info: saved pixmap file: \"lg0.xpm\"\n");
-    XImage *image = nullptr;
-    ASSERT_EQ(XpmReadFileToImage(dpy, saved.c_str(), &image, nullptr, nullptr), XpmSuccess);
-    ASSERT_EQ(image->width, shown.width);
-    ASSERT_EQ(image->height, shown.height);
-    int differ = 0;
-    for (int y = 0; y < shown.height; ++y)
-        for (int x = 0; x < shown.width; ++x)
-            differ += (XGetPixel(image, x, y) & 0xffffff) != shown.at(x, y);
-    XDestroyImage(image);
-    EXPECT_EQ(differ, 0);
+    EXPECT_TRUE(read_xpm(dpy, saved) == shown);
     click_window(dpy, save);
     EXPECT_TRUE(wait_until([&] { return program->out().find("lg1.xpm") != std::string::npos; }));
 }
