@@ -383,9 +383,15 @@ int DateFormat::read(const char *s, double *value, const char **after) const
     if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > days_in_month(t.year, t.month) || t.hour > 23 ||
         t.minute > 59 || t.second > 60 || (t.second == 60 && (t.hour != 23 || t.minute != 59)))
         return -1;
-    const long long seconds = t.epoch ? t.epoch_seconds
-                                      : days_from_civil(t.year, t.month, t.day) * 86400LL + t.hour * 3600LL +
-                                            t.minute * 60LL + t.second + t.offset;
+    // Rows of a file mostly share their day with the row before.
+    thread_local int last_year = 1970, last_month = 1, last_day = 1;
+    thread_local long long last_days = 0;
+    if (!t.epoch && (t.year != last_year || t.month != last_month || t.day != last_day)) {
+        last_days = days_from_civil(t.year, t.month, t.day);
+        last_year = t.year, last_month = t.month, last_day = t.day;
+    }
+    const long long seconds =
+        t.epoch ? t.epoch_seconds : last_days * 86400LL + t.hour * 3600LL + t.minute * 60LL + t.second + t.offset;
     *value = static_cast<double>(seconds) + t.fraction;
     *after = p;
     return 1;

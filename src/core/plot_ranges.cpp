@@ -1,5 +1,6 @@
 // The plots' ranges over the rows where both fields are numbers. Plots that
-// show the same pair of fields share one walk; the rows of a pair are cut
+// share an x field share one walk over its rows, which takes each of their
+// y fields in turn while the x values are in the cache; the rows are cut
 // into pieces that worker threads walk at the same time, each with bounds of
 // its own, merged afterwards in piece order with strict comparisons, so
 // that the result is that of one walk from the first row.
@@ -18,6 +19,8 @@ namespace {
 // Rows walked in one piece of work, and per thread worth starting.
 constexpr unsigned long PIECE_ROWS = 1ul << 18;
 constexpr unsigned long THREAD_ROWS = 1ul << 20;
+constexpr unsigned long CACHED_ROWS = 4096;
+constexpr double INF = std::numeric_limits<double>::infinity();
 
 struct Bounds {
     double lo[2] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
@@ -41,8 +44,14 @@ struct Bounds {
 // The ranges found, one a plot; empty when the fields' bounds hold.
 std::vector<Bounds> ranges;
 
+// The plots of one x field: each of its distinct y fields.
+struct Group {
+    int x;
+    std::vector<int> ys;
+};
+
 struct Piece {
-    size_t pair;
+    size_t group;
     unsigned long from, to;
 };
 
@@ -53,46 +62,74 @@ void find_plot_ranges(const Plot *plot)
     ranges.clear();
     if (!(plot->flags & FLAG_TOLERANT) || (plot->flags & FLAG_BINARY) || plot->num_plots < 1)
         return;
-    // The distinct pairs, in plot order.
-    std::map<std::pair<int, int>, size_t> pair_of;
-    std::vector<std::pair<int, int>> pairs;
+    // The plots grouped by x field, so that each x field is walked once
+    // however many plots share it (thousands of function plots may).
+    std::vector<Group> groups;
+    std::map<int, size_t> group_of;
+    std::map<std::pair<int, int>, std::pair<size_t, size_t>> slot_of;  // (x, y) to (group, y index)
     for (int i = 0; i < plot->num_plots; ++i) {
-        const std::pair<int, int> p{plot->list[i][0], plot->list[i][1]};
-        if (pair_of.emplace(p, pairs.size()).second)
-            pairs.push_back(p);
+        const int x = plot->list[i][0], y = plot->list[i][1];
+        const auto g = group_of.emplace(x, groups.size());
+        if (g.second)
+            groups.push_back({x, {}});
+        Group &group = groups[g.first->second];
+        if (slot_of.emplace(std::pair{x, y}, std::pair{g.first->second, group.ys.size()}).second)
+            group.ys.push_back(y);
     }
     std::vector<Piece> pieces;
     unsigned long rows = 0;
-    for (size_t j = 0; j < pairs.size(); ++j) {
-        const unsigned long n = std::min(plot->num_points[pairs[j].first], plot->num_points[pairs[j].second]);
+    for (size_t j = 0; j < groups.size(); ++j) {
+        unsigned long n = plot->num_points[groups[j].x];
+        for (int y : groups[j].ys)
+            n = std::min(n, plot->num_points[y]);
         for (unsigned long from = 0; from < n; from += PIECE_ROWS)
             pieces.push_back({j, from, std::min(n, from + PIECE_ROWS)});
-        rows += n;
+        rows += n * (1 + groups[j].ys.size());
     }
-    std::vector<Bounds> found(pieces.size());
+    // Each piece's bounds, one a y field of its group.
+    std::vector<std::vector<Bounds>> found(pieces.size());
     const auto walk = [&](size_t k, unsigned) {
         const Piece &p = pieces[k];
-        const Data *x = plot->data[pairs[p.pair].first], *y = plot->data[pairs[p.pair].second];
-        Bounds b;
-        for (unsigned long r = p.from; r < p.to; ++r) {
-            const double u = x[r].value, v = y[r].value;
-            if (u != u || v != v)
-                continue;
-            b.any = true;
-            b.lo[0] = std::min(b.lo[0], u);
-            b.hi[0] = std::max(b.hi[0], u);
-            b.lo[1] = std::min(b.lo[1], v);
-            b.hi[1] = std::max(b.hi[1], v);
+        const Group &g = groups[p.group];
+        const Data *x = plot->data[g.x];
+        std::vector<Bounds> &b = found[k];
+        b.assign(g.ys.size(), Bounds{});
+        // A few thousand x values at a time stay in the cache for every y.
+        for (unsigned long from = p.from; from < p.to; from += CACHED_ROWS) {
+            const unsigned long to = std::min(p.to, from + CACHED_ROWS);
+            for (size_t j = 0; j < g.ys.size(); ++j) {
+                const Data *y = plot->data[g.ys[j]];
+                Bounds &r = b[j];
+                // Without branches, so that the compiler may take two rows
+                // at a time: a row that is not there moves no bound.
+                double xlo = r.lo[0], xhi = r.hi[0], ylo = r.lo[1], yhi = r.hi[1];
+                for (unsigned long row = from; row < to; ++row) {
+                    const double u = x[row].value, v = y[row].value;
+                    const bool there = u == u && v == v;
+                    const double ul = there ? u : INF, uh = there ? u : -INF;
+                    const double vl = there ? v : INF, vh = there ? v : -INF;
+                    xlo = ul < xlo ? ul : xlo;
+                    xhi = uh > xhi ? uh : xhi;
+                    ylo = vl < ylo ? vl : ylo;
+                    yhi = vh > yhi ? vh : yhi;
+                }
+                r.lo[0] = xlo, r.hi[0] = xhi, r.lo[1] = ylo, r.hi[1] = yhi;
+                r.any |= xlo <= xhi;
+            }
         }
-        found[k] = b;
     };
     run_pieces(pieces.size(), threads_for(rows / THREAD_ROWS), walk, [] { return true; });
-    std::vector<Bounds> of_pair(pairs.size());
+    std::vector<std::vector<Bounds>> of_group(groups.size());
+    for (size_t j = 0; j < groups.size(); ++j)
+        of_group[j].assign(groups[j].ys.size(), Bounds{});
     for (size_t k = 0; k < pieces.size(); ++k)
-        of_pair[pieces[k].pair].take(found[k]);
+        for (size_t j = 0; j < found[k].size(); ++j)
+            of_group[pieces[k].group][j].take(found[k][j]);
     ranges.resize(static_cast<size_t>(plot->num_plots));
-    for (int i = 0; i < plot->num_plots; ++i)
-        ranges[static_cast<size_t>(i)] = of_pair[pair_of[{plot->list[i][0], plot->list[i][1]}]];
+    for (int i = 0; i < plot->num_plots; ++i) {
+        const auto slot = slot_of[{plot->list[i][0], plot->list[i][1]}];
+        ranges[static_cast<size_t>(i)] = of_group[slot.first][slot.second];
+    }
 }
 
 bool plot_range(int i, int k, double *lo, double *hi)

@@ -175,6 +175,21 @@ void decimal_commas_to_points(char *text, size_t length)
             *p = '.';
 }
 
+namespace {
+
+// The headings again that rows_of found in the chunk it counted last on
+// this thread, for the marks of normalize.
+struct FoundHeadings {
+    const char *text = nullptr;
+    size_t length = 0;
+    bool final = false;
+    std::vector<size_t> at;
+};
+
+thread_local FoundHeadings found_last;
+
+}  // namespace
+
 std::unique_ptr<LineGrammar> tolerant_grammar(Plot *plot)
 {
     LineGrammar *grammar = new (std::nothrow) TolerantGrammar(plot);
@@ -423,25 +438,35 @@ void TolerantGrammar::each_line_of(const std::string &h, const char *text, size_
 {
     const char *const end = text + n;
     const size_t L = h.size();
-    for (const char *p = text; p < end;) {
-        const char *q = static_cast<const char *>(memmem(p, static_cast<size_t>(end - p), h.data(), L));
-        if (!q)
+    // A character of the heading that numbers seldom hold is searched for,
+    // which is faster than a search for the whole heading: in data of
+    // numbers it is hardly ever found.
+    size_t key = 0;
+    for (size_t i = 0; i < L; ++i)
+        if (!strchr("0123456789.,;:+-eE \t", h[i]) && h[i] != '\0') {
+            key = i;
             break;
-        const char *e = q + L;
-        if (q == text || q[-1] == '\n') {
-            while (e < end && (*e == ' ' || *e == '\t'))
-                ++e;
-            if (e < end && *e == '\r')
-                ++e;
-            // A NUL ends a line read as a C string.
-            if (e < end && *e == '\0') {
-                const char *nl = static_cast<const char *>(memchr(e, '\n', static_cast<size_t>(end - e)));
-                e = nl ? nl : end;
-            }
-            if ((e < end && *e == '\n') || (final && e == end))
-                found(static_cast<size_t>(q - text));
         }
-        p = q + 1;
+    for (const char *p = text + key; p < end;) {
+        const char *hit = static_cast<const char *>(memchr(p, h[key], static_cast<size_t>(end - p)));
+        if (!hit)
+            break;
+        p = hit + 1;
+        const char *q = hit - key;
+        if (static_cast<size_t>(end - q) < L || !(q == text || q[-1] == '\n') || memcmp(q, h.data(), L) != 0)
+            continue;
+        const char *e = q + L;
+        while (e < end && (*e == ' ' || *e == '\t'))
+            ++e;
+        if (e < end && *e == '\r')
+            ++e;
+        // A NUL ends a line read as a C string.
+        if (e < end && *e == '\0') {
+            const char *nl = static_cast<const char *>(memchr(e, '\n', static_cast<size_t>(end - e)));
+            e = nl ? nl : end;
+        }
+        if ((e < end && *e == '\n') || (final && e == end))
+            found(static_cast<size_t>(q - text));
     }
 }
 
@@ -587,6 +612,8 @@ int TolerantGrammar::count_fields(char *line) const
         *hash = '#';
     // The fields' kinds, as the first data line shows them.
     first_field_ = plot_->dim;
+    numbers_only_ =
+        std::all_of(kinds_.begin(), kinds_.end(), [](Kind k) { return k == Kind::NUMBER || k == Kind::ISO_DATE; });
     for (int k = 0; k < n; ++k) {
         const Kind kind = kinds_[static_cast<size_t>(k)];
         if (kind == Kind::TEXT)
@@ -647,16 +674,21 @@ LineVerdict TolerantGrammar::line(char *line, char *end, bool last, bool at_end,
 unsigned long TolerantGrammar::rows_of(const ChunkText &c) const
 {
     unsigned long rows = count_line_feeds(c.text, c.length) - comment_lines(c.text, c.length);
-    if (!headings_.empty())
-        rows -= heading_lines(c.text, c.length, false);
-    if (c.final) {
-        const char *nl = c.length ? static_cast<const char *>(memrchr(c.text, '\n', c.length)) : nullptr;
-        const char *last = nl ? nl + 1 : c.text;
-        const size_t n = static_cast<size_t>(c.text + c.length - last);
-        // A heading as the last line without its line feed was counted off.
-        const bool heading = !headings_.empty() && heading_lines(last, n, true) > 0;
-        rows += !begins_comment(last, c.text + c.length) && !heading;
-    }
+    const char *nl = c.final && c.length ? static_cast<const char *>(memrchr(c.text, '\n', c.length)) : nullptr;
+    const char *last = c.final ? (nl ? nl + 1 : c.text) : c.text + c.length;  // the line without a line feed
+    FoundHeadings &f = found_last;
+    f.text = c.text;
+    f.length = c.length;
+    f.final = c.final;
+    f.at.clear();
+    for (const std::string &h : headings_)
+        each_line_of(h, c.text, c.length, c.final, [&](size_t at) { f.at.push_back(at); });
+    // A heading as the last line without its line feed gave no line feed.
+    const bool last_heading =
+        c.final && std::find(f.at.begin(), f.at.end(), static_cast<size_t>(last - c.text)) != f.at.end();
+    rows -= f.at.size() - last_heading;
+    if (c.final)
+        rows += !begins_comment(last, c.text + c.length) && !last_heading;
     return rows;
 }
 
@@ -738,9 +770,16 @@ void TolerantGrammar::normalize(const ChunkText &c) const
     // found in the text as it came, as rows_of finds them, before the text
     // is made plain; once it is, each is marked by a carriage return as its
     // last character, which a plain line never ends with.
+    // rows_of, which the reading calls for every chunk before it is parsed,
+    // on the same thread, found the headings again already.
+    FoundHeadings &f = found_last;
     std::vector<size_t> again;
-    for (const std::string &h : headings_)
-        each_line_of(h, c.text, c.length, c.final, [&](size_t at) { again.push_back(at); });
+    if (f.text == c.text && f.length == c.length && f.final == c.final)
+        again.swap(f.at);
+    else
+        for (const std::string &h : headings_)
+            each_line_of(h, c.text, c.length, c.final, [&](size_t at) { again.push_back(at); });
+    f.text = nullptr;
     if (comment_heading_)
         each_line_of(heading_, c.text, c.length, c.final, [&](size_t at) { again.push_back(at); });
     char *const end = c.text + c.length;
@@ -802,7 +841,7 @@ const char *TolerantGrammar::plain_line(const char *p, const char *region_end, d
             break;
         }
         const char *q;
-        const Kind kind = kinds_[static_cast<size_t>(k)];
+        const Kind kind = numbers_only_ ? Kind::NUMBER : kinds_[static_cast<size_t>(k)];
         if (kind == Kind::TEXT) {
             // Quotes and comments are the slow path's.
             if (is_quote(*p))

@@ -169,6 +169,7 @@ private:
     // count of the first data line's fields decides.
     mutable std::vector<Kind> kinds_;
     mutable int first_field_ = 0;
+    mutable bool numbers_only_ = true;        // no field of text or of the format
     std::vector<std::string> headings_;       // the heading lines before the first data line
     std::vector<std::string> comment_lines_;  // the comment lines before it, '#' on
     std::string heading_;                     // the one that labels the fields: a heading line or a comment
