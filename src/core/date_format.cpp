@@ -7,7 +7,9 @@
 // of 1970-01-01 00:00:00.
 #include "date_format.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -260,6 +262,14 @@ bool DateFormat::compile(const char *format, std::string *error)
         steps_.clear();
         return false;
     }
+    static std::atomic<unsigned long> compiled_formats{0};
+    id_ = ++compiled_formats;
+    // The leading steps that read only the date.
+    date_steps_ = 0;
+    while (date_steps_ < steps_.size() && date_only(steps_[date_steps_].step))
+        ++date_steps_;
+    if (date_steps_ == steps_.size())
+        date_steps_ = 0;
     // %S takes a fraction of its own unless a '.' follows it in the format.
     for (size_t i = 0; i + 1 < steps_.size(); ++i)
         if (steps_[i].step == Step::SECOND && steps_[i + 1].step == Step::LITERAL && steps_[i + 1].c == '.')
@@ -267,11 +277,48 @@ bool DateFormat::compile(const char *format, std::string *error)
     return true;
 }
 
+namespace {
+
+// The date steps that read last on this thread: their text (and the
+// character after it, which a greedy number would have taken), and the
+// parts they read. Rows of a file mostly share their date with the row
+// before, so its steps are read once.
+struct LastDate {
+    unsigned long format = 0;  // the id of the format
+    char text[33];
+    size_t length = 0;
+    Parts parts;
+};
+
+thread_local LastDate last_date;
+
+}  // namespace
+
 int DateFormat::read(const char *s, double *value, const char **after) const
 {
     Parts t;
     const char *p = s;
-    for (const Op &op : steps_) {
+    size_t first = 0;
+    LastDate &last = last_date;
+    if (last.format == id_ && id_ != 0) {
+        size_t i = 0;
+        while (i <= last.length && s[i] == last.text[i])
+            ++i;
+        if (i > last.length) {
+            t = last.parts;
+            p = s + last.length;
+            first = date_steps_;
+        }
+    }
+    for (size_t k = first; k < steps_.size(); ++k) {
+        const Op &op = steps_[k];
+        // Once the date steps have read, what they read is kept.
+        if (k == date_steps_ && first == 0 && date_steps_ > 0 && static_cast<size_t>(p - s) < sizeof last.text) {
+            last.format = id_;
+            last.length = static_cast<size_t>(p - s);
+            memcpy(last.text, s, last.length + 1);
+            last.parts = t;
+        }
         bool ok = true;
         switch (op.step) {
         case Step::LITERAL:

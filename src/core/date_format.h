@@ -93,8 +93,17 @@ private:
         char c;
     };
     bool add(char conversion);
+    static bool date_only(Step s)
+    {
+        // (A name is left out: how far it reads depends on more than the
+        // one character after it.)
+        return s == Step::LITERAL || s == Step::BLANKS || s == Step::YEAR4 || s == Step::YEAR2 || s == Step::MONTH ||
+               s == Step::DAY || s == Step::YEAR_DAY;
+    }
 
     std::vector<Op> steps_;
+    size_t date_steps_ = 0;  // the leading steps that read the date alone, when a time follows
+    unsigned long id_ = 0;   // tells this compiled format from every other
 };
 
 // The format of --date-format for every input of the run, or null without

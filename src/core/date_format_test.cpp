@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "data_input.h"
 #include "date_format.h"
@@ -112,6 +113,52 @@ INSTANTIATE_TEST_SUITE_P(Table, DateFormatRead, testing::ValuesIn(cases),
                              return case_name_of((std::string(info.param.format) + " " + info.param.text).c_str()) +
                                     "_" + std::to_string(info.index);
                          });
+
+// Rows mostly share their date with the row before, and the date's steps
+// are read once for them: texts read one after another give what each gives
+// read alone, also where a number of the date grows by a digit.
+TEST(DateFormat, ReadsInSequenceAsEachAlone)
+{
+    const struct {
+        const char *format;
+        std::vector<const char *> texts;
+    } sequences[] = {
+        {"%m/%d/%Y %H:%M:%S",
+         {"01/04/2027 20:32:25", "01/04/2027 20:32:26", "01/04/2027  20:32:27", "01/05/2027 00:00:00",
+          "01/04/2027 20:32", "1/4/2027 20:32:25", "01/04/20271 20:32:25", "01/04/2027"}},
+        {"%m/%d %H:%M", {"1/2 10:00", "1/2 11:30", "1/23 10:00", "1/2 10:00", "1/2 1:00", "1/2 x", "1/2"}},
+        {"%Y%m%d %H", {"19580329 1", "19580329 2", "1958032 1", "19580329", "195803291 1"}},
+        {"%d.%m.%y %H:%M", {"05.03.24 14:30", "05.03.24 14:31", "5.3.24 14:30", "05.03.24 25:00", "05.03.24 14:30"}},
+    };
+    for (const auto &q : sequences) {
+        // Each text alone first, by a format of its own.
+        struct Result {
+            int r;
+            double v;
+            const char *after;
+        };
+        std::vector<Result> alone;
+        std::string error;
+        for (const char *text : q.texts) {
+            DateFormat f;
+            ASSERT_TRUE(f.compile(q.format, &error));
+            Result a{0, -1, nullptr};
+            a.r = f.read(text, &a.v, &a.after);
+            alone.push_back(a);
+        }
+        DateFormat f;
+        ASSERT_TRUE(f.compile(q.format, &error));
+        for (size_t i = 0; i < q.texts.size(); ++i) {
+            Result b{0, -1, nullptr};
+            b.r = f.read(q.texts[i], &b.v, &b.after);
+            EXPECT_EQ(b.r, alone[i].r) << q.format << " " << q.texts[i];
+            if (b.r == 1 && alone[i].r == 1) {
+                EXPECT_EQ(b.v, alone[i].v) << q.format << " " << q.texts[i];
+                EXPECT_EQ(b.after, alone[i].after) << q.format << " " << q.texts[i];
+            }
+        }
+    }
+}
 
 TEST(DateFormat, RefusesFormatsItCannotRead)
 {
