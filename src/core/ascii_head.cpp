@@ -88,6 +88,15 @@ void AsciiHead::take_first(char *line, size_t length, bool line_feed, bool at_en
     first_length_ = length;
     if (grammar_.line(line, line + length, !line_feed, at_end, first_row_.items, fields_, &tally_.missing) !=
         LineVerdict::VALUES) {
+        // A line whose tokens are there but one is a date that is none: the
+        // date is named, rather than a guess that the input is binary.
+        size_t date_length;
+        if (const char *date = grammar_.bad_date(line, &date_length)) {
+            fprintf(stderr, "lumigraf ERROR: can't read the date \"%.*s\" in line number %ld from file: %s\n",
+                    static_cast<int>(date_length), date, lines_before_ + 1, setup_.name.c_str());
+            step_ = Step::FAILED;
+            return;
+        }
         fprintf(stderr,
                 "lumigraf ERROR: can't read any data from line number %ld from file: %s\n"
                 "Is it binary data?\n",

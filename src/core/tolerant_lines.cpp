@@ -592,13 +592,41 @@ int TolerantGrammar::read_fields(char *p, double *values, int fields, unsigned l
         }
         if (values) {
             values[k] = v;
-            *missing += v != v && (kinds ? kinds->back() : kind) != Kind::TEXT;
+            // A missing-value word (or an empty field, above) is a missing
+            // value; a number that reads as NaN (-nan, nan(12)) is a value as
+            // written, as the strict reader reads it, and a text field holds
+            // no missing values.
+            *missing += (kinds ? kinds->back() : kind) != Kind::TEXT && is_missing_word(p, static_cast<size_t>(e - p));
         }
         ++k;
         fresh = after_delimiter = false;
         p = e;
     }
     return k;
+}
+
+const char *TolerantGrammar::bad_date(const char *line, size_t *length) const
+{
+    bool token_start = true;
+    for (const char *p = line; *p; ++p) {
+        const bool separator = class_of(*p) != 0;
+        if (token_start && !separator && begins_as_date(p)) {
+            double v;
+            const char *after;
+            if (read_iso_date(p, &v, &after) == -1) {
+                // The date and a time after one space, up to the next separator.
+                const char *e = p + 10;
+                if (*e == ' ' && is_digit(e[1]) && is_digit(e[2]) && e[3] == ':')
+                    ++e;
+                while (*e && !class_of(*e))
+                    ++e;
+                *length = static_cast<size_t>(e - p);
+                return p;
+            }
+        }
+        token_start = separator;
+    }
+    return nullptr;
 }
 
 int TolerantGrammar::count_fields(char *line) const
@@ -645,13 +673,19 @@ LineVerdict TolerantGrammar::line_verdict(char *line, double *values, int fields
 LineVerdict TolerantGrammar::slow_line(char *line, char *end, bool last, bool at_end, double *values, int fields,
                                        unsigned long *missing) const
 {
-    // A line that prepare marked as a heading again.
-    if (end > line && end[-1] == '\r')
-        return last ? (at_end ? LineVerdict::END : LineVerdict::BAD) : LineVerdict::HEADING;
-    const LineVerdict v = line_verdict(line, values, fields, missing);
-    // The last line of the input, without data, ends it.
-    if (last && (v == LineVerdict::BLANK || v == LineVerdict::COMMENT))
+    // Nothing after the last line feed: the input has ended.
+    if (last && end == line)
         return at_end ? LineVerdict::END : LineVerdict::BAD;
+    // A line that prepare marked as a heading again; as the input's last
+    // line cut short by a read error, it is bad.
+    if (end > line && end[-1] == '\r')
+        return last && !at_end ? LineVerdict::BAD : LineVerdict::HEADING;
+    const LineVerdict v = line_verdict(line, values, fields, missing);
+    // The last line of the input without a line feed, when it holds no data,
+    // is a comment or a blank line like any other, and the input ends after
+    // it; cut short by a read error, it is bad.
+    if (last && !at_end && (v == LineVerdict::BLANK || v == LineVerdict::COMMENT))
+        return LineVerdict::BAD;
     return v;
 }
 
@@ -662,11 +696,8 @@ LineVerdict TolerantGrammar::line(char *line, char *end, bool last, bool at_end,
     // is a heading again as it came.
     size_t length = static_cast<size_t>(end - line);
     drop_carriage_return(line, &length);
-    if (is_again(line, strnlen(line, length))) {
-        if (!last)
-            return LineVerdict::HEADING;
-        return at_end ? LineVerdict::END : LineVerdict::BAD;
-    }
+    if (is_again(line, strnlen(line, length)))
+        return last && !at_end ? LineVerdict::BAD : LineVerdict::HEADING;
     normalize_line(line, end);
     return slow_line(line, end, last, at_end, values, fields, missing);
 }

@@ -74,6 +74,7 @@ public:
     bool passes_over(char *line, size_t *length, bool last, LineTally *head) override;
     void label_line(char *line, size_t *length) const override { drop_carriage_return(line, length); }
     int count_fields(char *line) const override;
+    const char *bad_date(const char *line, size_t *length) const override;
     const char *heading_labels(int fields) override;
     LineVerdict line(char *line, char *end, bool last, bool at_end, double *values, int fields,
                      unsigned long *missing) const override;

@@ -431,3 +431,33 @@ TEST_F(RunningProgram, AMiddlePressWhileALargePlotIsDrawnKeepsWhatWasDrawn)
     click_window(dpy, program_windows(dpy, top).quit);
     EXPECT_EQ(program->wait().status, 0);
 }
+
+// An infinite value has no place on a scale: it is drawn as a missing value
+// is, with no point and no segment to or from it, and every other point of
+// the plot is drawn where it would be with a NaN in its place. So is an
+// infinite x of a phase plot.
+TEST_F(RunningProgram, AnInfiniteValueIsDrawnAsAMissingOne)
+{
+    struct Case {
+        const char *infinite, *missing;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"0 1\n1 2\n2 1e309\n3 4\n", "0 1\n1 2\n2 nan\n3 4\n", {}},
+        {"0 1\n1 2\n2 -inf\n3 4\n", "0 1\n1 2\n2 nan\n3 4\n", {}},
+        {"0 1\n1 2\n1e309 1\n3 4\n", "0 1\n1 2\nnan 1\n3 4\n", {"-p", "1 0"}},
+    };
+    for (const Case &c : cases) {
+        Image shown[2];
+        for (int k = 0; k < 2; ++k) {
+            dir = make_temp_dir();
+            start(k == 0 ? c.infinite : c.missing, c.args);
+            shown[k] = picture();
+            program.reset();
+        }
+        EXPECT_TRUE(shown[0] == shown[1]) << c.infinite;
+        if (!(shown[0] == shown[1])) {
+            save_image(shown[0], "/tmp/lumigraf-infinite");
+            save_image(shown[1], "/tmp/lumigraf-missing");
+        }
+    }
+}
