@@ -438,6 +438,8 @@ void TolerantGrammar::each_line_of(const std::string &h, const char *text, size_
 {
     const char *const end = text + n;
     const size_t L = h.size();
+    if (n < L)
+        return;
     // A character of the heading that numbers seldom hold is searched for,
     // which is faster than a search for the whole heading: in data of
     // numbers it is hardly ever found.
