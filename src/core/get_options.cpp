@@ -17,6 +17,7 @@
 #include "date_format.h"
 #include "field_kinds.h"
 #include "get_num_lines_to_skip.h"
+#include "output_options.h"
 #include "usage.h"
 
 const char short_options[] = "abf:hl:np:svBL:NPRS:VX";
@@ -47,6 +48,9 @@ const struct option long_options[] = {
     {"watch", no_argument, nullptr, OPTION_WATCH},
     {"date-format", required_argument, nullptr, OPTION_DATE_FORMAT},
     {"decimal-comma", no_argument, nullptr, OPTION_DECIMAL_COMMA},
+    {"output", required_argument, nullptr, OPTION_OUTPUT},
+    {"xrange", required_argument, nullptr, OPTION_XRANGE},
+    {"yrange", required_argument, nullptr, OPTION_YRANGE},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -155,6 +159,9 @@ void get_options(int argc, char **argv, Plot *plot)
         case 'L': set_label_separator(plot); break;
         case 'S': set_skip_lines(plot); break;
         case OPTION_DATE_FORMAT: set_date_format(); break;
+        case OPTION_OUTPUT: output_options().file = optarg; break;
+        case OPTION_XRANGE: set_range_option(0, optarg); break;
+        case OPTION_YRANGE: set_range_option(1, optarg); break;
         case 'h':
             usage(argv[0], stderr);
             std::exit(1);
