@@ -13,6 +13,7 @@ set(lumigraf_core_sources
   src/core/check.cpp
   src/core/check_for_stdin.cpp
   src/core/check_plots.cpp
+  src/core/date_format.cpp
   src/core/field_kinds.cpp
   src/core/get_infilenames.cpp
   src/core/get_num_lines_to_skip.cpp
@@ -30,6 +31,7 @@ set(lumigraf_core_sources
   src/core/pixel_spans.cpp
   src/core/plot.cpp
   src/core/plot_batch.cpp
+  src/core/plot_ranges.cpp
   src/core/plot_walk.cpp
   src/core/png_image.cpp
   src/core/rainbow.cpp

@@ -262,6 +262,9 @@ void WatchInput::read_ascii_rows()
         case LineVerdict::COMMENT:
             ++tally_.comments;
             break;
+        case LineVerdict::HEADING:
+            ++tally_.headings;
+            break;
         case LineVerdict::END:
             ascii_ended();
             break;

@@ -114,7 +114,7 @@ private:
     void compact();
     long line_number_of_next_row() const
     {
-        return lines_before_ + static_cast<long>(rows_ + held_blanks_ + tally_.comments) + 1;
+        return lines_before_ + static_cast<long>(rows_ + held_blanks_ + tally_.comments + tally_.headings) + 1;
     }
 
     WatchInputSetup setup_;

@@ -1,11 +1,14 @@
 // Window scaling: the plot window's size, and the scale and shift factors
-// that map every plot's data into it. The factors are recomputed only when
-// the window's size changes, or, in the live view, when the bounds it scales
-// level 0 to have grown and level 0 is in view.
+// that map every plot's data into it, from the bounds of its fields or, for
+// the plots of a tolerant reading, from their own ranges (plot_ranges). The
+// factors are recomputed only when the window's size changes, or, in the
+// live view, when the bounds it scales level 0 to have grown and level 0 is
+// in view.
 #include "scale_plot.h"
 
 #include "look.h"
 #include "output_options.h"
+#include "plot_ranges.h"
 
 #include <vector>
 
@@ -29,14 +32,24 @@ const double *live_lo = nullptr, *live_hi = nullptr;
 std::vector<double> used_lo, used_hi;
 bool live_changed = false;
 
-// The bounds of field f that the factors are computed from.
-double low(const Plot *plot, int f)
+// The bounds of field k (0 for x, 1 for y) of plot i that the factors are
+// computed from: the live view's, the plot's own range (plot_ranges), or
+// the field's min and max.
+double low(const Plot *plot, int i, int k)
 {
-    return live_lo ? used_lo[static_cast<size_t>(f)] : plot->min[f];
+    const int f = plot->list[i][k];
+    double lo, hi;
+    if (live_lo)
+        return used_lo[static_cast<size_t>(f)];
+    return plot_range(i, k, &lo, &hi) ? lo : plot->min[f];
 }
-double high(const Plot *plot, int f)
+double high(const Plot *plot, int i, int k)
 {
-    return live_hi ? used_hi[static_cast<size_t>(f)] : plot->max[f];
+    const int f = plot->list[i][k];
+    double lo, hi;
+    if (live_hi)
+        return used_hi[static_cast<size_t>(f)];
+    return plot_range(i, k, &lo, &hi) ? hi : plot->max[f];
 }
 
 // At level 0 the factors take in the live view's bounds as they are now; a
@@ -55,13 +68,12 @@ void take_live_bounds(const Plot *plot)
 // plot order; a later plot moves a bound only when it lies strictly beyond.
 Range common_range(const Plot *plot, int k)
 {
-    Range r{low(plot, plot->list[0][k]), high(plot, plot->list[0][k])};
+    Range r{low(plot, 0, k), high(plot, 0, k)};
     for (int i = 1; i < plot->num_plots; i++) {
-        const int field = plot->list[i][k];
-        if (low(plot, field) < r.lo)
-            r.lo = low(plot, field);
-        if (high(plot, field) > r.hi)
-            r.hi = high(plot, field);
+        if (low(plot, i, k) < r.lo)
+            r.lo = low(plot, i, k);
+        if (high(plot, i, k) > r.hi)
+            r.hi = high(plot, i, k);
     }
     // An empty common range gains 1 at the top.
     if (r.lo == r.hi)
@@ -74,8 +86,7 @@ Range common_range(const Plot *plot, int k)
 // different positions instead of stacking them.
 Range own_range(const Plot *plot, int i, int k)
 {
-    const int field = plot->list[i][k];
-    Range r{low(plot, field), high(plot, field)};
+    Range r{low(plot, i, k), high(plot, i, k)};
     if (r.lo == r.hi) {
         r.lo -= plot->num_plots - i;
         r.hi += i + 1;
