@@ -110,6 +110,20 @@ bool only_blanks(const char *p)
     return *p == '\0';
 }
 
+// A blank line may also hold form feeds and vertical tabs, as a program
+// that writes pages (a circuit simulator's listing) puts between them.
+bool page_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\f' || c == '\v';
+}
+
+bool blank_line(const char *p)
+{
+    while (page_blank(*p))
+        ++p;
+    return *p == '\0';
+}
+
 // Comment lines among n bytes of lines, counting only those ended by a line
 // feed: a '#' before which its line holds only blanks.
 unsigned long comment_lines(const char *text, size_t n)
@@ -230,6 +244,26 @@ void TolerantGrammar::decide_separators(const char *line)
     classes_['\0'] = LINE_END;
 }
 
+void TolerantGrammar::decide_separators_of_data(const char *line)
+{
+    // A title line above the data (sar's, iostat's) may be split otherwise
+    // than the data: the first heading line that splits into as many words
+    // as the first data line gives fields, when both are split as that
+    // heading line says, decides; without one the first data line.
+    std::string data(line, strcspn(line, "#"));
+    for (size_t i = 0; i < headings_.size(); ++i) {
+        decide_separators(headings_[i].c_str());
+        std::string copy = data;
+        const int fields = read_fields(copy.data(), nullptr, INT_MAX, nullptr, &kinds_);
+        kinds_.clear();
+        if (split_heading(headings_[i].c_str(), false, INT_MAX, [](const char *, size_t) {}) == fields) {
+            fitting_heading_ = static_cast<int>(i);
+            return;
+        }
+    }
+    decide_separators(line);
+}
+
 bool TolerantGrammar::holds_no_value(char *line) const
 {
     for (char *p = line;;) {
@@ -260,7 +294,7 @@ bool TolerantGrammar::passes_over(char *line, size_t *length, bool last, LineTal
     const char *start = line;
     while (*start == ' ' || *start == '\t')
         ++start;
-    const bool comment = *start == '#', blank = *start == '\0';
+    const bool comment = *start == '#', blank = blank_line(start);
     // The input's end, after lines that hold no data.
     if (last && *length == 0) {
         decide_separators(headings_.empty() ? "" : headings_[0].c_str());
@@ -268,7 +302,7 @@ bool TolerantGrammar::passes_over(char *line, size_t *length, bool last, LineTal
     }
     if (!comment && !blank) {
         if (!holds_no_value(line)) {
-            decide_separators(headings_.empty() ? line : headings_[0].c_str());
+            decide_separators_of_data(line);
             if (decimal_comma_)
                 decimal_commas_to_points(line, *length);
             return false;
@@ -365,14 +399,17 @@ const char *TolerantGrammar::heading_labels(int fields)
     const auto words = [&](const std::string &line, bool comment) {
         return split_heading(line.c_str(), comment, INT_MAX, [](const char *, size_t) {});
     };
-    // The first heading line whose words match the fields (a program's
+    // The heading line that decided the separators, else the first heading
+    // line whose words match the fields (a program's
     // heading may stand under a line that groups its columns, as vmstat's
     // does), else the first; without one the last comment before the data
     // whose words match.
     heading_.clear();
     comment_heading_ = false;
+    if (fitting_heading_ >= 0 && words(headings_[static_cast<size_t>(fitting_heading_)], false) == fields)
+        heading_ = headings_[static_cast<size_t>(fitting_heading_)];
     for (const std::string &h : headings_)
-        if (words(h, false) == fields) {
+        if (heading_.empty() && words(h, false) == fields) {
             heading_ = h;
             break;
         }
@@ -403,7 +440,12 @@ const char *TolerantGrammar::heading_labels(int fields)
     const int first_field = plot_->dim;
     for (int f = label_words(plot_->labels, plot_->label_separator); f < first_field; ++f)
         append_word(labels_, nullptr, 0, f);
-    int k = 0;
+    // A heading one word short of the fields has no word over field 0, as
+    // a table with row names is written (R's write.table): it names the
+    // fields after it.
+    int k = heading_words_ == fields - 1 && !comment_heading_ ? 1 : 0;
+    if (k == 1)
+        append_word(labels_, nullptr, 0, first_field);
     split_heading(text, comment_heading_, fields,
                   [&](const char *w, size_t n) { append_word(labels_, w, n, first_field + k++); });
     for (; k < fields; ++k)
@@ -663,7 +705,7 @@ LineVerdict TolerantGrammar::line_verdict(char *line, double *values, int fields
         if (only_blanks(line))
             return LineVerdict::COMMENT;
     }
-    if (only_blanks(line))
+    if (blank_line(line))
         return LineVerdict::BLANK;
     unsigned long found = 0;
     if (read_fields(line, values, fields, &found) != fields)
@@ -847,7 +889,7 @@ const char *TolerantGrammar::plain_line(const char *p, const char *region_end, d
     // A comment line or a blank line, where a tab counts as a blank also
     // where it ends a field, is the slow path's to tell.
     const char *first = p;
-    while (*first == ' ' || *first == '\t')
+    while (page_blank(*first))
         ++first;
     if (*first == '#' || *first == '\n')
         return nullptr;

@@ -116,6 +116,9 @@ private:
 
     // Fixes the separators of the input from its heading or first data line.
     void decide_separators(const char *line);
+    // The same from the heading line that fits the first data line, else
+    // from that line.
+    void decide_separators_of_data(const char *line);
     // Whether a line before the first data line holds no value (a number, a
     // date or a missing-value word) and so is a heading line.
     bool holds_no_value(char *line) const;
@@ -172,6 +175,7 @@ private:
     mutable int first_field_ = 0;
     mutable bool numbers_only_ = true;        // no field of text or of the format
     std::vector<std::string> headings_;       // the heading lines before the first data line
+    int fitting_heading_ = -1;                // the one that fits the first data line and so decided the separators
     std::vector<std::string> comment_lines_;  // the comment lines before it, '#' on
     std::string heading_;                     // the one that labels the fields: a heading line or a comment
     int heading_words_ = -1;                  // its words; -1 without one
