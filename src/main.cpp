@@ -52,6 +52,9 @@ int main(int argc, char **argv)
     make_labels(&plot);
     check_plots(&plot);
     find_plot_ranges(&plot);
+    // The live view has yet to read the rows.
+    if (!(plot.flags & FLAG_WATCH) || picture)
+        warn_without_points();
     if (picture)
         return write_output_picture(xt_argc, Xt_options, &plot);
     set_x_connection_lost_handler();

@@ -7,6 +7,7 @@
 #include "plot_ranges.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <utility>
@@ -139,6 +140,14 @@ bool plot_range(int i, int k, double *lo, double *hi)
     *lo = ranges[static_cast<size_t>(i)].lo[k];
     *hi = ranges[static_cast<size_t>(i)].hi[k];
     return true;
+}
+
+void warn_without_points()
+{
+    if (ranges.empty() || std::any_of(ranges.begin(), ranges.end(), [](const Bounds &b) { return b.any; }))
+        return;
+    std::fprintf(stderr, "lumigraf WARNING: no plot has a row where both of its fields are numbers, "
+                         "so nothing can be drawn\n");
 }
 
 void reset_plot_ranges()

@@ -18,5 +18,10 @@ void find_plot_ranges(const Plot *plot);
 // when find_plot_ranges found one, false when the fields' bounds hold.
 bool plot_range(int i, int k, double *lo, double *hi);
 
+// Under --tolerant, warns when no plot has a row where both of its fields
+// are numbers, so that nothing can be drawn (every point has a missing
+// value, or the fields are text); the plots are still shown, empty.
+void warn_without_points();
+
 // Forgets every range (for tests).
 void reset_plot_ranges();

@@ -28,7 +28,8 @@ struct RangeCase {
     TestFields fields;
     TestPairs plots;
     int flags;
-    std::vector<Range> ranges;  // one a plot
+    std::vector<Range> ranges;   // one a plot
+    bool nothing_drawn = false;  // no plot has a point: a warning
 };
 
 const RangeCase cases[] = {
@@ -53,7 +54,19 @@ const RangeCase cases[] = {
      {{0, 1, 2}, {NaN, NaN, NaN}},
      {{0, 1}},
      FLAG_TOLERANT,
-     {{false}}},
+     {{false}},
+     true},
+    {"one plot of two with a row that has both: no warning",
+     {{0, 1, 2}, {NaN, 1, NaN}, {5, NaN, NaN}},
+     {{0, 2}, {1, 2}},
+     FLAG_TOLERANT,
+     {{true, 0, 0, 5, 5}, {false}}},
+    {"no plot with a row that has both",
+     {{0, 1, 2}, {NaN, 1, NaN}, {5, NaN, 7}},
+     {{1, 2}, {2, 1}},
+     FLAG_TOLERANT,
+     {{false}, {false}},
+     true},
     {"infinite values are numbers", {{0, 1, 2}, {-INF, NaN, 1}}, {{0, 1}}, FLAG_TOLERANT, {{true, 0, 2, -INF, 1}}},
     {"a plot of a field against itself", {{NaN, 3, 1}}, {{0, 0}}, FLAG_TOLERANT, {{true, 1, 3, 1, 3}}},
     {"strict reading: none", {{0, 1, 2}, {NaN, 4, 5}}, {{0, 1}}, 0, {{false}}},
@@ -67,6 +80,12 @@ TEST_P(PlotRanges, CoverTheRowsWhereBothFieldsAreNumbers)
     const RangeCase &c = GetParam();
     TestPlot t(c.fields, c.plots, {.flags = c.flags});
     find_plot_ranges(&t.plot);
+    testing::internal::CaptureStderr();
+    warn_without_points();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              c.nothing_drawn ? "lumigraf WARNING: no plot has a row where both of its fields are numbers, so "
+                                "nothing can be drawn\n"
+                              : "");
     for (size_t i = 0; i < c.ranges.size(); ++i) {
         const Range &r = c.ranges[i];
         double lo = -1, hi = -1;
