@@ -175,6 +175,10 @@ void get_options(int argc, char **argv, Plot *plot)
             break;
         }
     }
+    // --decimal-comma and --date-format have meaning only under --tolerant,
+    // so either of them asks for it.
+    if ((plot->flags & FLAG_DECIMAL_COMMA) || input_date_format())
+        plot->flags |= FLAG_TOLERANT;
 }
 
 namespace {
@@ -220,10 +224,12 @@ void make_default_plots_list(Plot *plot)
             std::exit(1);
         }
     }
-    // Data of other programs is often a table or a scatter, whose first
-    // field does not increase: the same pairs then make phase plots.
     if (!tolerant || fields.size() < 2)
         return;
+    if (fields[0] != 0 && (plot->flags & FLAG_VERBOSE))
+        std::fprintf(stderr, "lumigraf Info: field 0 holds text, so the default plots take field %d as x\n", fields[0]);
+    // Data of other programs is often a table or a scatter, whose first
+    // field does not increase: the same pairs then make phase plots.
     const unsigned long n = first_non_increase(plot, fields[0]);
     if (n == 0)
         return;

@@ -103,11 +103,13 @@ const OptionCase option_cases[] = {
     {"WatchAbbreviated", {"--w"}, FLAG_WATCH, 0, nullptr, ' ', false},
     {"WatchAmongOthers", {"-s", "--watch", "-v"}, FLAG_WATCH | FLAG_SAME_SCALE | FLAG_VERBOSE, 0, nullptr, ' ', false},
     {"WatchTakesNoArgument", {"--watch=1"}, 0, 0, nullptr, ' ', true},
-    {"DecimalComma", {"--decimal-comma"}, FLAG_DECIMAL_COMMA, 0, nullptr, ' ', false},
+    // --decimal-comma and --date-format ask for --tolerant.
+    {"DecimalComma", {"--decimal-comma"}, FLAG_DECIMAL_COMMA | FLAG_TOLERANT, 0, nullptr, ' ', false},
     {"DecimalCommaAbbreviated", {"--dec", "--t"}, FLAG_DECIMAL_COMMA | FLAG_TOLERANT, 0, nullptr, ' ', false},
     {"DecimalCommaTakesNoArgument", {"--decimal-comma=1"}, 0, 0, nullptr, ' ', true},
-    {"DateFormatSetsNoFlag", {"--date-format=%Y"}, 0, 0, nullptr, ' ', false},
-    {"DateFormatDetached", {"--date-format", "%m/%d/%Y", "-v"}, FLAG_VERBOSE, 0, nullptr, ' ', false},
+    {"DateFormatSetsOnlyTolerant", {"--date-format=%Y"}, FLAG_TOLERANT, 0, nullptr, ' ', false},
+    {"DateFormatDetached", {"--date-format", "%m/%d/%Y", "-v"}, FLAG_VERBOSE | FLAG_TOLERANT, 0, nullptr, ' ', false},
+    {"DateFormatWithTolerant", {"--tolerant", "--date-format=%d"}, FLAG_TOLERANT, 0, nullptr, ' ', false},
     {"DateOrDecimalIsAmbiguous", {"--d", "-v"}, FLAG_VERBOSE, 0, nullptr, ' ', true},
 };
 
@@ -121,6 +123,7 @@ TEST_P(OptionTest, SetsRecord)
     testing::internal::CaptureStderr();
     parse_options(args, &r.plot);
     std::string err = testing::internal::GetCapturedStderr();
+    reset_input_date_format();
 
     EXPECT_EQ(r.plot.flags, c.flags);
     EXPECT_EQ(r.plot.skip_lines, c.skip_lines);
@@ -416,7 +419,15 @@ const TolerantDefaultCase tolerant_default_cases[] = {
      FLAG_TOLERANT,
      {{1, 2}},
      0,
-     ""},
+     "lumigraf Info: field 0 holds text, so the default plots take field 1 as x\n"},
+    {"a text field 0 and an x that does not increase: both are said",
+     {{NaN, NaN, NaN}, {2, 1, 0}, {5, 4, 3}},
+     {0},
+     FLAG_TOLERANT,
+     {{1, 2}},
+     PLOT_PHASE,
+     "lumigraf Info: field 0 holds text, so the default plots take field 1 as x\n"
+     "lumigraf Info: field 1 does not increase (value number 1), so the default plots are phase plots\n"},
     {"text fields among others are left out",
      {{2, 1, 0}, {NaN, NaN, NaN}, {5, 4, 3}, {NaN, NaN, NaN}, {7, 7, 7}},
      {1, 3},
@@ -430,7 +441,7 @@ const TolerantDefaultCase tolerant_default_cases[] = {
      FLAG_TOLERANT,
      {{2, 1}, {2, 3}},
      0,
-     "",
+     "lumigraf Info: field 0 holds text, so the default plots take field 2 as x\n",
      {2}},
     {"a date field after a numeric field 0 is not x",
      {{0, 1, 2}, {10, 20, 30}},

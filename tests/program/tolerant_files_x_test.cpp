@@ -5,10 +5,13 @@
 // surface grid, missing readings, data sets, dates with times) and the CSV
 // files of data sets and spreadsheets (quoted headings, ISO dates, empty
 // fields, NA, semicolons, CRLF, an unnamed index column, text columns,
-// quoted row names, a byte-order mark, decimal commas, other date forms),
-// system monitors' output (vmstat's repeated headings, sadf's comment
-// heading and zone words), a simulation's comment heading and a circuit
-// simulator's printout. The files are in tests/support/tolerant_files.
+// quoted row names, a byte-order mark, decimal commas, other date forms,
+// R's table with row names under a heading one word short), system
+// monitors' output (vmstat's repeated headings, sadf's comment heading and
+// zone words, sar's and iostat's title line with tabs), a simulation's
+// comment heading, a circuit simulator's printout, a listing with form
+// feeds between its pages, and a table of text and numbers with units,
+// which has nothing to draw. The files are in tests/support/tolerant_files.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -50,6 +53,17 @@ std::string date_field(int field, const std::string &file)
 {
     return "lumigraf Info: field " + std::to_string(field) +
            " holds dates of the format given, read as seconds since 1970 UTC, in file: " + DIR + file + "\n";
+}
+
+std::string x_field(int field)
+{
+    return "lumigraf Info: field 0 holds text, so the default plots take field " + std::to_string(field) + " as x\n";
+}
+
+std::string words_differ(int words, int fields, const std::string &file)
+{
+    return "lumigraf Info: the heading has " + std::to_string(words) + " word(s) but the data " +
+           std::to_string(fields) + " field(s) (a decimal comma, or another separator?) in file: " + DIR + file + "\n";
 }
 
 std::string phase_plots(int field, int value)
@@ -131,7 +145,7 @@ const ForeignFile foreign_files[] = {
      {},
      "r_table.csv",
      labels("field-0 mpg cyl disp hp", "r_table.csv") + read_in(8, 5, "r_table.csv") +
-         passed_over(0, 1, 0, 0, 0, "r_table.csv") + text_field(0, "r_table.csv") + phase_plots(1, 1)},
+         passed_over(0, 1, 0, 0, 0, "r_table.csv") + text_field(0, "r_table.csv") + x_field(1) + phase_plots(1, 1)},
     {"SystemMonitorWithRepeatedHeadings",
      {},
      "vmstat.txt",
@@ -141,7 +155,36 @@ const ForeignFile foreign_files[] = {
      {},
      "sadf_cpu.csv",
      labels("hostname interval timestamp CPU %user %nice %system %iowait %steal %idle", "sadf_cpu.csv") +
-         read_in(8, 10, "sadf_cpu.csv") + passed_over(0, 1, 0, 0, 0, "sadf_cpu.csv") + text_field(0, "sadf_cpu.csv")},
+         read_in(8, 10, "sadf_cpu.csv") + passed_over(0, 1, 0, 0, 0, "sadf_cpu.csv") + text_field(0, "sadf_cpu.csv") +
+         x_field(2)},
+    {"SystemMonitorUnderATitleWithTabs",
+     {},
+     "sar_cpu.txt",
+     labels("09:00:01 CPU %user %nice %system %iowait %steal %idle", "sar_cpu.txt") + read_in(5, 8, "sar_cpu.txt") +
+         passed_over(0, 2, 1, 0, 0, "sar_cpu.txt") + text_field(0, "sar_cpu.txt") + text_field(1, "sar_cpu.txt") +
+         x_field(2) + phase_plots(2, 2)},
+    {"DiskMonitorUnderATitleWithTabs",
+     {},
+     "iostat_disk.txt",
+     labels("Device tps kB_read/s kB_wrtn/s kB_read kB_wrtn", "iostat_disk.txt") + read_in(7, 6, "iostat_disk.txt") +
+         passed_over(0, 4, 6, 4, 0, "iostat_disk.txt") + text_field(0, "iostat_disk.txt") + x_field(1) +
+         phase_plots(1, 3)},
+    {"TableWithRowNamesAndAShortHeading",
+     {},
+     "r_row_names.tab",
+     labels("field-0 Dose Growth Weight", "r_row_names.tab") + read_in(4, 4, "r_row_names.tab") +
+         passed_over(0, 1, 0, 0, 0, "r_row_names.tab") + words_differ(3, 4, "r_row_names.tab")},
+    {"ListingWithFormFeeds",
+     {},
+     "paged_listing.txt",
+     labels("time v(out)", "paged_listing.txt") + read_in(8, 2, "paged_listing.txt") +
+         passed_over(0, 3, 2, 2, 0, "paged_listing.txt")},
+    {"PlacesWithDegreeSignsDrawNothing",
+     {},
+     "places.dat",
+     read_in(3, 5, "places.dat") + passed_over(0, 0, 0, 0, 0, "places.dat") + text_field(0, "places.dat") +
+         text_field(1, "places.dat") + text_field(3, "places.dat") + text_field(4, "places.dat") +
+         "lumigraf WARNING: no plot has a row where both of its fields are numbers, so nothing can be drawn\n"},
     {"SimulationWithACommentHeading",
      {},
      "simulation.dat",
