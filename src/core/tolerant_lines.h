@@ -1,8 +1,10 @@
 // The line rules of --tolerant, with which the ASCII reader and the live
 // view read the files of other programs as they are. Before the first data
-// line, comment lines, blank lines and heading lines (lines that hold no
-// value: no number, date or missing-value word) are passed over; the first
-// heading line whose words match the fields, else the first, labels them,
+// line, comment lines, blank lines (blanks, form feeds and vertical tabs
+// only) and heading lines (lines that hold no value: no number, date or
+// missing-value word) are passed over; the heading line that decided the
+// separators, else the first whose words match the fields, else the first,
+// labels them (from field 1 on when it is one word short of them),
 // and without one the last comment whose words match and hold no value
 // does. A UTF-8 byte-order mark at the start of the input is dropped. In
 // the data, a comment line is passed over, a heading line again (or a
@@ -12,8 +14,10 @@
 // null) reads as NaN. A '#' starts a comment anywhere in a line, a carriage
 // return before a line feed is dropped, ISO 8601 dates and date-times read
 // as seconds since 1970 UTC (iso_date), also with a zone word (UTC, GMT, Z)
-// after a space, and a semicolon separates like a comma when the heading
-// (or, without one, the first data line) has semicolons and no comma. With
+// after a space, and a semicolon separates like a comma when the deciding
+// line has semicolons and no comma: the first heading line that splits into
+// as many words as the first data line gives fields, both split as it says,
+// else the first data line (a title line above them decides nothing). With
 // --decimal-comma a comma between digits is the decimal point and no comma
 // separates. The first data line decides what each field holds: numbers
 // (its token is wholly a number, an ISO date or a missing value), dates in
@@ -33,7 +37,9 @@
 // (and the common line's fast path, plain_line, for a kind of token common
 // in data); what a field holds, the kinds that count_fields decides; what a
 // whole line is, line_verdict; what the head passes over, passes_over and
-// holds_no_value; the labels of a heading, heading_labels; what a chunk's
+// holds_no_value; the separators, decide_separators_of_data, at the first
+// data line, before any chunk is parsed; the labels of a heading,
+// heading_labels; what a chunk's
 // text becomes before it is read (line endings, separators, decimal commas,
 // the marks of headings again), normalize, and the same for one line,
 // normalize_line; which lines give no row, rows_of and count_rows, which
