@@ -264,6 +264,20 @@ void TolerantGrammar::decide_separators_of_data(const char *line)
     decide_separators(line);
 }
 
+bool TolerantGrammar::only_text_fields(const char *line)
+{
+    // As the line itself would be split as the first data line; before the
+    // first data line the separators are those of no line.
+    std::string copy(line, strcspn(line, "#"));
+    decide_separators(copy.c_str());
+    if (decimal_comma_)
+        decimal_commas_to_points(copy.data(), copy.size());
+    std::vector<Kind> kinds;
+    const int n = read_fields(copy.data(), nullptr, INT_MAX, nullptr, &kinds);
+    decide_separators("");
+    return n > 0 && std::all_of(kinds.begin(), kinds.end(), [](Kind k) { return k == Kind::TEXT; });
+}
+
 bool TolerantGrammar::holds_no_value(char *line) const
 {
     for (char *p = line;;) {
@@ -301,7 +315,7 @@ bool TolerantGrammar::passes_over(char *line, size_t *length, bool last, LineTal
         return false;
     }
     if (!comment && !blank) {
-        if (!holds_no_value(line)) {
+        if (!holds_no_value(line) && !only_text_fields(line)) {
             decide_separators_of_data(line);
             if (decimal_comma_)
                 decimal_commas_to_points(line, *length);
@@ -442,8 +456,9 @@ const char *TolerantGrammar::heading_labels(int fields)
         append_word(labels_, nullptr, 0, f);
     // A heading one word short of the fields has no word over field 0, as
     // a table with row names is written (R's write.table): it names the
-    // fields after it.
-    int k = heading_words_ == fields - 1 && !comment_heading_ ? 1 : 0;
+    // fields after it; not so when the last field is the empty one of a
+    // separator that ends the line.
+    int k = heading_words_ == fields - 1 && !comment_heading_ && !ends_empty_ ? 1 : 0;
     if (k == 1)
         append_word(labels_, nullptr, 0, first_field);
     split_heading(text, comment_heading_, fields,
@@ -680,6 +695,10 @@ int TolerantGrammar::count_fields(char *line) const
         *hash = '\0';
     kinds_.clear();
     const int n = read_fields(line, nullptr, INT_MAX, nullptr, &kinds_);
+    const char *e = line + strlen(line);
+    while (e > line && (class_of(e[-1]) & BLANK_CHAR))
+        --e;
+    ends_empty_ = e > line && (class_of(e[-1]) & DELIMITER);
     if (hash)
         *hash = '#';
     // The fields' kinds, as the first data line shows them.

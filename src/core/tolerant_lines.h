@@ -128,6 +128,10 @@ private:
     // Whether a line before the first data line holds no value (a number, a
     // date or a missing-value word) and so is a heading line.
     bool holds_no_value(char *line) const;
+    // Whether every field of a line, split as its own separators say, is
+    // text, a number only inside a word of it ("Linux 6.1 (vm)<TAB>..." over
+    // sar's data, "Sample 1,Sample 2"): a heading line too.
+    bool only_text_fields(const char *line);
     // Whether a line (a C string without its carriage return) is one of the
     // heading lines, or, is_again, also the comment heading.
     bool is_heading_again(const char *line, size_t length) const;
@@ -180,6 +184,7 @@ private:
     mutable std::vector<Kind> kinds_;
     mutable int first_field_ = 0;
     mutable bool numbers_only_ = true;        // no field of text or of the format
+    mutable bool ends_empty_ = false;         // the first data line ends with a separator: an empty last field
     std::vector<std::string> headings_;       // the heading lines before the first data line
     int fitting_heading_ = -1;                // the one that fits the first data line and so decided the separators
     std::vector<std::string> comment_lines_;  // the comment lines before it, '#' on
