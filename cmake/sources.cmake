@@ -28,6 +28,7 @@ set(lumigraf_core_sources
   src/core/read_file_utils.cpp
   src/core/read_in_data.cpp
   src/core/set_options.cpp
+  src/core/ticks.cpp
   src/core/tolerant_lines.cpp
   src/core/usage.cpp
   src/core/visible_records.cpp

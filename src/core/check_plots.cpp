@@ -126,7 +126,8 @@ unsigned long *first_non_increases(const Plot *plot, int until, bool pass_over_n
 
 void check_plots(Plot *plot)
 {
-    if (plot->num_plots == 1)
+    // Ticks on a frame need one scale for all plots.
+    if (plot->num_plots == 1 || (plot->flags & FLAG_GRID))
         plot->flags |= FLAG_SAME_SCALE;
     const bool pass_over_nan = (plot->flags & FLAG_TOLERANT) && !(plot->flags & FLAG_BINARY);
     unsigned long *first = first_non_increases(plot, first_plot_with_bad_fields(plot), pass_over_nan);

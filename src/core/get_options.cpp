@@ -39,6 +39,9 @@ const struct option long_options[] = {
     // name above, so that every abbreviation of those resolves as before.
     {"tolerant", no_argument, nullptr, OPTION_TOLERANT},
     {"watch", no_argument, nullptr, OPTION_WATCH},
+    {"grid", no_argument, nullptr, OPTION_GRID},
+    {"xlog", no_argument, nullptr, OPTION_XLOG},
+    {"ylog", no_argument, nullptr, OPTION_YLOG},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -63,6 +66,9 @@ constexpr FlagOption flag_options[] = {
     {'X', FLAG_NO_PIXMAP},
     {OPTION_TOLERANT, FLAG_TOLERANT},
     {OPTION_WATCH, FLAG_WATCH},
+    {OPTION_GRID, FLAG_GRID},
+    {OPTION_XLOG, FLAG_XLOG},
+    {OPTION_YLOG, FLAG_YLOG},
 };
 
 // The bit an option sets, or 0 when it is not a flag option.

@@ -97,6 +97,11 @@ const OptionCase option_cases[] = {
     {"WatchAbbreviated", {"--w"}, FLAG_WATCH, 0, nullptr, ' ', false},
     {"WatchAmongOthers", {"-s", "--watch", "-v"}, FLAG_WATCH | FLAG_SAME_SCALE | FLAG_VERBOSE, 0, nullptr, ' ', false},
     {"WatchTakesNoArgument", {"--watch=1"}, 0, 0, nullptr, ' ', true},
+    {"Grid", {"--grid"}, FLAG_GRID, 0, nullptr, ' ', false},
+    {"GridAbbreviated", {"--g"}, FLAG_GRID, 0, nullptr, ' ', false},
+    {"LogAxes", {"--xlog", "--ylog"}, FLAG_XLOG | FLAG_YLOG, 0, nullptr, ' ', false},
+    {"LogAxesAbbreviated", {"--xl", "--yl", "--grid"}, FLAG_XLOG | FLAG_YLOG | FLAG_GRID, 0, nullptr, ' ', false},
+    {"GridTakesNoArgument", {"--grid=1"}, 0, 0, nullptr, ' ', true},
 };
 
 class OptionTest : public testing::TestWithParam<OptionCase> {};
