@@ -11,11 +11,14 @@ set(lumigraf_core_sources
   src/core/check.cpp
   src/core/check_for_stdin.cpp
   src/core/check_plots.cpp
+  src/core/contrast.cpp
   src/core/field_kinds.cpp
+  src/core/frame_layout.cpp
   src/core/get_infilenames.cpp
   src/core/get_num_lines_to_skip.cpp
   src/core/get_options.cpp
   src/core/initialize_Plot_struct.cpp
+  src/core/log_axes.cpp
   src/core/make_labels.cpp
   src/core/malloc_scale_and_stuff.cpp
   src/core/plot.cpp
