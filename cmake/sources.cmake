@@ -21,6 +21,7 @@ set(lumigraf_core_sources
   src/core/log_axes.cpp
   src/core/make_labels.cpp
   src/core/malloc_scale_and_stuff.cpp
+  src/core/paint_axis.cpp
   src/core/plot.cpp
   src/core/plot_batch.cpp
   src/core/plot_walk.cpp
@@ -57,5 +58,6 @@ set(lumigraf_x_sources
   src/x/values_window.cpp
   src/x/watch_view.cpp
   src/x/write_pixmap.cpp
+  src/x/x_canvas.cpp
   src/x/x_connection_lost.cpp
 )

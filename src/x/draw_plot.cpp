@@ -13,6 +13,7 @@
 #include "plot_walk.h"
 #include "scale_plot.h"
 #include "view.h"
+#include "x_canvas.h"
 
 #include <X11/StringDefs.h>
 #include <X11/Xproto.h>
@@ -25,13 +26,6 @@
 #include <cstdio>
 #include <functional>
 #include <new>
-
-// The reduction hands out lines and pixels in the layout of XSegment and XPoint.
-static_assert(sizeof(Segment16) == sizeof(XSegment) && offsetof(Segment16, x1) == offsetof(XSegment, x1) &&
-              offsetof(Segment16, y1) == offsetof(XSegment, y1) && offsetof(Segment16, x2) == offsetof(XSegment, x2) &&
-              offsetof(Segment16, y2) == offsetof(XSegment, y2));
-static_assert(sizeof(Point16) == sizeof(XPoint) && offsetof(Point16, x) == offsetof(XPoint, x) &&
-              offsetof(Point16, y) == offsetof(XPoint, y));
 
 namespace {
 
@@ -59,23 +53,10 @@ bool plain_gc(Display *dpy, GC gc)
            v.cap_style == CapButt && v.fill_style == FillSolid;
 }
 
-// Lines or points per request. Xlib splits a long list into requests of
-// the server's largest size only when the server lacks big requests; with
-// them it sends the whole list as one request, which the server refuses
-// (BadLength) once it is longer than the big-request limit, a few million
-// lines. So the lists go out in parts well below any such limit.
-constexpr size_t REQUEST_ITEMS = size_t{1} << 16;
-
-// Sends one plot's requests.
+// Sends one plot's requests through the X drawing target.
 void submit(Display *dpy, Drawable d, GC gc, const PlotRequests &r)
 {
-    XSetForeground(dpy, gc, r.pixel);
-    for (size_t i = 0; i < r.segments.size; i += REQUEST_ITEMS)
-        XDrawSegments(dpy, d, gc, reinterpret_cast<XSegment *>(r.segments.items + i),
-                      static_cast<int>(std::min(REQUEST_ITEMS, r.segments.size - i)));
-    for (size_t i = 0; i < r.points.size; i += REQUEST_ITEMS)
-        XDrawPoints(dpy, d, gc, reinterpret_cast<XPoint *>(r.points.items + i),
-                    static_cast<int>(std::min(REQUEST_ITEMS, r.points.size - i)), CoordModeOrigin);
+    XCanvas(dpy, d, gc, nullptr).requests(r);
 }
 
 // Whether an event check can find anything: events already in Xlib's queue,
@@ -153,25 +134,11 @@ void answer(Win *win, Plot *plot, Interruption *stop)
 // each with its colour set anew: for a plot whose lines and markers differ
 // in colour, or a GC that does not paint plainly.
 struct DirectOutput {
-    Display *dpy;
-    Drawable d;
-    GC gc;
+    XCanvas &canvas;
     unsigned long line_pixel, point_pixel;
 
-    [[gnu::always_inline]] void line(int xa, int ya, int xb, int yb)
-    {
-        XSetForeground(dpy, gc, line_pixel);
-        XDrawLine(dpy, d, gc, xa, ya, xb, yb);
-    }
-    [[gnu::always_inline]] void marker(int px, int py)
-    {
-        XSetForeground(dpy, gc, point_pixel);
-        XPoint ring[8] = {{short(px + 1), short(py)},     {short(px - 1), short(py)},
-                          {short(px), short(py + 1)},     {short(px), short(py - 1)},
-                          {short(px + 1), short(py - 1)}, {short(px - 1), short(py + 1)},
-                          {short(px - 1), short(py - 1)}, {short(px + 1), short(py + 1)}};
-        XDrawPoints(dpy, d, gc, ring, 8, CoordModeOrigin);
-    }
+    [[gnu::always_inline]] void line(int xa, int ya, int xb, int yb) { canvas.one_line(line_pixel, xa, ya, xb, yb); }
+    [[gnu::always_inline]] void marker(int px, int py) { canvas.one_marker(point_pixel, px, py); }
 };
 
 // Everything that decides the picture of a drawing, as bit patterns: the
@@ -355,7 +322,8 @@ int draw_until_stopped(Win *win, Plot *plot, Drawable drawable, unsigned width, 
             if (!completed)
                 return stopped(i, owed.reached);
         } else {
-            DirectOutput out{dpy, drawable, win->gc, plot->line_color[i], plot->point_color[i]};
+            XCanvas canvas(win, drawable);
+            DirectOutput out{canvas, plot->line_color[i], plot->point_color[i]};
             if (!walk_in_order(plan, owed, out, checks_in_order))
                 return stopped(i, owed.reached);
         }
@@ -426,7 +394,6 @@ void build_backing_pixmap(Win *win, Plot *plot, unsigned W, unsigned H, const Re
     w = h = 0;
     if (W == refused_w && H == refused_h)
         return;
-    Display *dpy = win->display;
     Pixmap pixmap = create_screen_pixmap(win, W, H);
     if (!pixmap) {
         refused_w = W;
@@ -439,8 +406,7 @@ void build_backing_pixmap(Win *win, Plot *plot, unsigned W, unsigned H, const Re
     win->pixmap = pixmap;
     init = true;
     set_redraw_button(win, False, "makPix");
-    XSetForeground(dpy, win->gc, win->background);
-    XFillRectangle(dpy, pixmap, win->gc, 0, 0, W, H);
+    XCanvas(win, pixmap).fill_rectangle(win->background, {0, 0, W, H});
     if (rec.matches(win, plot, W, H)) {
         replay(win, plot, pixmap, W, H, rec);
         w = W;

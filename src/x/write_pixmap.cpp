@@ -9,6 +9,7 @@
 #include "draw_plot.h"
 #include "scale_plot.h"
 #include "write_whole_file.h"
+#include "x_canvas.h"
 
 #include <X11/StringDefs.h>
 #include <X11/xpm.h>
@@ -140,8 +141,7 @@ static int save(Win *win, Plot *plot)
             return -1;
         }
     }
-    XSetForeground(win->display, win->gc, win->background);
-    XFillRectangle(win->display, save_pixmap, win->gc, 0, 0, W, H);
+    XCanvas(win, save_pixmap).fill_rectangle(win->background, {0, 0, W, H});
     if (Draw_plot(win, plot, save_pixmap, W, H)) {
         saved_width = W;
         saved_height = H;
