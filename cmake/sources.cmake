@@ -22,6 +22,7 @@ set(lumigraf_core_sources
   src/core/make_labels.cpp
   src/core/malloc_scale_and_stuff.cpp
   src/core/paint_axis.cpp
+  src/core/paint_frame.cpp
   src/core/plot.cpp
   src/core/plot_batch.cpp
   src/core/plot_walk.cpp

@@ -11,6 +11,7 @@
 #include "init_colors.h"
 #include "init_windows.h"
 #include "initialize_Plot_struct.h"
+#include "log_axes.h"
 #include "make_labels.h"
 #include "malloc_scale_and_stuff.h"
 #include "read_in_data.h"
@@ -44,6 +45,7 @@ int main(int argc, char **argv)
     }
     make_labels(&plot);
     check_plots(&plot);
+    report_left_out(&plot);
     set_x_connection_lost_handler();
     init_windows(xt_argc, Xt_options, &win, &plot);
     malloc_scale_and_stuff(&plot);

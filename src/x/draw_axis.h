@@ -14,3 +14,13 @@
 // foreground on the background; then flushes. Draw_plot calls it first when
 // all plots share one scale and -a is not given.
 void draw_axis(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned height);
+
+// Whether a drawing has the axes box: all plots share one scale, neither -a
+// nor --grid is given.
+bool axes_box_shown(const Plot *plot);
+// Whether a drawing has the frame of --grid: --grid without -a.
+bool frame_shown(const Plot *plot);
+// The frame of --grid (paint_frame.h) on drawable of width x height pixels:
+// its grid lines, drawn before the plots, and the rest, drawn after them.
+void draw_frame_under(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned height);
+void draw_frame_over(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned height);

@@ -214,12 +214,16 @@ void note_repaint()
 void replay(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned height, const Recording &rec)
 {
     ++plot_stats_.replays;
-    if ((plot->flags & FLAG_SAME_SCALE) && !(plot->flags & FLAG_NO_AXES))
+    if (axes_box_shown(plot))
         draw_axis(win, plot, drawable, width, height);
+    if (frame_shown(plot))
+        draw_frame_under(win, plot, drawable, width, height);
     for (int i = 0; i < rec.count; ++i) {
         submit(win->display, drawable, win->gc, rec.plots[i]);
         XFlush(win->display);
     }
+    if (frame_shown(plot))
+        draw_frame_over(win, plot, drawable, width, height);
     note_repaint();
 }
 
@@ -265,8 +269,10 @@ int draw_until_stopped(Win *win, Plot *plot, Drawable drawable, unsigned width, 
     int counter = 0;
     ++plot_stats_.drawings;
 
-    if ((plot->flags & FLAG_SAME_SCALE) && !(plot->flags & FLAG_NO_AXES))
+    if (axes_box_shown(plot))
         draw_axis(win, plot, drawable, width, height);
+    if (frame_shown(plot))
+        draw_frame_under(win, plot, drawable, width, height);
 
     Display *dpy = win->display;
     // The event check; it may store a new window size in width and height.
@@ -330,6 +336,8 @@ int draw_until_stopped(Win *win, Plot *plot, Drawable drawable, unsigned width, 
         counter = owed.counter(plan.records.steps);
         XFlush(dpy);
     }
+    if (frame_shown(plot))
+        draw_frame_over(win, plot, drawable, W, H);
     note_repaint();
     if (rec && all_batched) {
         // A callback run by the event checks may have changed the state.

@@ -5,7 +5,12 @@
 // foreground, so that every plot can always be drawn.
 #include "init_colors.h"
 
+#include "contrast.h"
+
 #include <X11/Xcms.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -38,6 +43,51 @@ int fill_pixels(unsigned long *pixels, int n, int limit, Alloc alloc)
             return i;
     }
     return count;
+}
+
+// The intensities of a pixel of the default colormap.
+RGBi pixel_rgb(Display *display, Colormap colormap, unsigned long pixel)
+{
+    XColor c{};
+    c.pixel = pixel;
+    XQueryColor(display, colormap, &c);
+    return {c.red / 65535.0, c.green / 65535.0, c.blue / 65535.0};
+}
+
+// A pixel of the default colormap for device intensities, as XQueryColor
+// reports them (not through Xcms, whose intensities are linear); 0 when it
+// cannot be had.
+unsigned long device_pixel(Display *display, Colormap colormap, RGBi c)
+{
+    auto channel = [](double v) { return static_cast<unsigned short>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); };
+    XColor x{};
+    x.red = channel(c.red);
+    x.green = channel(c.green);
+    x.blue = channel(c.blue);
+    x.flags = DoRed | DoGreen | DoBlue;
+    return XAllocColor(display, colormap, &x) ? x.pixel : 0;
+}
+
+// With --grid every plot's colour is readable on the background: a colour
+// of too little contrast is replaced by the nearest of its hue that has
+// enough (contrast.h), where that can be had. The grid lines take a share of
+// the foreground in the background.
+void frame_colours_of(Win *win, Plot *plot, Colormap colormap)
+{
+    Display *display = win->display;
+    const RGBi background = pixel_rgb(display, colormap, win->background);
+    for (int i = 0; i < plot->num_plots; ++i) {
+        const RGBi c = pixel_rgb(display, colormap, plot->point_color[i]);
+        if (contrast_ratio(c, background) >= FRAME_CONTRAST)
+            continue;
+        const RGBi r = readable_on(c, background, FRAME_CONTRAST + 0.01);
+        if (unsigned long pixel = device_pixel(display, colormap, r))
+            plot->point_color[i] = plot->line_color[i] = pixel;
+    }
+    const RGBi g = mix(pixel_rgb(display, colormap, win->foreground), background, GRID_SHARE);
+    win->faint = device_pixel(display, colormap, g);
+    if (win->faint == 0)
+        win->faint = win->grey;
 }
 
 }  // namespace
@@ -127,4 +177,7 @@ void init_colors(Win *win, Plot *plot)
         win->grey = GetNamedColor(display, colormap, AXIS_GREY_NAME);
     if (win->grey == 0)
         win->grey = win->foreground;
+    win->faint = win->grey;
+    if (plot->flags & FLAG_GRID)
+        frame_colours_of(win, plot, colormap);
 }

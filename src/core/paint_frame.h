@@ -1,0 +1,20 @@
+// The frame of --grid on any drawing target (canvas.h), as frame_layout
+// lays it out: the faint grid lines under the data, then over them the
+// margins cleared to the background (a zoomed drawing's lines run into
+// them), the frame, its tick marks, the labels and names in image text of
+// the foreground, and the key, each plot's label in its colour beside a
+// stretch of its line and its marker. The same requests go to the window, a
+// pixmap or a file.
+#pragma once
+
+#include "canvas.h"
+#include "core_records.h"
+#include "frame_layout.h"
+
+// The frame's font as the canvas measures it.
+FrameFont canvas_font(const Canvas &canvas);
+
+// The grid lines of a drawing of width x height pixels, in the pixel grid.
+void paint_frame_under(Canvas &canvas, const Plot *plot, unsigned long grid, unsigned width, unsigned height);
+// Everything of the frame that lies over the data.
+void paint_frame_over(Canvas &canvas, const Plot *plot, const FrameColours &colours, unsigned width, unsigned height);
