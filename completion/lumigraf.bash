@@ -15,7 +15,7 @@ _lumigraf()
     local long="--no-axes --binary --function-plot= --help --labels= --no-lines
         --phase-plot= --no-pixmap --same-scale --verbose --black-and-white
         --label-seperator= --no-pipe --pipe --read-labels --skip-lines=
-        --version --tolerant --watch"
+        --version --tolerant --watch --grid --xlog --ylog"
     local short="-a -b -f -h -l -n -p -s -v -B -L -N -P -R -S -V -X"
     local xt_with_value="-background -bg -bd -bordercolor -borderwidth -bw
         -display -fg -fn -font -foreground -geometry -name -selectionTimeout
