@@ -3,6 +3,8 @@
 // labels, and the key.
 #include "paint_frame.h"
 
+#include "contrast.h"
+
 #include <vector>
 
 namespace {
@@ -64,6 +66,29 @@ void paint_key(Canvas &canvas, const FrameLayout &f, const Plot *plot, const Fra
 }
 
 }  // namespace
+
+unsigned long frame_plot_colours(Plot *plot, const FrameColours &colours, const PixelIntensities &pixels)
+{
+    const RGBi background = pixels.of(colours.background);
+    for (int i = 0; i < plot->num_plots; ++i) {
+        const RGBi c = pixels.of(plot->point_color[i]);
+        if (contrast_ratio(c, background) >= FRAME_CONTRAST)
+            continue;
+        // The pixel got is rounded to what the target holds (8 bits a
+        // channel on most screens): aim a little higher until it reaches it.
+        for (double aim = FRAME_CONTRAST; aim < FRAME_CONTRAST + 1; aim += 0.02) {
+            const unsigned long p = pixels.pixel(readable_on(c, background, aim));
+            if (!p)
+                break;
+            if (contrast_ratio(pixels.of(p), background) >= FRAME_CONTRAST) {
+                plot->point_color[i] = plot->line_color[i] = p;
+                break;
+            }
+        }
+    }
+    const unsigned long faint = pixels.pixel(mix(pixels.of(colours.foreground), background, GRID_SHARE));
+    return faint ? faint : colours.grey;
+}
 
 FrameFont canvas_font(const Canvas &canvas)
 {

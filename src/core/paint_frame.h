@@ -10,6 +10,22 @@
 #include "canvas.h"
 #include "core_records.h"
 #include "frame_layout.h"
+#include "look.h"
+
+#include <functional>
+
+// How a drawing target's pixels and intensities meet: the intensities of a
+// pixel, and a pixel for intensities (0 when none can be had).
+struct PixelIntensities {
+    std::function<RGBi(unsigned long)> of;
+    std::function<unsigned long(RGBi)> pixel;
+};
+// With --grid: makes every plot's colour readable on the background (a
+// colour of less contrast than FRAME_CONTRAST is replaced by the nearest of
+// its hue that has it, where that pixel can be had), and gives the pixel of
+// the faint grid lines, a share of the foreground in the background (the
+// grey when it cannot be had). The same rule for the window and a picture.
+unsigned long frame_plot_colours(Plot *plot, const FrameColours &colours, const PixelIntensities &pixels);
 
 // The frame's font as the canvas measures it.
 FrameFont canvas_font(const Canvas &canvas);

@@ -4,6 +4,7 @@
 // marks, the labels, a zoom level's own ticks, and a logarithmic axis.
 #include <gtest/gtest.h>
 
+#include "contrast.h"
 #include "draw_plot.h"
 #include "draw_zoom_box.h"
 #include "shown_windows.h"
@@ -160,4 +161,41 @@ TEST(Frame, LogarithmicYAxisAtPowersOfTen)
         EXPECT_EQ(static_cast<int>(Y), static_cast<int>(27.025 + 0.95 * 241 * (3 - j) / 3.0));
         EXPECT_EQ(img.at(static_cast<int>(X) + 1, static_cast<int>(Y)), rgb(1, 0, 1));
     }
+}
+
+TEST(Frame, EveryPlotColourReadableOnAWhiteBackground)
+{
+    XServer server("600x600x24");
+    setenv("DISPLAY", server.display_name().c_str(), 1);
+    // Six plots take the table's magenta, green, red, blue, yellow and cyan.
+    std::vector<std::vector<double>> fields{count(20)};
+    std::vector<std::pair<int, int>> plots;
+    for (int i = 0; i < 6; ++i) {
+        fields.push_back(std::vector<double>(20, i));
+        plots.push_back({0, i + 1});
+    }
+    TestPlot tp(fields, plots, for_windows(FLAG_GRID | FLAG_SAME_SCALE));
+    Win &win = lasting_win();
+    start_windows(&win, &tp.plot, {"+rv"});
+    pump_events(&win, &tp.plot);
+    Colormap cmap = DefaultColormap(win.display, win.screen);
+    auto rgb_of = [&](unsigned long pixel) {
+        XColor c{};
+        c.pixel = pixel;
+        XQueryColor(win.display, cmap, &c);
+        return RGBi{c.red / 65535.0, c.green / 65535.0, c.blue / 65535.0};
+    };
+    const RGBi background = rgb_of(win.background);
+    ASSERT_GT(relative_luminance(background), 0.9) << "+rv gives a white background";
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_GE(contrast_ratio(rgb_of(tp.plot.point_color[i]), background), FRAME_CONTRAST) << "plot " << i;
+        EXPECT_EQ(tp.plot.point_color[i], tp.plot.line_color[i]);
+    }
+    // Yellow was not readable: its pixel differs from the table's yellow.
+    const RGBi yellow = rgb_of(tp.plot.point_color[4]);
+    EXPECT_LT(yellow.red, 0.9);
+    EXPECT_EQ(yellow.blue, 0);
+    unsigned w, h;
+    window_size(win.display, win.window, &w, &h);
+    save_image(capture(win.display, win.window, static_cast<int>(w), static_cast<int>(h)), "/tmp/lumigraf-frame-white");
 }

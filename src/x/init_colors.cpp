@@ -5,7 +5,7 @@
 // foreground, so that every plot can always be drawn.
 #include "init_colors.h"
 
-#include "contrast.h"
+#include "paint_frame.h"
 
 #include <X11/Xcms.h>
 
@@ -66,28 +66,6 @@ unsigned long device_pixel(Display *display, Colormap colormap, RGBi c)
     x.blue = channel(c.blue);
     x.flags = DoRed | DoGreen | DoBlue;
     return XAllocColor(display, colormap, &x) ? x.pixel : 0;
-}
-
-// With --grid every plot's colour is readable on the background: a colour
-// of too little contrast is replaced by the nearest of its hue that has
-// enough (contrast.h), where that can be had. The grid lines take a share of
-// the foreground in the background.
-void frame_colours_of(Win *win, Plot *plot, Colormap colormap)
-{
-    Display *display = win->display;
-    const RGBi background = pixel_rgb(display, colormap, win->background);
-    for (int i = 0; i < plot->num_plots; ++i) {
-        const RGBi c = pixel_rgb(display, colormap, plot->point_color[i]);
-        if (contrast_ratio(c, background) >= FRAME_CONTRAST)
-            continue;
-        const RGBi r = readable_on(c, background, FRAME_CONTRAST + 0.01);
-        if (unsigned long pixel = device_pixel(display, colormap, r))
-            plot->point_color[i] = plot->line_color[i] = pixel;
-    }
-    const RGBi g = mix(pixel_rgb(display, colormap, win->foreground), background, GRID_SHARE);
-    win->faint = device_pixel(display, colormap, g);
-    if (win->faint == 0)
-        win->faint = win->grey;
 }
 
 }  // namespace
@@ -178,6 +156,9 @@ void init_colors(Win *win, Plot *plot)
     if (win->grey == 0)
         win->grey = win->foreground;
     win->faint = win->grey;
-    if (plot->flags & FLAG_GRID)
-        frame_colours_of(win, plot, colormap);
+    if (plot->flags & FLAG_GRID) {
+        PixelIntensities pixels{[&](unsigned long p) { return pixel_rgb(display, colormap, p); },
+                                [&](RGBi c) { return device_pixel(display, colormap, c); }};
+        win->faint = frame_plot_colours(plot, {win->background, win->foreground, win->grey}, pixels);
+    }
 }
