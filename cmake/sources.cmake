@@ -7,6 +7,7 @@
 set(lumigraf_core_sources
   src/core/add_count_field.cpp
   src/core/add_plots_list.cpp
+  src/core/ascii_head.cpp
   src/core/axis_layout.cpp
   src/core/check.cpp
   src/core/check_for_stdin.cpp
@@ -18,6 +19,7 @@ set(lumigraf_core_sources
   src/core/get_num_lines_to_skip.cpp
   src/core/get_options.cpp
   src/core/initialize_Plot_struct.cpp
+  src/core/iso_date.cpp
   src/core/log_axes.cpp
   src/core/make_labels.cpp
   src/core/malloc_scale_and_stuff.cpp
@@ -33,6 +35,7 @@ set(lumigraf_core_sources
   src/core/read_file_utils.cpp
   src/core/read_in_data.cpp
   src/core/set_options.cpp
+  src/core/strict_lines.cpp
   src/core/ticks.cpp
   src/core/tolerant_lines.cpp
   src/core/usage.cpp

@@ -124,6 +124,15 @@ unsigned long *first_non_increases(const Plot *plot, int until, bool pass_over_n
 
 }  // namespace
 
+void report_no_increase(const char *label, int plot_number, long value)
+{
+    fprintf(stderr,
+            "lumigraf ERROR: The data in field %s , plot number %d, value number %ld "
+            "did not increase for the previous value.\n",
+            label, plot_number, value);
+    fprintf(stderr, "So you can't use function plot.\nTry a phase plot, option -p to see what ya got.\n");
+}
+
 void check_plots(Plot *plot)
 {
     // Ticks on a frame need one scale for all plots.
@@ -151,11 +160,7 @@ void check_plots(Plot *plot)
         if (plot->plot_opt[i] & PLOT_PHASE)
             continue;
         if (const unsigned long n = first[x]) {
-            fprintf(stderr,
-                    "lumigraf ERROR: The data in field %s , plot number %d, value number %ld "
-                    "did not increase for the previous value.\n",
-                    plot->label[x], i + 1, static_cast<long>(n));
-            fprintf(stderr, "So you can't use function plot.\nTry a phase plot, option -p to see what ya got.\n");
+            report_no_increase(plot->label[x], i + 1, static_cast<long>(n));
             // A plot that cannot be drawn is a failure, so the status is 1.
             exit(1);
         }

@@ -9,3 +9,8 @@
 
 // Returns only when every plot can be drawn.
 void check_plots(Plot *plot);
+
+// The message of an x field of a function plot that did not increase at
+// value number `value` (counted from 0), named by its label and the plot's
+// number (from 1).
+void report_no_increase(const char *label, int plot_number, long value);

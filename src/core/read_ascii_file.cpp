@@ -17,27 +17,10 @@
 // even while its writer holds the stream open. Typed input is taken and
 // parsed a line at a time.
 //
-// Within a chunk every line is a C string (a NUL byte inside it ends it, as
-// a line read character by character into a string would). A token is
-// converted the way sscanf "%lf" converts the remaining text of the line:
-// leading white space is skipped and the longest leading part that forms a
-// number is taken. The common token, a plain decimal number that runs up to
-// a separator or white space, is converted with std::from_chars, which
-// rounds exactly as strtod (and so sscanf) does, and one of at most 15
-// digits without exponent by a single exact division, which rounds the same
-// way. Every other token (a leading '+', hexadecimal, inf or nan, a number
-// with trailing text, a value out of range) is converted with sscanf itself,
-// so each value and verdict is that of sscanf.
-//
-// A data line whose tokens are all of the common kind and that ends in a
-// line feed is converted straight from the buffer; every other line is
-// split off as a C string first.
-//
-// After each conversion the reader moves past the separators, the token and
-// the separators that follow it; sscanf, on the other hand, skips every kind
-// of white space. The two differ on a token made only of carriage returns,
-// vertical tabs or form feeds: sscanf reads through it into the next token,
-// while the reader moves past that token alone, and both effects are kept.
+// How a line is read is the line grammar's (line_grammar.h): the strict
+// rules or those of --tolerant, chosen once for the input; the head is read
+// in the steps of ascii_head, and every chunk is parsed by the grammar's
+// chunk loop, so that nothing here depends on which rules read the lines.
 //
 // The file is read with pread rather than mapped, so that a file cut short
 // while it is read ends the data instead of the program.
@@ -56,100 +39,14 @@
 #include <mutex>
 #include <optional>
 
-#include "ascii_number.h"
+#include "ascii_head.h"
+#include "line_grammar.h"
 #include "read_ascii_chunks.h"
 #include "read_chunks.h"
 #include "read_file_utils.h"
-#include "tolerant_lines.h"
 #include "workers.h"
 
 namespace {
-
-using namespace ascii_number;
-
-// The line feed that ends a line starting at p whose first `fields` tokens
-// are plain numbers that from_chars takes whole, each followed by a
-// separator or the line feed, or null for any other line. The line ends
-// before region_end. For such a line every step of convert_data_line gives
-// the same values.
-const char *plain_line(const char *p, const char *region_end, double *values, int fields)
-{
-    while (*p == ' ' || *p == '\t')
-        ++p;
-    for (int k = 0; k < fields; ++k) {
-        const char lead = *p == '-' ? p[1] : *p;
-        if (!is_digit(lead) && lead != '.')
-            return nullptr;
-        const char *q;
-        if (!read_short_decimal(p, &values[k], &q)) {
-            const auto [end, ec] = std::from_chars(p, region_end, values[k]);
-            if (ec != std::errc())
-                return nullptr;
-            q = end;
-        }
-        if (!((class_of(*q) & SEPARATOR) || *q == '\n'))
-            return nullptr;
-        p = q;
-        while (class_of(*p) & SEPARATOR)
-            ++p;
-        if (*p == '\n' && k + 1 < fields)
-            return nullptr;
-    }
-    return *p == '\n' ? p : static_cast<const char *>(memchr(p, '\n', static_cast<size_t>(region_end - p)));
-}
-
-// Converts the lines of a chunk into the rows from `row` on, as the lines
-// would be converted one by one, writes them to the store and moves the
-// bounds; stops at the first line that does not give `fields` values, or
-// after `limit` rows. The common line is taken straight from the buffer,
-// every other one as a C string of its own.
-ChunkResult parse_chunk(const ChunkText &c, unsigned long row, unsigned long limit, int fields,
-                        double *values, const FieldStore::Writer &writer, double *min, double *max)
-{
-    ChunkResult r;
-    r.first_row = row;
-    char *p = c.text;
-    char *const end = c.text + c.length;
-    char *lines_end = end;  // behind the last line feed
-    if (c.final) {
-        char *nl = static_cast<char *>(memrchr(c.text, '\n', c.length));
-        lines_end = nl ? nl + 1 : c.text;
-    }
-    while (r.rows < limit) {
-        int result;
-        char *next = nullptr;
-        if (p < lines_end) {
-            if (const char *nl = plain_line(p, lines_end, values, fields)) {
-                result = fields;
-                next = const_cast<char *>(nl) + 1;
-            } else {
-                char *lf = static_cast<char *>(memchr(p, '\n', static_cast<size_t>(lines_end - p)));
-                *lf = '\0';
-                result = convert_data_line(p, lf, false, values, fields);
-                next = lf + 1;
-            }
-        } else if (c.final) {
-            *end = '\0';
-            result = convert_data_line(p, end, c.at_end, values, fields);
-        } else {
-            break;
-        }
-        if (result != fields) {
-            r.end = result == -1 ? ChunkEnd::DATA_ENDS : ChunkEnd::BAD_LINE;
-            break;
-        }
-        writer.write_row(row + r.rows, values);
-        for (int k = 0; k < fields; ++k)
-            move_bounds(values[k], min[k], max[k]);
-        ++r.rows;
-        if (!next) {
-            r.end = ChunkEnd::DATA_ENDS;
-            break;
-        }
-        p = next;
-    }
-    return r;
-}
 
 // A value buffer of `fields` doubles in cache lines of its own: a thread
 // writes its buffer at every line, and a line shared with what other
@@ -182,42 +79,31 @@ struct RowReading {
     int fields;
     ChunkOrder &order;
     FieldStore &store;
-    TolerantInput *tolerant;  // the rules of --tolerant, or null
-
-    // Rows that the good lines of a chunk can make at most, however many
-    // lines it holds: a line that gives the values has at least one
-    // character and a separator or line feed for each.
-    unsigned long most_rows(const ChunkText &c) const
-    {
-        if (tolerant)
-            return tolerant->rows_of(c);
-        return (c.length + 1) / (2 * static_cast<unsigned long>(fields));
-    }
+    const LineGrammar &grammar;
 
     // Room for the rows of a chunk parsed alone: a chunk much longer than a
     // block holds long lines, which are counted rather than given room as if
     // they were the shortest lines.
     unsigned long room(const ChunkText &c) const
     {
-        return c.length > 2 * read_block_bytes() ? std::min(most_rows(c), lines_of(c)) : most_rows(c);
+        const unsigned long most = grammar.most_rows(c, fields);
+        return c.length > 2 * read_block_bytes() ? std::min(most, lines_of(c)) : most;
     }
 
     // Rows that a chunk gives when all its lines are good.
-    unsigned long rows_of(const ChunkText &c) const { return tolerant ? tolerant->rows_of(c) : lines_of(c); }
+    unsigned long rows_of(const ChunkText &c) const { return grammar.rows_of(c); }
 
     // The same for chunk j of a file, counted by another thread from the
     // chunk's block alone.
     unsigned long count(const FileChunks &chunks, long j, TextBuffer &buf) const
     {
-        return tolerant ? tolerant->count_rows(chunks, j, buf) : chunks.count(j, buf);
+        return grammar.count_rows(chunks, j, buf);
     }
 
     ChunkResult parse(const ChunkText &c, unsigned long row, unsigned long limit, ParserState &thread, double *min,
                       double *max) const
     {
-        if (tolerant)
-            return tolerant->parse_chunk(c, row, limit, fields, thread.values.get(), thread.writer, min, max);
-        return parse_chunk(c, row, limit, fields, thread.values.get(), thread.writer, min, max);
+        return grammar.parse_chunk(c, row, limit, fields, thread.values.get(), thread.writer, min, max);
     }
 
     // Parses chunk i into its rows from *next_row on, on a thread alone,
@@ -238,7 +124,7 @@ struct RowReading {
     void parse_among_others(long i, const ChunkText &c, unsigned long lines, unsigned long row, ParserState &thread,
                             bool changed = false)
     {
-        order.run(store, thread.writer, i, row, std::min(lines, most_rows(c)), true, [&](double *min, double *max) {
+        order.run(store, thread.writer, i, row, std::min(lines, grammar.most_rows(c, fields)), true, [&](double *min, double *max) {
             ChunkResult r = parse(c, row, lines, thread, min, max);
             if (r.end == ChunkEnd::NONE && (r.rows < lines || changed))
                 r.end = ChunkEnd::DATA_ENDS;
@@ -428,143 +314,49 @@ void append_labels(Plot *plot, const char *line)
     memcpy(plot->labels + have + 1, line, add + 1);
 }
 
-namespace {
-
-// A label line read from an input: its text is appended to the labels,
-// unless -l gave them.
-void use_label_line(Plot *plot, const char *line, const char *name)
-{
-    if (plot->flags & FLAG_LABELS_GIVEN)
-        return;
-    append_labels(plot, line);
-    if (plot->flags & FLAG_VERBOSE)
-        fprintf(stderr, "lumigraf Info: read in labels <%s> from file: %s\n", line, name);
-}
-
-}  // namespace
-
-int count_tokens(const char *line)
-{
-    int tokens = 0;
-    for (const char *p = line;;) {
-        while (class_of(*p) & SEPARATOR)
-            ++p;
-        if (*p == '\0')
-            return tokens;
-        ++tokens;
-        while (!(class_of(*p) & (SEPARATOR | LINE_END)))
-            ++p;
-    }
-}
-
-int convert_data_line(char *line, const char *end, bool at_end, double *values, int fields)
-{
-    char *b = line;
-    char *token = b;
-    while (class_of(*token) & SEPARATOR)
-        ++token;
-    if (*token == '\0')
-        return at_end ? -1 : -2;
-    for (int k = 0; k < fields; ++k) {
-        char *s = b;
-        while (class_of(*s) & SPACE)
-            ++s;
-        if (*s == '\0')
-            return -2;
-        bool whole;
-        char *after;
-        if (!read_number(s, end, &values[k], &whole, &after))
-            return -2;
-        // Move past the token that starts at `token` and its separators.
-        if (whole && s == token && (class_of(*after) & (SEPARATOR | LINE_END))) {
-            b = after;
-        } else {
-            b = token;
-            while (!(class_of(*b) & (SEPARATOR | LINE_END)))
-                ++b;
-        }
-        while (class_of(*b) & SEPARATOR)
-            ++b;
-        token = b;
-    }
-    return fields;
-}
-
-int readin_data_line(FILE *stream, char *line, double *values, int fields)
-{
-    return convert_data_line(line, line + strlen(line), feof(stream) != 0, values, fields);
-}
-
 int read_ascii_file(FILE *stream, const char *name, Plot *plot)
 {
     // A regular file is read by position once its first data line is known.
     off_t start;
     const long long file_size = regular_file_size(stream, &start);
     LineSource source(stream);
-    size_t length;
-    bool at_end;
-
-    // Skipping stops at the end of the input, which gives only empty lines.
-    at_end = false;
-    for (int i = 0; i < plot->skip_lines && !at_end; ++i)
-        source.next(&length, &at_end);
-    if ((plot->flags & FLAG_VERBOSE) && plot->skip_lines > 0)
-        fprintf(stderr, "lumigraf Info: skipped the first %d line(s) in reading in file: %s\n",
-                plot->skip_lines, name);
-    long lines_before = plot->skip_lines;
-    std::optional<TolerantInput> tolerant;
-    if (plot->flags & FLAG_TOLERANT)
-        tolerant.emplace(plot);
-    if (plot->flags & FLAG_READ_LABELS) {
+    const std::unique_ptr<LineGrammar> grammar = grammar_for(plot);
+    AsciiHead head({name, plot->skip_lines, (plot->flags & FLAG_READ_LABELS) != 0,
+                    (plot->flags & FLAG_LABELS_GIVEN) != 0, (plot->flags & FLAG_VERBOSE) != 0},
+                   *grammar);
+    AsciiHead::Step step;
+    do {
+        size_t length;
+        bool at_end;
         char *line = source.next(&length, &at_end);
-        ++lines_before;
-        if (tolerant)
-            drop_carriage_return(line, &length);
-        use_label_line(plot, line, name);
-    }
-
-    char *line =
-        tolerant ? tolerant->first_data_line(source, &lines_before, &length, &at_end) : source.next(&length, &at_end);
-    const int fields = tolerant ? tolerant->count_fields(line) : count_tokens(line);
-    if (tolerant && fields > 0)
-        if (const char *labels = tolerant->heading_labels(fields))
-            use_label_line(plot, labels, name);
-    if (fields == 0) {
-        fprintf(stderr, "lumigraf ERROR: can't read any data from line number %ld (shown below) "
-                        "from file: %s\nIs it binary data?\n%s\n",
-                lines_before + 1, name, line);
+        step = head.take(line, length, source.line_feed, at_end);
+    } while (step == AsciiHead::Step::MORE);
+    if (head.labels())
+        append_labels(plot, head.labels());
+    if (step == AsciiHead::Step::FAILED)
         return 1;
-    }
-    auto values = value_buffer(fields);
-    // The first line is converted before any storage for its fields exists.
-    if ((tolerant ? tolerant->convert_first(line, values.get(), fields)
-                  : convert_data_line(line, line + length, at_end, values.get(), fields)) != fields) {
-        fprintf(stderr, "lumigraf ERROR: can't read any data from line number %ld from file: %s\n"
-                        "Is it binary data?\n",
-                lines_before + 1, name);
-        return 1;
-    }
+    const int fields = head.fields();
 
     plot->dim += fields;
     realloc_plot_data_and_max_min(plot, fields);
     double *max = plot->max + (plot->dim - fields);
     double *min = plot->min + (plot->dim - fields);
     for (int k = 0; k < fields; ++k)
-        max[k] = min[k] = values.get()[k];
+        max[k] = min[k] = head.first_row()[k];
 
     // The data after the first line: by position from a regular file (when
     // the first line ended in a line feed), else from the stream.
     const bool by_position = file_size >= 0 && source.line_feed && !source.typed;
     const off_t data_start = start + static_cast<off_t>(source.consumed());
     const long long remaining = by_position ? file_size - data_start : -1;
-    FieldStore store(plot, fields, first_room(source, fields, remaining, length));
+    FieldStore store(plot, fields, first_room(source, fields, remaining, head.first_line_length()));
     FieldStore::Writer writer(store);
     store.acquire(1);
     writer.refresh();
-    writer.write_row(0, values.get());
+    writer.write_row(0, head.first_row());
     store.release();
     ChunkOrder order(fields, min, max, 1);
-    RowReading reading{fields, order, store, tolerant ? &*tolerant : nullptr};
+    RowReading reading{fields, order, store, *grammar};
     const size_t block = read_block_bytes();
     if (by_position) {
         const long long blocks = std::max(0ll, remaining) / static_cast<long long>(block) + 1;
@@ -575,11 +367,16 @@ int read_ascii_file(FILE *stream, const char *name, Plot *plot)
     }
 
     const unsigned long stored = order.stored();
+    const LineTally &tally = order.tally();
     if (order.end() == ChunkEnd::BAD_LINE) {
-        fprintf(stderr, "lumigraf ERROR: Error reading data in line number %ld in file: %s\n",
-                lines_before + static_cast<long>(stored) + 1 + (tolerant ? tolerant->comments_before(stored) : 0),
-                name);
+        report_bad_line(head.lines_before() + static_cast<long>(stored + tally.comments) + 1, name);
         return 1;
     }
-    return tolerant ? tolerant->finish(fields, stored, name) : finish_input(plot, fields, stored, name);
+    // The rows of NaN after the last data row break no line.
+    const unsigned long points = std::min(stored, std::max(1ul, tally.data_end));
+    if (finish_input(plot, fields, points, name))
+        return 1;
+    if (plot->flags & FLAG_VERBOSE)
+        grammar->report(head.tally(), tally, stored, points, name);
+    return 0;
 }

@@ -257,6 +257,24 @@ void read_stream_records(RecordReader &reader, int threads, RecordReading &readi
 
 }  // namespace
 
+void report_binary_skip(int skip_lines, const char *name)
+{
+    fprintf(stderr, "lumigraf Info: Skipping the first %d lines in file: %s\n", skip_lines, name);
+}
+
+void report_short_binary_skip(long skipped, int skip_lines, const char *name)
+{
+    fprintf(stderr, "lumigraf ERROR: read only %ld lines of data in file %s\n", skipped, name);
+    fprintf(stderr, "There must be at least %ld lines of data in addition to the %d line(s) skipped\n", 2L,
+            skip_lines);
+}
+
+void report_no_binary_record(int skip_lines, const char *name)
+{
+    fprintf(stderr, "lumigraf ERROR: can't read any data from line number %ld from file: %s\n", skip_lines + 1L,
+            name);
+}
+
 int read_binary_file(FILE *stream, const char *name, Plot *plot)
 {
     off_t start;
@@ -268,15 +286,12 @@ int read_binary_file(FILE *stream, const char *name, Plot *plot)
     RecordReader reader(stream, record_bytes, read_block_bytes());
 
     if ((plot->flags & FLAG_VERBOSE) && plot->skip_lines != 0)
-        fprintf(stderr, "lumigraf Info: Skipping the first %d lines in file: %s\n",
-                plot->skip_lines, name);
+        report_binary_skip(plot->skip_lines, name);
     const double *records;
     for (long skipped = 0; skipped < plot->skip_lines;) {
         const size_t n = reader.next(static_cast<size_t>(plot->skip_lines - skipped), &records);
         if (n == 0) {
-            fprintf(stderr, "lumigraf ERROR: read only %ld lines of data in file %s\n", skipped, name);
-            fprintf(stderr, "There must be at least %ld lines of data in addition to the %d line(s) skipped\n",
-                    2L, plot->skip_lines);
+            report_short_binary_skip(skipped, plot->skip_lines, name);
             return 1;
         }
         skipped += static_cast<long>(n);
@@ -285,8 +300,7 @@ int read_binary_file(FILE *stream, const char *name, Plot *plot)
     // The first data record decides whether there is any data at all.
     const double *first_record = reader.peek();
     if (!first_record) {
-        fprintf(stderr, "lumigraf ERROR: can't read any data from line number %ld from file: %s\n",
-                plot->skip_lines + 1L, name);
+        report_no_binary_record(plot->skip_lines, name);
         return 1;
     }
 

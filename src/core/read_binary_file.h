@@ -9,3 +9,9 @@
 // Reads the whole stream and appends its fields; 0 on success, 1 on failure
 // (after its own message, except when the field count cannot be read).
 int read_binary_file(FILE *stream, const char *name, Plot *plot);
+
+// The messages of the binary head: the records to skip (with -v), too few
+// records to skip, and no record after them.
+void report_binary_skip(int skip_lines, const char *name);
+void report_short_binary_skip(long skipped, int skip_lines, const char *name);
+void report_no_binary_record(int skip_lines, const char *name);

@@ -160,4 +160,5 @@ void ChunkOrder::merge(const ChunkResult &r)
     }
     stored_ = r.first_row + r.rows;
     end_ = r.end;
+    tally_.add(r.tally);
 }

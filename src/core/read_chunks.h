@@ -79,10 +79,28 @@ enum class ChunkEnd {
     DATA_ENDS,  // the data ends in the chunk, after its stored rows
 };
 
+// What the lines of a part of an input gave besides the values of rows:
+// the lines passed over, the blank lines (each a row of NaN), the missing
+// values read as NaN, and the row after the last row of values (0 when the
+// part has none). A part's tally counts its lines up to where its data ends.
+struct LineTally {
+    unsigned long comments = 0, blanks = 0, missing = 0;
+    unsigned long data_end = 0;
+
+    void add(const LineTally &t)
+    {
+        comments += t.comments;
+        blanks += t.blanks;
+        missing += t.missing;
+        data_end = std::max(data_end, t.data_end);
+    }
+};
+
 struct ChunkResult {
     unsigned long first_row = 0;  // row of the chunk's first line
     unsigned long rows = 0;       // rows stored from the chunk
     ChunkEnd end = ChunkEnd::NONE;
+    LineTally tally;
     // Bounds of each field over the stored rows, found with plain
     // comparisons from -inf and +inf (a NaN never becomes a bound); empty
     // when the chunk moved the bounds of the input itself.
@@ -178,6 +196,7 @@ public:
         r.first_row = row;
         r.rows = done.rows;
         r.end = done.end;
+        r.tally = done.tally;
         if (r.end != ChunkEnd::NONE)
             stop_after(chunk);
         finish(chunk, std::move(r));
@@ -189,6 +208,8 @@ public:
     // data ends after the last row.
     unsigned long stored() const { return stored_; }
     ChunkEnd end() const { return end_; }
+    // The tallies of the chunks merged, up to where the data ends.
+    const LineTally &tally() const { return tally_; }
 
 private:
     void finish(long chunk, ChunkResult &&result);
@@ -211,6 +232,7 @@ private:
     long merged_ = 0;                       // chunks merged so far
     unsigned long stored_;
     ChunkEnd end_ = ChunkEnd::NONE;
+    LineTally tally_;
 };
 
 // Chunks of a stream handed from the thread that reads it to the threads

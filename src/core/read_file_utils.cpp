@@ -125,11 +125,16 @@ int check_data_size(Plot *plot, int new_fields, unsigned long points)
     return 0;
 }
 
+void print_read_report(unsigned long lines, int values_per_line, const char *name)
+{
+    fprintf(stderr, "lumigraf Info: read in (%ld lines) x (%d values/line) = (%ld values) from file: %s\n",
+            static_cast<long>(lines), values_per_line, static_cast<long>(lines) * values_per_line, name);
+}
+
 void verbose_read_report(Plot *plot, unsigned long lines, int values_per_line, const char *name)
 {
     if (plot->flags & FLAG_VERBOSE)
-        fprintf(stderr, "lumigraf Info: read in (%ld lines) x (%d values/line) = (%ld values) from file: %s\n",
-                static_cast<long>(lines), values_per_line, static_cast<long>(lines) * values_per_line, name);
+        print_read_report(lines, values_per_line, name);
 }
 
 int finish_input(Plot *plot, int new_fields, unsigned long points, const char *name)

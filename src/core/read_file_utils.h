@@ -34,6 +34,8 @@ void add_data_size(Plot *plot, Data **cursors, int new_fields, unsigned long *ca
 // when points is below 2; 0 otherwise.
 int check_data_size(Plot *plot, int new_fields, unsigned long points);
 
+// The report of the lines and values read from one input.
+void print_read_report(unsigned long lines, int values_per_line, const char *name);
 // With FLAG_VERBOSE, reports the lines and values read from one input.
 void verbose_read_report(Plot *plot, unsigned long lines, int values_per_line, const char *name);
 

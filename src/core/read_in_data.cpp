@@ -30,6 +30,12 @@ bool is_directory(FILE *stream)
 
 }  // namespace
 
+void no_data_to_plot()
+{
+    fprintf(stderr, "lumigraf ERROR: I've got no data to plot. Where is the data?\n");
+    exit(1);
+}
+
 void input_trouble(const char *name)
 {
     fprintf(stderr, "lumigraf ERROR: Having trouble interpeting file %s\n", name);
@@ -81,8 +87,6 @@ void read_in_data(Plot *plot, int argc, const char *program_name)
     }
     if (stdin_is_read(plot, argc, program_name, named_files) && read_input(stdin, STDIN_NAME, plot))
         input_trouble(STDIN_NAME);
-    if (plot->dim == 0) {
-        fprintf(stderr, "lumigraf ERROR: I've got no data to plot. Where is the data?\n");
-        exit(1);
-    }
+    if (plot->dim == 0)
+        no_data_to_plot();
 }

@@ -22,3 +22,5 @@ bool stdin_is_read(const Plot *plot, int argc, const char *program_name, bool na
 FILE *open_input_file(const char *name);
 // "lumigraf ERROR: Having trouble interpeting file" for the input, status 1.
 [[noreturn]] void input_trouble(const char *name);
+// "lumigraf ERROR: I've got no data to plot. Where is the data?", status 1.
+[[noreturn]] void no_data_to_plot();

@@ -19,8 +19,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "ascii_number.h"
+#include "iso_date.h"
 #include "read_file_utils.h"
 
 namespace {
@@ -28,109 +30,6 @@ namespace {
 using ascii_number::is_digit;
 
 constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
-
-// Reads n digits at s into *v; false at a character that is no digit, which
-// ends the reading there (so a NUL or a line feed is never read past).
-bool read_digits(const char *s, int n, int *v)
-{
-    *v = 0;
-    for (int i = 0; i < n; ++i) {
-        if (!is_digit(s[i]))
-            return false;
-        *v = *v * 10 + (s[i] - '0');
-    }
-    return true;
-}
-
-// Whether the text at s begins with four digits and a '-', as a date does;
-// it reads no further than the first character that does not fit.
-bool begins_as_date(const char *s)
-{
-    return is_digit(s[0]) && is_digit(s[1]) && is_digit(s[2]) && is_digit(s[3]) && s[4] == '-';
-}
-
-bool leap_year(int y)
-{
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-int days_in_month(int y, int m)
-{
-    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && leap_year(y) ? 29 : days[m - 1];
-}
-
-// Days from 1970-01-01 to a date of the proleptic Gregorian calendar: the
-// count of days in whole 400-year eras and in the years, months and days of
-// the era, with the year taken to begin in March so that the leap day is
-// its last.
-long long days_from_civil(int y, int m, int d)
-{
-    y -= m <= 2;
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const int year_of_era = y - era * 400;
-    const int day_of_year = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const int day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-    return era * 146097LL + day_of_era - 719468;
-}
-
-// A time zone after a time: Z, or an offset +hh:mm, +hhmm or +hh (or with
-// '-'), whose seconds are added to *seconds; false for a bad offset.
-bool read_zone(const char **p, long long *seconds)
-{
-    const char *s = *p;
-    if (*s == 'Z' || *s == 'z') {
-        *p = s + 1;
-        return true;
-    }
-    if (*s != '+' && *s != '-')
-        return true;
-    int hours, minutes = 0;
-    if (!read_digits(s + 1, 2, &hours) || hours > 23)
-        return false;
-    s += 3;
-    if (*s == ':') {
-        if (!read_digits(s + 1, 2, &minutes))
-            return false;
-        s += 3;
-    } else if (read_digits(s, 2, &minutes)) {
-        s += 2;
-    }
-    if (minutes > 59)
-        return false;
-    const long long offset = hours * 3600LL + minutes * 60LL;
-    *seconds += **p == '+' ? -offset : offset;
-    *p = s;
-    return true;
-}
-
-// The time of day hh:mm[:ss[.fraction]] at s and its zone; false when it is
-// not one.
-bool read_time(const char **p, long long *seconds, double *fraction)
-{
-    const char *s = *p;
-    int hours, minutes, secs = 0;
-    if (!read_digits(s, 2, &hours) || s[2] != ':' || !read_digits(s + 3, 2, &minutes) || hours > 23 || minutes > 59)
-        return false;
-    s += 5;
-    if (*s == ':') {
-        if (!read_digits(s + 1, 2, &secs) || secs > 60)
-            return false;
-        s += 3;
-        if (*s == '.') {
-            const char *f = s + 1;
-            while (is_digit(*f))
-                ++f;
-            if (f == s + 1)
-                return false;
-            std::from_chars(s, f, *fraction);
-            s = f;
-        }
-    }
-    *seconds += hours * 3600LL + minutes * 60LL + secs;
-    *p = s;
-    return read_zone(p, seconds);
-}
 
 bool equal_ignoring_case(const char *s, size_t n, const char *word)
 {
@@ -279,35 +178,19 @@ void drop_carriage_return(char *line, size_t *length)
         line[--*length] = '\0';
 }
 
-int read_iso_date(const char *s, double *value, const char **after)
+std::unique_ptr<LineGrammar> tolerant_grammar(Plot *plot)
 {
-    int y, m, d;
-    if (!read_digits(s, 4, &y) || s[4] != '-' || !read_digits(s + 5, 2, &m) || s[7] != '-' ||
-        !read_digits(s + 8, 2, &d))
-        return 0;
-    if (m < 1 || m > 12 || d < 1 || d > days_in_month(y, m))
-        return -1;
-    long long seconds = days_from_civil(y, m, d) * 86400;
-    double fraction = 0;
-    const char *p = s + 10;
-    // A time follows a 'T', or one space when it has the form hh:mm.
-    int hours;
-    if (*p == 'T' || (*p == ' ' && read_digits(p + 1, 2, &hours) && p[3] == ':')) {
-        ++p;
-        if (!read_time(&p, &seconds, &fraction))
-            return -1;
-    }
-    *value = static_cast<double>(seconds) + fraction;
-    *after = p;
-    return 1;
+    LineGrammar *grammar = new (std::nothrow) TolerantGrammar(plot);
+    LG_CHECK(NULL != grammar);
+    return std::unique_ptr<LineGrammar>(grammar);
 }
 
-TolerantInput::TolerantInput(Plot *plot) : plot_(plot)
+TolerantGrammar::TolerantGrammar(Plot *plot) : plot_(plot)
 {
     decide_separators("");
 }
 
-void TolerantInput::decide_separators(const char *line)
+void TolerantGrammar::decide_separators(const char *line)
 {
     bool commas = false, semicolons = false, tabs = false;
     char quote = 0;
@@ -332,37 +215,34 @@ void TolerantInput::decide_separators(const char *line)
     classes_['\0'] = LINE_END;
 }
 
-char *TolerantInput::first_data_line(LineSource &source, long *lines_before, size_t *length, bool *at_end)
+bool TolerantGrammar::passes_over(char *line, size_t *length, bool last, LineTally *head)
 {
-    const bool heading_allowed = !(plot_->flags & FLAG_READ_LABELS);
-    for (;;) {
-        char *line = source.next(length, at_end);
-        drop_carriage_return(line, length);
-        const char *first = line;
-        while (*first == ' ' || *first == '\t')
-            ++first;
-        const bool comment = *first == '#', blank = *first == '\0';
-        // The input's end, after lines that hold no data.
-        if (!source.line_feed && *length == 0) {
-            decide_separators(heading_.size ? heading_.items : "");
-            return line;
-        }
-        if (!comment && !blank) {
-            if (!(heading_allowed && heading_.size == 0 && is_heading(line))) {
-                decide_separators(heading_.size ? heading_.items : line);
-                return line;
-            }
-            heading_.reserve(*length + 1);
-            memcpy(heading_.items, line, *length + 1);
-            heading_.size = *length + 1;
-        }
-        comments_ += comment;
-        blanks_ += blank;
-        ++*lines_before;
+    drop_carriage_return(line, length);
+    const char *first = line;
+    while (*first == ' ' || *first == '\t')
+        ++first;
+    const bool comment = *first == '#', blank = *first == '\0';
+    // The input's end, after lines that hold no data.
+    if (last && *length == 0) {
+        decide_separators(heading_.size ? heading_.items : "");
+        return false;
     }
+    if (!comment && !blank) {
+        const bool heading_allowed = !(plot_->flags & FLAG_READ_LABELS);
+        if (!(heading_allowed && heading_.size == 0 && is_heading(line))) {
+            decide_separators(heading_.size ? heading_.items : line);
+            return false;
+        }
+        heading_.reserve(*length + 1);
+        memcpy(heading_.items, line, *length + 1);
+        heading_.size = *length + 1;
+    }
+    head->comments += comment;
+    head->blanks += blank;
+    return true;
 }
 
-void TolerantInput::append_word(Buffer<char> &text, const char *word, size_t length, int field) const
+void TolerantGrammar::append_word(Buffer<char> &text, const char *word, size_t length, int field) const
 {
     const char sep = plot_->label_separator;
     if (text.size > 0)
@@ -377,7 +257,7 @@ void TolerantInput::append_word(Buffer<char> &text, const char *word, size_t len
         text.push(word[i] == sep ? '_' : word[i]);
 }
 
-const char *TolerantInput::heading_labels(int fields)
+const char *TolerantGrammar::heading_labels(int fields)
 {
     if (heading_.size == 0)
         return nullptr;
@@ -437,7 +317,7 @@ const char *TolerantInput::heading_labels(int fields)
     return labels_.items;
 }
 
-int TolerantInput::read_fields(char *p, double *values, int fields, unsigned long *missing) const
+int TolerantGrammar::read_fields(char *p, double *values, int fields, unsigned long *missing) const
 {
     int k = 0;
     bool fresh = true, after_delimiter = false;
@@ -483,7 +363,7 @@ int TolerantInput::read_fields(char *p, double *values, int fields, unsigned lon
     return k;
 }
 
-int TolerantInput::count_fields(char *line) const
+int TolerantGrammar::count_fields(char *line) const
 {
     char *hash = strchr(line, '#');
     if (hash)
@@ -494,33 +374,42 @@ int TolerantInput::count_fields(char *line) const
     return n;
 }
 
-TolerantLine TolerantInput::line_verdict(char *line, double *values, int fields, unsigned long *missing) const
+LineVerdict TolerantGrammar::line_verdict(char *line, double *values, int fields, unsigned long *missing) const
 {
     size_t length = strlen(line);
     drop_carriage_return(line, &length);
     if (char *hash = static_cast<char *>(memchr(line, '#', length))) {
         *hash = '\0';
         if (only_blanks(line))
-            return TolerantLine::COMMENT;
+            return LineVerdict::COMMENT;
     }
     if (only_blanks(line))
-        return TolerantLine::BLANK;
+        return LineVerdict::BLANK;
     unsigned long found = 0;
     if (read_fields(line, values, fields, &found) != fields)
-        return TolerantLine::BAD;
+        return LineVerdict::BAD;
     *missing += found;
-    return TolerantLine::VALUES;
+    return LineVerdict::VALUES;
 }
 
-int TolerantInput::convert_first(char *line, double *values, int fields)
+LineVerdict TolerantGrammar::slow_line(char *line, char *, bool last, bool at_end, double *values, int fields,
+                                       unsigned long *missing) const
 {
-    nan_row_.size = 0;
-    for (int k = 0; k < fields; ++k)
-        nan_row_.push(NOT_A_NUMBER);
-    return line_verdict(line, values, fields, &missing_) == TolerantLine::VALUES ? fields : -2;
+    const LineVerdict v = line_verdict(line, values, fields, missing);
+    // The last line of the input, without data, ends it.
+    if (last && (v == LineVerdict::BLANK || v == LineVerdict::COMMENT))
+        return at_end ? LineVerdict::END : LineVerdict::BAD;
+    return v;
 }
 
-unsigned long TolerantInput::rows_of(const ChunkText &c) const
+LineVerdict TolerantGrammar::line(char *line, char *end, bool last, bool at_end, double *values, int fields,
+                                  unsigned long *missing) const
+{
+    normalize_line(line, end);
+    return slow_line(line, end, last, at_end, values, fields, missing);
+}
+
+unsigned long TolerantGrammar::rows_of(const ChunkText &c) const
 {
     unsigned long rows = count_line_feeds(c.text, c.length) - comment_lines(c.text, c.length);
     if (c.final) {
@@ -531,7 +420,7 @@ unsigned long TolerantInput::rows_of(const ChunkText &c) const
     return rows;
 }
 
-unsigned long TolerantInput::count_rows(const FileChunks &chunks, long i, TextBuffer &buf) const
+unsigned long TolerantGrammar::count_rows(const FileChunks &chunks, long i, TextBuffer &buf) const
 {
     bool eof;
     size_t text;
@@ -565,7 +454,7 @@ unsigned long TolerantInput::count_rows(const FileChunks &chunks, long i, TextBu
     }
 }
 
-void TolerantInput::normalize(const ChunkText &c) const
+void TolerantGrammar::normalize(const ChunkText &c) const
 {
     char *const end = c.text + c.length;
     for (char *p = c.text; p < end && (p = static_cast<char *>(memchr(p, '\r', static_cast<size_t>(end - p)))); ++p)
@@ -576,8 +465,15 @@ void TolerantInput::normalize(const ChunkText &c) const
             *p = ',';
 }
 
-const char *TolerantInput::plain_line(const char *p, const char *region_end, double *values, int fields,
-                                      unsigned long *missing) const
+void TolerantGrammar::normalize_line(char *line, char *end) const
+{
+    if (semicolons_)
+        for (char *p = line; p < end && (p = static_cast<char *>(memchr(p, ';', static_cast<size_t>(end - p)))); ++p)
+            *p = ',';
+}
+
+const char *TolerantGrammar::plain_line(const char *p, const char *region_end, double *values, int fields,
+                                        unsigned long *missing) const
 {
     unsigned long empty = 0;
     bool delimited = false;  // the separators just passed hold a delimiter
@@ -635,107 +531,21 @@ const char *TolerantInput::plain_line(const char *p, const char *region_end, dou
     return *p == '\n' ? p : static_cast<const char *>(memchr(p, '\n', static_cast<size_t>(region_end - p)));
 }
 
-ChunkResult TolerantInput::parse_chunk(const ChunkText &c, unsigned long row, unsigned long limit, int fields,
-                                       double *values, const FieldStore::Writer &writer, double *min, double *max)
+ChunkResult TolerantGrammar::parse_chunk(const ChunkText &c, unsigned long row, unsigned long limit, int fields,
+                                         double *values, const FieldStore::Writer &writer, double *min,
+                                         double *max) const
 {
-    normalize(c);
-    ChunkResult r;
-    r.first_row = row;
-    Tally t;
-    t.first_row = row;
-    char *p = c.text;
-    char *const end = c.text + c.length;
-    char *lines_end = end;  // behind the last line feed
-    if (c.final) {
-        char *nl = static_cast<char *>(memrchr(c.text, '\n', c.length));
-        lines_end = nl ? nl + 1 : c.text;
-    }
-    for (;;) {
-        TolerantLine line;
-        char *next = nullptr;
-        if (p < lines_end) {
-            if (const char *nl = plain_line(p, lines_end, values, fields, &t.missing)) {
-                line = TolerantLine::VALUES;
-                next = const_cast<char *>(nl) + 1;
-            } else {
-                char *lf = static_cast<char *>(memchr(p, '\n', static_cast<size_t>(lines_end - p)));
-                *lf = '\0';
-                line = line_verdict(p, values, fields, &t.missing);
-                next = lf + 1;
-            }
-        } else if (c.final) {
-            *end = '\0';
-            line = line_verdict(p, values, fields, &t.missing);
-            if (line == TolerantLine::BLANK || line == TolerantLine::COMMENT)
-                line = c.at_end ? TolerantLine::END : TolerantLine::BAD;
-        } else {
-            break;
-        }
-        if (line == TolerantLine::COMMENT) {
-            ++t.comments;
-            p = next;
-            continue;
-        }
-        if (line == TolerantLine::BAD || line == TolerantLine::END) {
-            r.end = line == TolerantLine::BAD ? ChunkEnd::BAD_LINE : ChunkEnd::DATA_ENDS;
-            break;
-        }
-        if (r.rows == limit)
-            break;  // more rows than counted: the input changed while it was read
-        if (line == TolerantLine::BLANK) {
-            ++t.blanks;
-            writer.write_row(row + r.rows, nan_row_.items);
-        } else {
-            writer.write_row(row + r.rows, values);
-            for (int k = 0; k < fields; ++k)
-                move_bounds(values[k], min[k], max[k]);
-            t.data_end = row + r.rows + 1;
-        }
-        ++r.rows;
-        if (!next) {
-            r.end = ChunkEnd::DATA_ENDS;
-            break;
-        }
-        p = next;
-    }
-    std::lock_guard lock(mutex_);
-    tallies_.push(t);
-    return r;
+    return parse_lines(*this, c, row, limit, fields, values, writer, min, max);
 }
 
-long TolerantInput::comments_before(unsigned long rows) const
+void TolerantGrammar::report(const LineTally &head, const LineTally &data, unsigned long stored, unsigned long points,
+                             const char *name) const
 {
-    std::lock_guard lock(mutex_);
-    unsigned long n = 0;
-    for (const Tally &t : tallies_)
-        n += t.first_row <= rows ? t.comments : 0;
-    return static_cast<long>(n);
-}
-
-int TolerantInput::finish(int fields, unsigned long stored, const char *name)
-{
-    unsigned long comments = comments_, gaps = 0, missing = missing_, data_end = 1;
-    {
-        std::lock_guard lock(mutex_);
-        for (const Tally &t : tallies_) {
-            if (t.first_row > stored)
-                continue;
-            comments += t.comments;
-            gaps += t.blanks;
-            missing += t.missing;
-            data_end = std::max(data_end, t.data_end);
-        }
-    }
-    // The rows of NaN after the last data row break no line.
-    const unsigned long points = std::min(stored, data_end);
-    if (finish_input(plot_, fields, points, name))
-        return 1;
-    if (plot_->flags & FLAG_VERBOSE)
-        fprintf(stderr,
-                "lumigraf Info: passed over %lu comment line(s), %lu heading line(s) and %lu blank line(s), "
-                "broke the line at %lu of them (a row of nan each) and read %lu missing value(s) as nan "
-                "in file: %s\n",
-                comments, heading_.size ? 1ul : 0ul, blanks_ + gaps, gaps - std::min(gaps, stored - points), missing,
-                name);
-    return 0;
+    const unsigned long gaps = data.blanks;
+    fprintf(stderr,
+            "lumigraf Info: passed over %lu comment line(s), %lu heading line(s) and %lu blank line(s), "
+            "broke the line at %lu of them (a row of nan each) and read %lu missing value(s) as nan "
+            "in file: %s\n",
+            head.comments + data.comments, heading_.size ? 1ul : 0ul, head.blanks + gaps,
+            gaps - std::min(gaps, stored - points), head.missing + data.missing, name);
 }

@@ -1,104 +1,79 @@
-// The line rules of --tolerant, with which the ASCII reader reads the files
-// of other programs. Before the first data line, comment lines, blank lines
-// and one heading are passed over; the heading's words become labels. In the
-// data, a comment line is passed over, a blank line becomes a row of NaN in
-// every field, which breaks the plot's line there, and an empty field or a
-// missing-value word (-, ?, NA, NaN, null) reads as NaN. A '#' starts a
-// comment anywhere in a line, a carriage return before a line feed is
-// dropped, ISO 8601 dates and date-times read as seconds since 1970 UTC, and
-// a semicolon separates like a comma when the heading (or, without one, the
-// first data line) has semicolons and no comma. Every other token is read as
-// the strict reader reads it, and a line that gives too few values is a bad
-// line, reported with its line number.
+// The line rules of --tolerant, with which the ASCII reader and the live
+// view read the files of other programs. Before the first data line, comment
+// lines, blank lines and one heading are passed over; the heading's words
+// become labels. In the data, a comment line is passed over, a blank line
+// becomes a row of NaN in every field, which breaks the plot's line there,
+// and an empty field or a missing-value word (-, ?, NA, NaN, null) reads as
+// NaN. A '#' starts a comment anywhere in a line, a carriage return before a
+// line feed is dropped, ISO 8601 dates and date-times read as seconds since
+// 1970 UTC (iso_date), and a semicolon separates like a comma when the
+// heading (or, without one, the first data line) has semicolons and no
+// comma. Every other token is read as the strict reader reads it, and a line
+// that gives too few values is a bad line, reported with its line number.
 //
 // The rules work on the reader's chunks, on several threads at once: a chunk
 // gives a row for each of its lines but its comment lines, which a search for
 // '#' finds, so that the rows before a chunk are known from the chunks before
 // it as they are for the strict reader. The rows of NaN after the last data
 // row are cut off at the end.
+//
+// Where a rule goes: what a token reads as, token_value (and the common
+// line's fast path, plain_line, for a kind of token common in data); what a
+// whole line is, line_verdict; what the head passes over, passes_over and
+// is_heading; the labels of a heading, heading_labels; what a chunk's text
+// becomes before it is read (line endings, separators), normalize, and the
+// same for one line, normalize_line; which lines give no row, rows_of and
+// count_rows, which must agree with line_verdict. The differential tests
+// hold the fast path to the slow one.
 #pragma once
 
 #include <array>
-#include <mutex>
+#include <memory>
 
 #include "buffer.h"
 #include "core_records.h"
-#include "read_ascii_chunks.h"
-#include "read_chunks.h"
-#include "read_file_utils.h"
-
-// What a line gives under the tolerant rules.
-enum class TolerantLine {
-    VALUES,   // the values of the fields
-    BLANK,    // nothing but blanks: a break in the plot's line
-    COMMENT,  // its first non-blank character is '#'
-    END,      // the input's last line, without data, at its end
-    BAD,      // too few values, or a token that is no value
-};
-
-// Reads ISO 8601 dates and date-times (2024-03-05, 2024-03-05T14:30:00,
-// 2024-03-05 14:30:00.250, with an optional Z or offset +hh:mm, +hhmm or
-// +hh) at s as seconds since 1970-01-01 UTC. 1 and *after behind it when s
-// holds one, 0 when s does not begin with four digits, '-', two digits, '-'
-// and two digits, -1 when it does but is no valid date or time.
-int read_iso_date(const char *s, double *value, const char **after);
+#include "line_grammar.h"
 
 // Drops the carriage return that ends a line of *length characters.
 void drop_carriage_return(char *line, size_t *length);
 
-class TolerantInput {
+// The rules of --tolerant as a line grammar; its head reads the labels and
+// the label separator of plot.
+std::unique_ptr<LineGrammar> tolerant_grammar(Plot *plot);
+
+class TolerantGrammar final : public LineGrammar {
 public:
-    explicit TolerantInput(Plot *plot);
+    explicit TolerantGrammar(Plot *plot);
 
-    // The first data line, after the comment, blank and heading lines before
-    // it, which move *lines_before on; as LineSource::next. At the end of
-    // the input, the empty line there.
-    char *first_data_line(LineSource &source, long *lines_before, size_t *length, bool *at_end);
-
-    // The label text of the heading for an input of `fields` fields, to be
-    // appended to the labels: one word for every field (the heading's, or
-    // field-N where it has none), after words for the fields of earlier
-    // inputs that gave none. Null without a heading.
-    const char *heading_labels(int fields);
-
-    // The number of fields of the first data line.
-    int count_fields(char *line) const;
-
-    // Converts the first data line (a C string); fields when it gives them.
-    int convert_first(char *line, double *values, int fields);
-
-    // Rows that a chunk gives: its lines that are not comment lines, its
-    // final line among them.
-    unsigned long rows_of(const ChunkText &c) const;
-
-    // The rows of chunk i of a file, counted from its block alone (as
-    // FileChunks::count counts its lines) and the first characters of its
-    // last line; equal to rows_of of the chunk that FileChunks::read reads.
-    unsigned long count_rows(const FileChunks &chunks, long i, TextBuffer &buf) const;
-
-    // Converts the lines of a chunk into the rows from `row` on, as
-    // parse_chunk does for the strict reader, at most `limit` rows; may be
-    // called on several threads at once.
+    bool passes_over(char *line, size_t *length, bool last, LineTally *head) override;
+    void label_line(char *line, size_t *length) const override { drop_carriage_return(line, length); }
+    int count_fields(char *line) const override;
+    const char *heading_labels(int fields) override;
+    LineVerdict line(char *line, char *end, bool last, bool at_end, double *values, int fields,
+                     unsigned long *missing) const override;
+    unsigned long rows_of(const ChunkText &c) const override;
+    unsigned long most_rows(const ChunkText &c, int) const override { return rows_of(c); }
+    unsigned long count_rows(const FileChunks &chunks, long i, TextBuffer &buf) const override;
     ChunkResult parse_chunk(const ChunkText &c, unsigned long row, unsigned long limit, int fields, double *values,
-                            const FieldStore::Writer &writer, double *min, double *max);
+                            const FieldStore::Writer &writer, double *min, double *max) const override;
+    bool reads_missing_values() const override { return true; }
+    void report(const LineTally &head, const LineTally &data, unsigned long stored, unsigned long points,
+                const char *name) const override;
 
-    // Comment lines among the data before the bad line that follows `rows`
-    // stored rows.
-    long comments_before(unsigned long rows) const;
-
-    // The end of the input once `stored` rows are in: its points are those up
-    // to the last data row; then as finish_input, and with -v the tolerant
-    // reading's report.
-    int finish(int fields, unsigned long stored, const char *name);
+    // The rules as the chunk loop (parse_lines) takes them.
+    static constexpr bool PASSES_OVER_LINES = true;
+    // Carriage returns before line feeds become spaces, and semicolons
+    // commas when they separate.
+    void prepare(const ChunkText &c) const { normalize(c); }
+    // The line feed that ends the line at p when it is a common line that
+    // gives its values as read_fields would, or null.
+    const char *plain_line(const char *p, const char *region_end, double *values, int fields,
+                           unsigned long *missing) const;
+    // The verdict of a line made plain by prepare.
+    LineVerdict slow_line(char *line, char *end, bool last, bool at_end, double *values, int fields,
+                          unsigned long *missing) const;
 
 private:
-    // What the lines of a chunk gave besides rows.
-    struct Tally {
-        unsigned long first_row = 0;
-        unsigned long comments = 0, blanks = 0, missing = 0;
-        unsigned long data_end = 0;  // the row after the chunk's last data row; 0 when it has none
-    };
-
     enum : unsigned char { BLANK_CHAR = 1, DELIMITER = 2, LINE_END = 4 };
     unsigned char class_of(char c) const { return classes_[static_cast<unsigned char>(c)]; }
 
@@ -106,17 +81,13 @@ private:
     void decide_separators(const char *line);
     // What a line (a C string) gives; its values are stored, its missing
     // values counted.
-    TolerantLine line_verdict(char *line, double *values, int fields, unsigned long *missing) const;
+    LineVerdict line_verdict(char *line, double *values, int fields, unsigned long *missing) const;
     // The first `fields` values of a line without its comment, or only their
     // count when values is null; -1 at a token that is no value.
     int read_fields(char *line, double *values, int fields, unsigned long *missing) const;
-    // The line feed that ends the line at p when it is a common line that
-    // gives its values as read_fields would, or null.
-    const char *plain_line(const char *p, const char *region_end, double *values, int fields,
-                           unsigned long *missing) const;
-    // Carriage returns before line feeds become spaces, and semicolons
-    // commas when they separate.
     void normalize(const ChunkText &c) const;
+    // The same for one line [line, end), not yet made plain.
+    void normalize_line(char *line, char *end) const;
     // Appends a label word (length 0: the field's default label).
     void append_word(Buffer<char> &text, const char *word, size_t length, int field) const;
 
@@ -125,8 +96,4 @@ private:
     bool commas_ = false, semicolons_ = false, tabs_ = false;  // what the deciding line has
     Buffer<char> heading_;                                     // the heading line, NUL-terminated; empty without one
     Buffer<char> labels_;                                      // the label text made of it
-    Buffer<double> nan_row_;                                   // a row of NaN, for a blank line
-    unsigned long comments_ = 0, blanks_ = 0, missing_ = 0;    // before and in the first data line
-    mutable std::mutex mutex_;
-    Buffer<Tally> tallies_;  // one for every chunk parsed
 };

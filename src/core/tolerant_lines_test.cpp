@@ -3,7 +3,7 @@
 // values, CRLF, dates, semicolons, bad lines and their numbers. Every case is
 // read in one piece and again on several threads in blocks of a few bytes,
 // from files and from streams, so that each rule also meets the blocks'
-// edges; and the date reading on its own.
+// edges.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -456,7 +456,7 @@ TEST(TolerantInputs, RowsCountedFromABlockAloneAreTheRowsOfTheChunk)
     for (const std::string &input : {text, text + "\n", text.substr(0, text.size() - 22)}) {
         FILE *file = file_of(input);
         TestPlot box;
-        TolerantInput tolerant(&box.plot);
+        TolerantGrammar tolerant(&box.plot);
         for (size_t block = 1; block < 80; ++block) {
             FileChunks chunks{fileno(file), 0, block, {}};
             TextBuffer buf, scratch;
@@ -470,49 +470,6 @@ TEST(TolerantInputs, RowsCountedFromABlockAloneAreTheRowsOfTheChunk)
             }
         }
         fclose(file);
-    }
-}
-
-struct DateCase {
-    const char *text;
-    int result;
-    double seconds;
-    size_t length;  // characters read
-};
-
-const DateCase date_cases[] = {
-    {"1970-01-01", 1, 0, 10},
-    {"2024-03-05T14:30:00Z,", 1, 1709649000, 20},
-    {"2024-03-05 14:30", 1, 1709649000, 16},
-    {"2024-03-05 1", 1, MAR5, 10},
-    {"2024-03-05T1", -1, 0, 0},
-    {"2024-03-05T14:30:00+14", 1, 1709649000 - 14 * 3600, 22},
-    {"2024-03-05T14:30:00+0530", 1, 1709649000 - 5.5 * 3600, 24},
-    {"2024-03-05T14:30:00+05:3", -1, 0, 0},
-    {"2024-03-05T14:30:00.", -1, 0, 0},
-    {"2024-03-05T14:61", -1, 0, 0},
-    {"2024-13-05", -1, 0, 0},
-    {"2024-00-05", -1, 0, 0},
-    {"2024-04-31", -1, 0, 0},
-    {"1900-02-29", -1, 0, 0},
-    {"1600-02-29", 1, -11670998400, 10},
-    {"0000-01-01", 1, -62167219200, 10},
-    {"9999-12-31T23:59:59", 1, 253402300799, 19},
-    {"2024-3-05", 0, 0, 0},
-    {"20240305", 0, 0, 0},
-    {"12.5", 0, 0, 0},
-};
-
-TEST(ReadIsoDate, FormsRangesAndWhatIsRead)
-{
-    for (const DateCase &c : date_cases) {
-        double v = -1;
-        const char *after = nullptr;
-        EXPECT_EQ(read_iso_date(c.text, &v, &after), c.result) << c.text;
-        if (c.result != 1)
-            continue;
-        EXPECT_EQ(v, c.seconds) << c.text;
-        EXPECT_EQ(static_cast<size_t>(after - c.text), c.length) << c.text;
     }
 }
 

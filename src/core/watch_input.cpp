@@ -2,19 +2,23 @@
 //
 // The bytes wait in a buffer until they make a complete line (a record);
 // each line is cut out in place, its line feed made the NUL that ends it, and
-// converted as the ASCII reader converts a line. The head is read in the
-// steps of the readers, each step once: skipping, the label line, the first
-// data line (binary: the field count, skipping, the first record). The end
-// of the input makes the text after the last line feed one last line, and
-// the head's steps that follow it read empty lines, as a reader at the end
-// of its stream does.
+// given its verdict by the input's grammar as the ASCII reader gives it. The
+// ASCII head is the reader's own (AsciiHead), fed the complete lines; the
+// binary head is read in the binary reader's steps, each once: the field
+// count, skipping, the first record. The end of the input makes the text
+// after the last line feed one last line, and the head's steps that follow
+// it read empty lines, as a reader at the end of its stream does.
 #include "watch_input.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
-#include "read_ascii_file.h"
+#include "check_plots.h"
+#include "read_binary_file.h"
+#include "read_file_utils.h"
+#include "strict_lines.h"
 
 namespace {
 
@@ -38,9 +42,20 @@ void report_no_longer_read(const std::string &name, long line_number)
     fprintf(stderr, "lumigraf WARNING: no longer reading %s from line number %ld on\n", name.c_str(), line_number);
 }
 
-WatchInput::WatchInput(WatchInputSetup setup) : setup_(std::move(setup))
+namespace {
+
+std::unique_ptr<LineGrammar> or_strict(std::unique_ptr<LineGrammar> grammar)
 {
-    lines_before_ = setup_.skip_lines + (!setup_.binary && setup_.read_labels ? 1 : 0);
+    return grammar ? std::move(grammar) : strict_grammar();
+}
+
+}  // namespace
+
+WatchInput::WatchInput(WatchInputSetup setup, std::unique_ptr<LineGrammar> grammar)
+    : setup_(std::move(setup)), grammar_(or_strict(std::move(grammar))),
+      head_({setup_.name, setup_.skip_lines, setup_.read_labels, setup_.labels_given, setup_.verbose}, *grammar_)
+{
+    lines_before_ = setup_.skip_lines;
 }
 
 void WatchInput::add(const char *bytes, size_t n)
@@ -59,7 +74,7 @@ void WatchInput::end()
 {
     ended_ = true;
     read();
-    if (state_ == State::HEAD || state_ == State::ROWS)
+    if (state_ == State::HEAD)
         state_ = State::ENDED;
 }
 
@@ -78,11 +93,18 @@ void WatchInput::read()
         else
             read_ascii_head();
     }
+    // The rows of an ASCII input end at its last line, which the end makes
+    // complete; rows that wait for the rules are read once they are given.
     if (state_ == State::ROWS && rules_given_) {
         if (setup_.binary)
             read_binary_rows();
         else
             read_ascii_rows();
+        if (state_ == State::ROWS && ended_) {
+            state_ = State::ENDED;
+            if (setup_.verbose && rows_ >= 2)
+                print_read_report(rows_, fields_, setup_.name.c_str());
+        }
     }
 }
 
@@ -125,62 +147,33 @@ void WatchInput::read_ascii_head()
     char *line;
     size_t length;
     char empty[1] = "";
-    // At the end of the input every further line of the head is empty.
-    auto next = [&] {
-        Line l = next_line(&line, &length);
+    for (;;) {
+        const Line l = next_line(&line, &length);
+        if (l == Line::NONE)
+            return;
+        // At the end of the input every further line of the head is empty.
         if (l == Line::EXHAUSTED) {
             line = empty;
             length = 0;
         }
-        return l;
-    };
-    for (; skipped_ < setup_.skip_lines; ++skipped_)
-        if (last_line_taken_ || next() == Line::NONE)
-            break;
-    if (skipped_ < setup_.skip_lines && !last_line_taken_)
-        return;
-    if (!skip_reported_) {
-        skip_reported_ = true;
-        if (setup_.verbose && setup_.skip_lines > 0)
-            fprintf(stderr, "lumigraf Info: skipped the first %d line(s) in reading in file: %s\n", setup_.skip_lines,
-                    setup_.name.c_str());
-    }
-    if (setup_.read_labels && !label_done_) {
-        if (next() == Line::NONE)
+        const AsciiHead::Step step = head_.take(line, length, l == Line::COMPLETE, l != Line::COMPLETE);
+        if (step == AsciiHead::Step::MORE)
+            continue;
+        if (step == AsciiHead::Step::FAILED) {
+            state_ = State::FAILED;
             return;
-        label_done_ = true;
-        if (!setup_.labels_given) {
-            has_label_line_ = true;
-            label_line_ = line;
-            if (setup_.verbose)
-                fprintf(stderr, "lumigraf Info: read in labels <%s> from file: %s\n", line, setup_.name.c_str());
         }
-    }
-    const Line first = next();
-    if (first == Line::NONE)
-        return;
-    fields_ = count_tokens(line);
-    if (fields_ == 0) {
-        fprintf(stderr,
-                "lumigraf ERROR: can't read any data from line number %ld (shown below) "
-                "from file: %s\nIs it binary data?\n%s\n",
-                lines_before_ + 1, setup_.name.c_str(), line);
-        state_ = State::FAILED;
+        fields_ = head_.fields();
+        lines_before_ = head_.lines_before();
+        pass_over_nan_ = grammar_->reads_missing_values();
+        size_values(&values_, fields_);
+        size_values(&nan_row_, fields_);
+        copy_values(&first_row_, head_.first_row(), fields_);
+        copy_values(&last_row_, head_.first_row(), fields_);
+        rows_ = 1;
+        state_ = State::ROWS;
         return;
     }
-    size_values(&values_, fields_);
-    if (convert_data_line(line, line + length, first != Line::COMPLETE, values_.items, fields_) != fields_) {
-        fprintf(stderr,
-                "lumigraf ERROR: can't read any data from line number %ld from file: %s\n"
-                "Is it binary data?\n",
-                lines_before_ + 1, setup_.name.c_str());
-        state_ = State::FAILED;
-        return;
-    }
-    copy_values(&first_row_, values_.items, fields_);
-    copy_values(&last_row_, values_.items, fields_);
-    rows_ = 1;
-    state_ = State::ROWS;
 }
 
 // The next whole record of `bytes` bytes, taken, or null while it is not
@@ -210,8 +203,7 @@ void WatchInput::read_binary_head()
         fields_ = fields;
         record_bytes_ = sizeof(double) * static_cast<size_t>(fields);
         if (setup_.verbose && setup_.skip_lines != 0)
-            fprintf(stderr, "lumigraf Info: Skipping the first %d lines in file: %s\n", setup_.skip_lines,
-                    setup_.name.c_str());
+            report_binary_skip(setup_.skip_lines, setup_.name.c_str());
     }
     for (; skipped_ < setup_.skip_lines; ++skipped_)
         if (!next_record(record_bytes_))
@@ -219,10 +211,7 @@ void WatchInput::read_binary_head()
     if (skipped_ < setup_.skip_lines) {
         if (!ended_)
             return;
-        fprintf(stderr, "lumigraf ERROR: read only %ld lines of data in file %s\n", static_cast<long>(skipped_),
-                setup_.name.c_str());
-        fprintf(stderr, "There must be at least %ld lines of data in addition to the %d line(s) skipped\n", 2L,
-                setup_.skip_lines);
+        report_short_binary_skip(skipped_, setup_.skip_lines, setup_.name.c_str());
         state_ = State::FAILED;
         return;
     }
@@ -230,8 +219,7 @@ void WatchInput::read_binary_head()
     if (!record) {
         if (!ended_)
             return;
-        fprintf(stderr, "lumigraf ERROR: can't read any data from line number %ld from file: %s\n",
-                setup_.skip_lines + 1L, setup_.name.c_str());
+        report_no_binary_record(setup_.skip_lines, setup_.name.c_str());
         state_ = State::FAILED;
         return;
     }
@@ -252,20 +240,53 @@ void WatchInput::read_ascii_rows()
         if (l == Line::NONE)
             return;
         if (l == Line::EXHAUSTED) {
-            state_ = State::ENDED;
+            ascii_ended();
             return;
         }
-        const int result = convert_data_line(line, line + length, l == Line::LAST, values_.items, fields_);
-        if (result == fields_) {
+        const bool last = l == Line::LAST;
+        switch (grammar_->line(line, line + length, last, last, values_.items, fields_, &tally_.missing)) {
+        case LineVerdict::VALUES:
+            take_held_blanks();
             take_row(values_.items);
-        } else if (result == -1) {
-            state_ = State::ENDED;
-        } else {
-            fprintf(stderr, "lumigraf ERROR: Error reading data in line number %ld in file: %s\n",
-                    line_number_of_next_row(), setup_.name.c_str());
+            break;
+        case LineVerdict::BLANK:
+            ++tally_.blanks;
+            ++held_blanks_;
+            break;
+        case LineVerdict::COMMENT:
+            ++tally_.comments;
+            break;
+        case LineVerdict::END:
+            ascii_ended();
+            break;
+        case LineVerdict::BAD:
+            report_bad_line(line_number_of_next_row(), setup_.name.c_str());
             stop(line_number_of_next_row());
+            break;
         }
     }
+}
+
+// The rows of NaN of the blank lines before a row of values.
+void WatchInput::take_held_blanks()
+{
+    for (; held_blanks_ > 0 && state_ == State::ROWS; --held_blanks_) {
+        for (int k = 0; k < fields_; ++k)
+            nan_row_[static_cast<size_t>(k)] = std::numeric_limits<double>::quiet_NaN();
+        take_row(nan_row_.items);
+    }
+}
+
+// The end of an ASCII input's data: the rows of NaN held back are dropped,
+// and with -v the reader's reports are printed, which the reader gives for
+// two rows or more (a single point is refused there).
+void WatchInput::ascii_ended()
+{
+    state_ = State::ENDED;
+    if (!setup_.verbose || rows_ < 2)
+        return;
+    print_read_report(rows_, fields_, setup_.name.c_str());
+    grammar_->report(head_.tally(), tally_, rows_ + held_blanks_, rows_, setup_.name.c_str());
 }
 
 void WatchInput::read_binary_rows()
@@ -284,13 +305,13 @@ void WatchInput::read_binary_rows()
 bool WatchInput::increases(const double *values) const
 {
     for (const IncreaseRule &r : rules_) {
-        // A comparison with a NaN counts as an increase.
-        if (last_row_[static_cast<size_t>(r.field)] >= values[r.field]) {
-            fprintf(stderr,
-                    "lumigraf ERROR: The data in field %s , plot number %d, value number %ld "
-                    "did not increase for the previous value.\n",
-                    r.label.c_str(), r.plot_number, static_cast<long>(rows_));
-            fprintf(stderr, "So you can't use function plot.\nTry a phase plot, option -p to see what ya got.\n");
+        // A comparison with a NaN counts as an increase; where missing
+        // values are read, a value that is not a number is passed over.
+        const double v = values[r.field];
+        if (pass_over_nan_ && v != v)
+            continue;
+        if (last_row_[static_cast<size_t>(r.field)] >= v) {
+            report_no_increase(r.label.c_str(), r.plot_number, static_cast<long>(rows_));
             return false;
         }
     }
@@ -307,7 +328,9 @@ void WatchInput::take_row(const double *values)
     taken_.reserve(taken_.size + n);
     memcpy(taken_.items + taken_.size, values, sizeof(double) * n);
     taken_.size += n;
-    memcpy(last_row_.items, values, sizeof(double) * n);
+    for (size_t k = 0; k < n; ++k)
+        if (!pass_over_nan_ || values[k] == values[k])
+            last_row_[k] = values[k];
     ++rows_;
 }
 

@@ -8,16 +8,24 @@
 // end of the input (a closed pipe) makes the text after the last line feed a
 // line, judged as the last line of an input always is.
 //
-// The verdicts and messages are those of the readers: a line is converted by
-// convert_data_line, a head that cannot be read fails with the reader's
-// message, and a bad data line, or a row whose x does not increase for a
-// function plot, is reported with the message of the reader or of the plot
-// check and the line number, after which no more rows are taken from the
-// input. Nothing here knows of threads or of the Plot record.
+// The verdicts and messages are those of the readers: the head is read by
+// the reader's head (ascii_head) and every line by the input's line grammar
+// (the strict rules, or those of --tolerant), a head that cannot be read
+// fails with the reader's message, and a bad data line, or a row whose x
+// does not increase for a function plot, is reported with the message of the
+// reader or of the plot check and the line number, after which no more rows
+// are taken from the input. With the tolerant rules a blank line's row of
+// NaN is held back until a row of values follows it, since the reader cuts
+// off the rows of NaN after the last data row. With -v the input's read
+// report is printed when it ends. Nothing here knows of threads or of the
+// Plot record.
 #pragma once
 
+#include "ascii_head.h"
 #include "buffer.h"
+#include "line_grammar.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,7 +58,9 @@ public:
         FAILED,   // the head cannot be read; the message is printed
     };
 
-    explicit WatchInput(WatchInputSetup setup);
+    // An ASCII input is read with `grammar`, or the strict rules when it is
+    // null.
+    explicit WatchInput(WatchInputSetup setup, std::unique_ptr<LineGrammar> grammar = nullptr);
     WatchInput(const WatchInput &) = delete;
     WatchInput &operator=(const WatchInput &) = delete;
 
@@ -67,11 +77,11 @@ public:
     bool head_done() const { return state_ != State::HEAD && state_ != State::FAILED; }
     const std::string &name() const { return setup_.name; }
     // Once the head is done: the number of fields, the first row's values,
-    // and the label line when one was read (-R).
+    // and the label text when the head gave one (-R, or a heading).
     int fields() const { return fields_; }
     const double *first_row() const { return first_row_.items; }
-    bool has_label_line() const { return has_label_line_; }
-    const std::string &label_line() const { return label_line_; }
+    bool has_label_line() const { return head_.labels() != nullptr; }
+    std::string label_line() const { return head_.labels() ? head_.labels() : ""; }
     // The rows taken so far, the first row included.
     unsigned long rows() const { return rows_; }
     // The values of the rows taken since the last call, after the first
@@ -91,13 +101,18 @@ private:
     void read_binary_head();
     void read_ascii_rows();
     void read_binary_rows();
+    void ascii_ended();
+    void take_held_blanks();
     Line next_line(char **line, size_t *length);
     const char *next_record(size_t bytes);
     void take_row(const double *values);
     bool increases(const double *values) const;
     void stop(long line_number);
     void compact();
-    long line_number_of_next_row() const { return lines_before_ + static_cast<long>(rows_) + 1; }
+    long line_number_of_next_row() const
+    {
+        return lines_before_ + static_cast<long>(rows_ + held_blanks_ + tally_.comments) + 1;
+    }
 
     WatchInputSetup setup_;
     State state_ = State::HEAD;
@@ -109,17 +124,17 @@ private:
     size_t begin_ = 0;
     bool last_line_taken_ = false;
 
-    // The head: lines (records) skipped so far, and the steps done.
-    int skipped_ = 0;
-    bool skip_reported_ = false;
-    bool label_done_ = false;
-    bool has_label_line_ = false;
-    std::string label_line_;
-    long lines_before_ = 0;  // lines (records) before the first data line
+    std::unique_ptr<LineGrammar> grammar_;  // ASCII: how a line is read
+    AsciiHead head_;                        // ASCII: the head's steps
+    int skipped_ = 0;                       // binary: records skipped so far
+    long lines_before_ = 0;                 // lines (records) before the first data line
+    LineTally tally_;                       // ASCII: what the lines after the first gave besides rows
+    unsigned long held_blanks_ = 0;         // rows of NaN held back
+    bool pass_over_nan_ = false;            // the increase check passes over NaN
 
     int fields_ = 0;
-    size_t record_bytes_ = 0;                       // binary: bytes of one record, once the count is read
-    Buffer<double> first_row_, last_row_, values_;  // fields values each
+    size_t record_bytes_ = 0;                                 // binary: bytes of one record, once the count is read
+    Buffer<double> first_row_, last_row_, values_, nan_row_;  // fields values each
     Buffer<double> taken_;
     unsigned long rows_ = 0;
 };

@@ -22,7 +22,6 @@ namespace {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 const std::string BAD_LINE = "lumigraf ERROR: Error reading data in line number ";
-const std::string REPORT = "lumigraf Info: read in (";
 const std::string SINGLE =
     "lumigraf ERROR: There is just a single point in this file. Lumigraf can't plot a single point.\n";
 
@@ -150,13 +149,10 @@ Read read_whole(const InputCase &c, const std::string &input)
     return out;
 }
 
-// The messages without the report at the end of a read and the single-point
-// message, which the live view does not give.
+// The messages without the single-point message, which the live view does
+// not give: it shows a single point until more rows come.
 std::string without_end_messages(std::string err)
 {
-    const size_t report = err.find(REPORT);
-    if (report != std::string::npos)
-        err.erase(report, err.find('\n', report) + 1 - report);
     const size_t single = err.find(SINGLE);
     if (single != std::string::npos)
         err.erase(single, SINGLE.size());

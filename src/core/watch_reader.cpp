@@ -25,6 +25,7 @@
 #include <new>
 #include <vector>
 
+#include "ascii_head.h"
 #include "read_ascii_file.h"
 #include "read_chunks.h"
 #include "read_in_data.h"
@@ -56,7 +57,7 @@ struct Source {
     bool draining = false;  // a stream whose rows are no longer taken, still read to its end
     bool more = false;      // a followed file that had more bytes than one turn reads
 
-    explicit Source(WatchInputSetup setup) : input(std::move(setup)) {}
+    Source(WatchInputSetup setup, std::unique_ptr<LineGrammar> grammar) : input(std::move(setup), std::move(grammar)) {}
 };
 
 // The inputs, in field order; released at exit, after the thread is joined
@@ -170,19 +171,26 @@ void read_source(Source &s, Buffer<char> &buf)
     note_finished(s);
 }
 
-// Opens a named input: a regular file is followed, anything else read as a
-// stream to its end.
-std::unique_ptr<Source> open_named(const Plot *plot, const char *name)
+// A source named `name`, read with the grammar of plot's ASCII inputs.
+std::unique_ptr<Source> make_source(Plot *plot, const char *name)
 {
-    FILE *stream = open_input_file(name);
     WatchInputSetup setup{name,
                           (plot->flags & FLAG_BINARY) != 0,
                           plot->skip_lines,
                           (plot->flags & FLAG_READ_LABELS) != 0,
                           (plot->flags & FLAG_LABELS_GIVEN) != 0,
                           (plot->flags & FLAG_VERBOSE) != 0};
-    std::unique_ptr<Source> s(new (std::nothrow) Source(setup));
+    std::unique_ptr<Source> s(new (std::nothrow) Source(setup, grammar_for(plot)));
     LG_CHECK(NULL != s);
+    return s;
+}
+
+// Opens a named input: a regular file is followed, anything else read as a
+// stream to its end.
+std::unique_ptr<Source> open_named(Plot *plot, const char *name)
+{
+    FILE *stream = open_input_file(name);
+    std::unique_ptr<Source> s = make_source(plot, name);
     s->fd = dup(fileno(stream));
     LG_CHECK(s->fd >= 0);
     fclose(stream);
@@ -196,16 +204,9 @@ std::unique_ptr<Source> open_named(const Plot *plot, const char *name)
     return s;
 }
 
-std::unique_ptr<Source> open_stdin(const Plot *plot)
+std::unique_ptr<Source> open_stdin(Plot *plot)
 {
-    WatchInputSetup setup{STDIN_NAME,
-                          (plot->flags & FLAG_BINARY) != 0,
-                          plot->skip_lines,
-                          (plot->flags & FLAG_READ_LABELS) != 0,
-                          (plot->flags & FLAG_LABELS_GIVEN) != 0,
-                          (plot->flags & FLAG_VERBOSE) != 0};
-    std::unique_ptr<Source> s(new (std::nothrow) Source(setup));
-    LG_CHECK(NULL != s);
+    std::unique_ptr<Source> s = make_source(plot, STDIN_NAME);
     s->fd = 0;
     return s;
 }
@@ -418,6 +419,28 @@ std::vector<IncreaseRule> rules_for(const Plot *plot, const WatchedInput &in)
     return rules;
 }
 
+// Reads the head of the newest source and appends its labels and its
+// fields, as the loading driver appends an input's before it reads the next.
+void add_head(Plot *plot)
+{
+    Source &s = *sources.back();
+    read_head(s);
+    if (s.input.has_label_line())
+        append_labels(plot, s.input.label_line().c_str());
+    s.known = {s.input.name(), plot->dim, s.input.fields()};
+    add_first_row(plot, s.input.fields(), s.input.first_row());
+}
+
+// Whether the live view reads standard input: without a named input it
+// waits for it as long as it takes (-N still keeps it unread); with named
+// inputs as the loading driver decides.
+bool watch_reads_stdin(const Plot *plot, int argc, const char *program_name, bool named_files)
+{
+    if (!named_files)
+        return !(plot->flags & FLAG_NO_PIPE);
+    return stdin_is_read(plot, argc, program_name, named_files);
+}
+
 }  // namespace
 
 void watch_read_heads(Plot *plot, int argc, const char *program_name)
@@ -426,22 +449,14 @@ void watch_read_heads(Plot *plot, int argc, const char *program_name)
     for (char **name = plot->infiles; name && *name; ++name) {
         named_files = true;
         sources.push_back(open_named(plot, *name));
-        read_head(*sources.back());
+        add_head(plot);
     }
-    if (stdin_is_read(plot, argc, program_name, named_files)) {
+    if (watch_reads_stdin(plot, argc, program_name, named_files)) {
         sources.push_back(open_stdin(plot));
-        read_head(*sources.back());
+        add_head(plot);
     }
-    if (sources.empty()) {
-        fprintf(stderr, "lumigraf ERROR: I've got no data to plot. Where is the data?\n");
-        exit(1);
-    }
-    for (const std::unique_ptr<Source> &s : sources) {
-        if (s->input.has_label_line())
-            append_labels(plot, s->input.label_line().c_str());
-        s->known = {s->input.name(), plot->dim, s->input.fields()};
-        add_first_row(plot, s->input.fields(), s->input.first_row());
-    }
+    if (sources.empty())
+        no_data_to_plot();
 }
 
 int watched_inputs()

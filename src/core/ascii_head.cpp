@@ -1,0 +1,100 @@
+// The head of an ASCII input, a line at a time.
+//
+// Each step of the head is done once and in order, whatever the pieces in
+// which the lines come: skipping (which stops at the end of the input, after
+// which only empty lines come), the label line, the lines the grammar passes
+// over, the first data line. Every line taken before the first data line
+// counts in the line numbers of the messages.
+#include "ascii_head.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "strict_lines.h"
+#include "tolerant_lines.h"
+
+std::unique_ptr<LineGrammar> grammar_for(Plot *plot)
+{
+    return (plot->flags & FLAG_TOLERANT) ? tolerant_grammar(plot) : strict_grammar();
+}
+
+AsciiHead::AsciiHead(HeadSetup setup, LineGrammar &grammar)
+    : setup_(std::move(setup)), grammar_(grammar), lines_before_(setup_.skip_lines)
+{
+    skipping_done_ = setup_.skip_lines <= 0;
+    label_done_ = !setup_.read_labels;
+    if (skipping_done_)
+        skipped_ = setup_.skip_lines;
+}
+
+AsciiHead::Step AsciiHead::take(char *line, size_t length, bool line_feed, bool at_end)
+{
+    if (step_ != Step::MORE)
+        return step_;
+    if (!skipping_done_) {
+        ++skipped_;
+        // Skipping stops at the end of the input, which gives only empty
+        // lines.
+        skipping_done_ = skipped_ >= setup_.skip_lines || !line_feed;
+        if (skipping_done_ && setup_.verbose)
+            fprintf(stderr, "lumigraf Info: skipped the first %d line(s) in reading in file: %s\n", setup_.skip_lines,
+                    setup_.name.c_str());
+        return step_;
+    }
+    if (!label_done_) {
+        label_done_ = true;
+        ++lines_before_;
+        grammar_.label_line(line, &length);
+        if (!setup_.labels_given) {
+            has_labels_ = true;
+            labels_ = line;
+            if (setup_.verbose)
+                fprintf(stderr, "lumigraf Info: read in labels <%s> from file: %s\n", line, setup_.name.c_str());
+        }
+        return step_;
+    }
+    if (grammar_.passes_over(line, &length, !line_feed, &tally_)) {
+        ++lines_before_;
+        return step_;
+    }
+    take_first(line, length, line_feed, at_end);
+    return step_;
+}
+
+void AsciiHead::take_first(char *line, size_t length, bool line_feed, bool at_end)
+{
+    fields_ = grammar_.count_fields(line);
+    if (fields_ > 0 && !setup_.labels_given)
+        if (const char *heading = grammar_.heading_labels(fields_)) {
+            has_labels_ = true;
+            labels_ = heading;
+            if (setup_.verbose)
+                fprintf(stderr, "lumigraf Info: read in labels <%s> from file: %s\n", heading, setup_.name.c_str());
+        }
+    if (fields_ == 0) {
+        fprintf(stderr,
+                "lumigraf ERROR: can't read any data from line number %ld (shown below) "
+                "from file: %s\nIs it binary data?\n%s\n",
+                lines_before_ + 1, setup_.name.c_str(), line);
+        step_ = Step::FAILED;
+        return;
+    }
+    first_row_.reserve(static_cast<size_t>(fields_));
+    first_row_.size = static_cast<size_t>(fields_);
+    first_length_ = length;
+    if (grammar_.line(line, line + length, !line_feed, at_end, first_row_.items, fields_, &tally_.missing) !=
+        LineVerdict::VALUES) {
+        fprintf(stderr,
+                "lumigraf ERROR: can't read any data from line number %ld from file: %s\n"
+                "Is it binary data?\n",
+                lines_before_ + 1, setup_.name.c_str());
+        step_ = Step::FAILED;
+        return;
+    }
+    step_ = Step::DONE;
+}
+
+void report_bad_line(long line_number, const char *name)
+{
+    fprintf(stderr, "lumigraf ERROR: Error reading data in line number %ld in file: %s\n", line_number, name);
+}

@@ -1,0 +1,134 @@
+// ISO 8601 dates and date-times as seconds since 1970-01-01 UTC.
+//
+// A date is counted in days from 1970-01-01 by whole 400-year eras of the
+// proleptic Gregorian calendar; the time of day and the zone's offset are
+// added in whole seconds, and a fraction of a second last, so that every
+// whole second is exact.
+#include "iso_date.h"
+
+#include <charconv>
+
+namespace {
+
+using ascii_number::is_digit;
+
+// Reads n digits at s into *v; false at a character that is no digit, which
+// ends the reading there (so a NUL or a line feed is never read past).
+bool read_digits(const char *s, int n, int *v)
+{
+    *v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!is_digit(s[i]))
+            return false;
+        *v = *v * 10 + (s[i] - '0');
+    }
+    return true;
+}
+
+bool leap_year(int y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+int days_in_month(int y, int m)
+{
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && leap_year(y) ? 29 : days[m - 1];
+}
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar: the
+// count of days in whole 400-year eras and in the years, months and days of
+// the era, with the year taken to begin in March so that the leap day is
+// its last.
+long long days_from_civil(int y, int m, int d)
+{
+    y -= m <= 2;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int year_of_era = y - era * 400;
+    const int day_of_year = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const int day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    return era * 146097LL + day_of_era - 719468;
+}
+
+// A time zone after a time: Z, or an offset +hh:mm, +hhmm or +hh (or with
+// '-'), whose seconds are added to *seconds; false for a bad offset.
+bool read_zone(const char **p, long long *seconds)
+{
+    const char *s = *p;
+    if (*s == 'Z' || *s == 'z') {
+        *p = s + 1;
+        return true;
+    }
+    if (*s != '+' && *s != '-')
+        return true;
+    int hours, minutes = 0;
+    if (!read_digits(s + 1, 2, &hours) || hours > 23)
+        return false;
+    s += 3;
+    if (*s == ':') {
+        if (!read_digits(s + 1, 2, &minutes))
+            return false;
+        s += 3;
+    } else if (read_digits(s, 2, &minutes)) {
+        s += 2;
+    }
+    if (minutes > 59)
+        return false;
+    const long long offset = hours * 3600LL + minutes * 60LL;
+    *seconds += **p == '+' ? -offset : offset;
+    *p = s;
+    return true;
+}
+
+// The time of day hh:mm[:ss[.fraction]] at s and its zone; false when it is
+// not one.
+bool read_time(const char **p, long long *seconds, double *fraction)
+{
+    const char *s = *p;
+    int hours, minutes, secs = 0;
+    if (!read_digits(s, 2, &hours) || s[2] != ':' || !read_digits(s + 3, 2, &minutes) || hours > 23 || minutes > 59)
+        return false;
+    s += 5;
+    if (*s == ':') {
+        if (!read_digits(s + 1, 2, &secs) || secs > 60)
+            return false;
+        s += 3;
+        if (*s == '.') {
+            const char *f = s + 1;
+            while (is_digit(*f))
+                ++f;
+            if (f == s + 1)
+                return false;
+            std::from_chars(s, f, *fraction);
+            s = f;
+        }
+    }
+    *seconds += hours * 3600LL + minutes * 60LL + secs;
+    *p = s;
+    return read_zone(p, seconds);
+}
+
+}  // namespace
+
+int read_iso_date(const char *s, double *value, const char **after)
+{
+    int y, m, d;
+    if (!read_digits(s, 4, &y) || s[4] != '-' || !read_digits(s + 5, 2, &m) || s[7] != '-' ||
+        !read_digits(s + 8, 2, &d))
+        return 0;
+    if (m < 1 || m > 12 || d < 1 || d > days_in_month(y, m))
+        return -1;
+    long long seconds = days_from_civil(y, m, d) * 86400;
+    double fraction = 0;
+    const char *p = s + 10;
+    // A time follows a 'T', or one space when it has the form hh:mm.
+    int hours;
+    if (*p == 'T' || (*p == ' ' && read_digits(p + 1, 2, &hours) && p[3] == ':')) {
+        ++p;
+        if (!read_time(&p, &seconds, &fraction))
+            return -1;
+    }
+    *value = static_cast<double>(seconds) + fraction;
+    *after = p;
+    return 1;
+}

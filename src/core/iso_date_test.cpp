@@ -1,0 +1,56 @@
+// The reading of ISO 8601 dates and date-times: the forms, the calendar's
+// ranges and edges, the zones, and how many characters are read.
+#include "iso_date.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+
+namespace {
+
+constexpr double MAR5 = 1709596800;
+
+struct DateCase {
+    const char *text;
+    int result;
+    double seconds;
+    size_t length;  // characters read
+};
+
+const DateCase date_cases[] = {
+    {"1970-01-01", 1, 0, 10},
+    {"2024-03-05T14:30:00Z,", 1, 1709649000, 20},
+    {"2024-03-05 14:30", 1, 1709649000, 16},
+    {"2024-03-05 1", 1, MAR5, 10},
+    {"2024-03-05T1", -1, 0, 0},
+    {"2024-03-05T14:30:00+14", 1, 1709649000 - 14 * 3600, 22},
+    {"2024-03-05T14:30:00+0530", 1, 1709649000 - 5.5 * 3600, 24},
+    {"2024-03-05T14:30:00+05:3", -1, 0, 0},
+    {"2024-03-05T14:30:00.", -1, 0, 0},
+    {"2024-03-05T14:61", -1, 0, 0},
+    {"2024-13-05", -1, 0, 0},
+    {"2024-00-05", -1, 0, 0},
+    {"2024-04-31", -1, 0, 0},
+    {"1900-02-29", -1, 0, 0},
+    {"1600-02-29", 1, -11670998400, 10},
+    {"0000-01-01", 1, -62167219200, 10},
+    {"9999-12-31T23:59:59", 1, 253402300799, 19},
+    {"2024-3-05", 0, 0, 0},
+    {"20240305", 0, 0, 0},
+    {"12.5", 0, 0, 0},
+};
+
+TEST(ReadIsoDate, FormsRangesAndWhatIsRead)
+{
+    for (const DateCase &c : date_cases) {
+        double v = -1;
+        const char *after = nullptr;
+        EXPECT_EQ(read_iso_date(c.text, &v, &after), c.result) << c.text;
+        if (c.result != 1)
+            continue;
+        EXPECT_EQ(v, c.seconds) << c.text;
+        EXPECT_EQ(static_cast<size_t>(after - c.text), c.length) << c.text;
+    }
+}
+
+}  // namespace
