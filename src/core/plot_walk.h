@@ -57,16 +57,24 @@ bool plan_walk(const Plot *plot, int i, unsigned width, unsigned height, WalkPla
 // steps of it (the live view draws the steps of new rows).
 void plan_level_walk(const Plot *plot, int i, int L, unsigned width, unsigned height, WalkPlan *plan);
 
+// The window coordinate of a value along axis a: without a logarithmic axis
+// the view's choice of coordinate is left out of the walk's loop; the
+// positions are the same.
+template <bool Log>
+inline double walk_position(const View &view, int a, double value)
+{
+    if constexpr (Log)
+        return view.to_window(a, value);
+    else
+        return view.coordinate_to_window(a, value);
+}
+
 // The walk of steps a to b - 1 with or without a logarithmic axis.
 template <bool Log, class Output>
 void walk_steps_mapped(const WalkPlan &plan, size_t a, size_t b, Output &out)
 {
     const WalkRecords &w = plan.records;
     const View view = w.view;
-    // Without a logarithmic axis the view's choice of coordinate is left out
-    // of the loop; the positions are the same.
-    auto to_x = [&](double v) { return Log ? view.x(v) : view.coordinate_to_window(AXIS_X, v); };
-    auto to_y = [&](double v) { return Log ? view.y(v) : view.coordinate_to_window(AXIS_Y, v); };
     const double W = w.W, H = w.H;
     const Data *xs = w.x, *ys = w.y;
     const bool lines = w.lines, zoomed = plan.zoomed;
@@ -75,12 +83,13 @@ void walk_steps_mapped(const WalkPlan &plan, size_t a, size_t b, Output &out)
     // of a marker; NaN fails it. A segment between two such positions is
     // passed through truncated, zoomed or not.
     auto inside = [&](double X, double Y) { return -1 < X && X < W && -1 < Y && Y < H; };
-    double X0 = to_x(xs[a].value), Y0 = to_y(ys[a].value);
+    double X0 = walk_position<Log>(view, AXIS_X, xs[a].value), Y0 = walk_position<Log>(view, AXIS_Y, ys[a].value);
     bool in0 = inside(X0, Y0);
     // The pixel of a position inside, truncated once for its two steps.
     int px0 = in0 ? static_cast<int>(X0) : 0, py0 = in0 ? static_cast<int>(Y0) : 0;
     for (size_t k = a; k < b; ++k) {
-        double X1 = to_x(xs[k + 1].value), Y1 = to_y(ys[k + 1].value);
+        double X1 = walk_position<Log>(view, AXIS_X, xs[k + 1].value);
+        double Y1 = walk_position<Log>(view, AXIS_Y, ys[k + 1].value);
         bool in1 = inside(X1, Y1);
         int px1 = in1 ? static_cast<int>(X1) : 0, py1 = in1 ? static_cast<int>(Y1) : 0;
         if (lines) {
