@@ -4,19 +4,28 @@
 // a pipe (read through its descriptor) and from a memory stream, each way on
 // 1 to 8 workers in blocks of 1 byte to 4 KiB. Every way must give the same
 // verdicts, messages, label text, fields, point counts, values and bounds,
-// bit for bit. The first bytes choose the options:
+// bit for bit. The ASCII inputs are read with the strict rules or with those
+// of --tolerant. The live view's reading of an input (WatchInput), fed the
+// first input in pieces, must give what the plain reading gives: the same
+// head messages and label text, and when the reading succeeds the same rows
+// bit for bit and the same messages (with -v its read report), without the
+// message that a single point cannot be plotted; at a bad line the reader's
+// message and the live view's line after it, with the rows of the lines
+// before the bad one. The first bytes choose the options:
 //   byte 0: bit 0 the binary format, bit 1 FLAG_READ_LABELS, bit 2
 //           FLAG_VERBOSE, bit 3 labels given on the command line
 //           (FLAG_LABELS_GIVEN), bit 4 a comma as the label separator, bit 5
 //           two inputs instead of one, bit 6 a plot list of one plot (so that
 //           only the fields it uses are kept), bit 7 chunks counted by other
 //           threads at once rather than after a wait;
-//   byte 1: skip_lines (0 to 7);
+//   byte 1: bits 0-2 skip_lines (0 to 7), bit 3 FLAG_TOLERANT, bit 4 the
+//           live view's reading too;
 //   byte 2 (plot list only): the plot's x field (bits 0-1) and y field
 //           (bits 2-3);
 //   then for each of the three ways a byte (1 + byte % 8 workers) and two
 //           bytes (1 + value % 4096 bytes a block);
-//   two bytes (two inputs only): where the first input ends.
+//   two bytes (two inputs only): where the first input ends;
+//   a byte (live view only): the live view's pieces, 1 + byte % 64 bytes.
 // The rest is the input.
 #include <fcntl.h>
 #include <unistd.h>
@@ -33,6 +42,7 @@
 #include "read_ascii_file.h"
 #include "read_binary_file.h"
 #include "read_chunks.h"
+#include "watch_input.h"
 #include "workers.h"
 
 namespace {
@@ -128,11 +138,9 @@ int read_caught(FILE *stream, Plot *plot, std::string *messages)
     return status;
 }
 
-Outcome read_inputs(const std::vector<std::string_view> &inputs, const Options &o, const Way &way)
+// A fresh record with the options.
+Plot plot_of(const Options &o)
 {
-    set_worker_count(way.workers);
-    set_read_block_bytes(way.block);
-    set_read_help_after(std::chrono::microseconds(o.help_at_once ? 0 : -1));
     Plot plot = fresh_plot();
     plot.flags = o.flags;
     plot.skip_lines = o.skip_lines;
@@ -147,6 +155,15 @@ Outcome read_inputs(const std::vector<std::string_view> &inputs, const Options &
         plot.list[0][1] = o.plot_y;
         plot.plot_opt = static_cast<int *>(std::calloc(1, sizeof(int)));
     }
+    return plot;
+}
+
+Outcome read_inputs(const std::vector<std::string_view> &inputs, const Options &o, const Way &way)
+{
+    set_worker_count(way.workers);
+    set_read_block_bytes(way.block);
+    set_read_help_after(std::chrono::microseconds(o.help_at_once ? 0 : -1));
+    Plot plot = plot_of(o);
     Outcome out;
     for (std::string_view input : inputs) {
         FILE *stream = open_source[static_cast<int>(way.source)](input);
@@ -193,6 +210,105 @@ void require_same(const Outcome &plain, const Outcome &chunked)
     FUZZ_REQUIRE(chunked.values == plain.values);
 }
 
+// What the live view's reading of an input gave.
+struct Watched {
+    WatchInput::State state;
+    std::string messages;
+    std::string labels;
+    std::vector<std::vector<uint64_t>> values;  // field by field
+};
+
+Watched watch_input(std::string_view input, const Options &o, size_t piece)
+{
+    Plot plot = plot_of(o);
+    const bool binary = o.flags & FLAG_BINARY;
+    WatchInputSetup setup{"fuzz input",
+                          binary,
+                          o.skip_lines,
+                          (o.flags & FLAG_READ_LABELS) != 0,
+                          (o.flags & FLAG_LABELS_GIVEN) != 0,
+                          (o.flags & FLAG_VERBOSE) != 0};
+    WatchInput in(setup, binary ? nullptr : grammar_for(&plot));
+    char *text = nullptr;
+    size_t length = 0;
+    FILE *caught = open_memstream(&text, &length);
+    if (!caught)
+        std::abort();
+    FILE *saved = stderr;
+    stderr = caught;
+    for (size_t at = 0; at < input.size(); at += piece)
+        in.add(input.data() + at, std::min(piece, input.size() - at));
+    in.give_rules({});
+    in.end();
+    stderr = saved;
+    std::fclose(caught);
+    Watched w{in.state(), std::string(text, length), in.label_line(), {}};
+    std::free(text);
+    if (in.head_done()) {
+        const size_t fields = static_cast<size_t>(in.fields());
+        w.values.resize(fields);
+        for (size_t k = 0; k < fields; ++k)
+            w.values[k].push_back(bits(in.first_row()[k]));
+        const Buffer<double> &taken = in.taken();
+        for (size_t i = 0; i < taken.size; ++i)
+            w.values[i % fields].push_back(bits(taken[i]));
+    }
+    release_plot(&plot);
+    return w;
+}
+
+// The rows of a successful reading, its fields that were kept.
+void require_same_rows(const Watched &w, const Outcome &read)
+{
+    FUZZ_REQUIRE(static_cast<int>(w.values.size()) == read.dim);
+    for (size_t k = 0; k < w.values.size(); ++k)
+        if (read.kept[k])
+            FUZZ_REQUIRE(w.values[k] == read.values[k]);
+}
+
+const std::string SINGLE =
+    "lumigraf ERROR: There is just a single point in this file. Lumigraf can't plot a single point.\n";
+const std::string BAD_LINE = "lumigraf ERROR: Error reading data in line number ";
+
+// The live view against the plain reading of the first input alone.
+void require_watched_as_read(std::string_view input, const Options &o, size_t piece)
+{
+    const Way plain{Source::MEMORY, 1, input.size() + 1};
+    const Outcome read = read_inputs({input}, o, plain);
+    const Watched w = watch_input(input, o, piece);
+    const std::string &messages = read.messages[0];
+    const size_t single = messages.find(SINGLE), bad = messages.find(BAD_LINE);
+    if (read.status[0] == 0 || single != std::string::npos) {
+        FUZZ_REQUIRE(w.state == WatchInput::State::ENDED);
+        std::string expected = messages;
+        if (single != std::string::npos)
+            expected.erase(single, SINGLE.size());
+        FUZZ_REQUIRE(w.messages == expected);
+        FUZZ_REQUIRE(w.labels == read.labels || (o.flags & FLAG_LABELS_GIVEN));
+        if (read.status[0] == 0)
+            require_same_rows(w, read);
+        else
+            for (const std::vector<uint64_t> &f : w.values)
+                FUZZ_REQUIRE(f.size() == 1);
+    } else if (bad != std::string::npos) {
+        FUZZ_REQUIRE(w.state == WatchInput::State::STOPPED);
+        const long line = std::strtol(messages.c_str() + bad + BAD_LINE.size(), nullptr, 10);
+        FUZZ_REQUIRE(w.messages == messages + "lumigraf WARNING: no longer reading fuzz input from line number " +
+                                       std::to_string(line) + " on\n");
+        // The rows are those of the lines before the bad one.
+        size_t at = 0;
+        for (long l = 1; l < line; ++l)
+            at = input.find('\n', at) + 1;
+        const Outcome before = read_inputs({input.substr(0, at)}, o, plain);
+        if (before.status[0] == 0)
+            require_same_rows(w, before);
+    } else {
+        // The head cannot be read.
+        FUZZ_REQUIRE(w.state == WatchInput::State::FAILED);
+        FUZZ_REQUIRE(w.messages == messages);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -206,7 +322,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool two_inputs = choice & 32;
     o.plot_list = choice & 64;
     o.help_at_once = choice & 128;
-    o.skip_lines = in.byte() % 8;
+    const uint8_t second = in.byte();
+    o.skip_lines = second % 8;
+    o.flags |= (second & 8) ? FLAG_TOLERANT : 0;
+    const bool live_view = second & 16;
     if (o.plot_list) {
         const uint8_t fields = in.byte();
         o.plot_x = fields & 3;
@@ -218,6 +337,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ways.push_back({source, workers, 1 + static_cast<size_t>(in.u16() % 4096)});
     }
     size_t split = two_inputs ? in.u16() : 0;
+    const size_t piece = live_view ? 1 + in.byte() % 64 : 0;
     const std::string_view text = in.rest();
     std::vector<std::string_view> inputs{text};
     if (two_inputs) {
@@ -228,6 +348,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Outcome plain = read_inputs(inputs, o, {Source::MEMORY, 1, text.size() + 1});
     for (const Way &way : ways)
         require_same(plain, read_inputs(inputs, o, way));
+    if (live_view)
+        require_watched_as_read(inputs[0], o, piece);
     set_worker_count(0);
     set_read_block_bytes(0);
     set_read_help_after(std::chrono::microseconds(-1));

@@ -1,10 +1,12 @@
 // The field store: the per-field storage of the Plot record (data, max and
 // min, num_points), how it grows while an input is read, its final cut and
 // the read report. Both readers and the counting field keep their fields
-// here, and nothing else grows a field. Every field is one contiguous array
-// of Data records, one double each, in input order; while an input is read
-// its newest fields grow together (FieldStore, which several threads fill at
-// once), and when the input ends they are cut to their exact length. When
+// here. Every field is one contiguous array of Data records, one double
+// each, in input order; while an input is read its newest fields grow
+// together (FieldStore, which several threads fill at once), and when the
+// input ends they are cut to their exact length. The live view (--watch)
+// grows its fields on its own, after start-up, with room beyond their count
+// (watch_store.h). When
 // plot lists are given, a field that no plot uses gets no array at all (its
 // data pointer stays null) but keeps its count and bounds.
 #pragma once

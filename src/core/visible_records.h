@@ -24,10 +24,11 @@
 //   x, so the records left of the window form a prefix and those right of it
 //   a suffix, found by binary search; one record of margin on each side keeps
 //   the segments that enter the window, however far outside they start;
-// - every field has summaries, made once on first need (the data never
-//   change after start-up): per block of records the lowest and highest value
-//   that is a number, and whether the values increase. Mapped through the
-//   view, a block's box tells that every record in it lies out on a side.
+// - every field has summaries, made once on first need for its records as
+//   they are (the first record's address and the count): per block of
+//   records the lowest and highest value that is a number, and whether the
+//   values increase. Mapped through the view, a block's box tells that every
+//   record in it lies out on a side.
 #pragma once
 
 #include "buffer.h"
@@ -74,7 +75,9 @@ bool visible_steps(const WalkRecords &w, Buffer<StepSpan> *spans, bool *quiet, c
 // first walk that goes beyond a few records.
 size_t cursor_walk(const Data *records, size_t count, size_t start, double X);
 
-// Forgets the summaries made so far. The records of a field never change
-// once loaded, so the program never needs this; a test that frees records
-// and loads others at the same addresses calls it before drawing them.
+// Forgets the summaries made so far. Without the live view the records of
+// a field never change once loaded; the live view (--watch) calls it when it
+// shows new rows or when the fields' blocks move, since a block made later
+// at a freed block's address would otherwise be taken for it. A test that
+// frees records and loads others at the same addresses calls it too.
 void forget_record_summaries();

@@ -28,7 +28,7 @@ const std::string SINGLE =
 struct InputCase {
     const char *what;
     std::string input;
-    int flags = 0;  // FLAG_BINARY, FLAG_READ_LABELS, FLAG_LABELS_GIVEN, FLAG_VERBOSE
+    int flags = 0;  // FLAG_BINARY, FLAG_READ_LABELS, FLAG_LABELS_GIVEN, FLAG_VERBOSE, FLAG_TOLERANT
     int skip = 0;
 };
 
@@ -72,6 +72,24 @@ const InputCase cases[] = {
     {"binary: field count of 0", binary(0, {}, "12345678"), FLAG_BINARY},
     {"binary: three bytes", "abc", FLAG_BINARY},
     {"binary: NaN values", binary(1, {NaN, 1, NaN}), FLAG_BINARY},
+    // The rules of --tolerant, which the live view reads with the reader's grammar.
+    {"tolerant: comments and a heading", "# made by a logger\nt,speed\n# units: s, m/s\n1,2\n3,4\n",
+     FLAG_TOLERANT | FLAG_VERBOSE},
+    {"tolerant: a heading in blanks, CRLF", "time  value\r\n1 2\r\n3 4\r\n5 6\r\n", FLAG_TOLERANT | FLAG_VERBOSE},
+    {"tolerant: blank lines break the line", "1 2\n\n3 4\n\n\n5 6\n", FLAG_TOLERANT | FLAG_VERBOSE},
+    {"tolerant: blank lines at the end are cut off", "1 2\n3 4\n\n\n", FLAG_TOLERANT | FLAG_VERBOSE},
+    {"tolerant: missing values", "1,,3\n4,NA,-\n,?,null\n7,8,\n", FLAG_TOLERANT | FLAG_VERBOSE},
+    {"tolerant: comments after values", "1 2 # first\n3 4# second\n  # alone\n5 6\n", FLAG_TOLERANT},
+    {"tolerant: dates", "when;level\n2024-03-05T14:30:00Z;1\n2024-03-05 15:00;2\n2024-03-06;3\n",
+     FLAG_TOLERANT | FLAG_VERBOSE},
+    {"tolerant: semicolons", "1;2,5\n3;4\n", FLAG_TOLERANT},
+    {"tolerant: a bad line after comments", "# c\n1 2\n# d\n\n3 4\n5 x\n7 8\n", FLAG_TOLERANT},
+    {"tolerant: a last line that is a comment", "1 2\n3 4\n# end", FLAG_TOLERANT | FLAG_VERBOSE},
+    {"tolerant: only comments", "# a\n\n# b\n", FLAG_TOLERANT},
+    {"tolerant: a heading and no data", "x y\n", FLAG_TOLERANT},
+    {"tolerant: -R and a comment", "x y\n# c\n1 2\n3 4\n", FLAG_TOLERANT | FLAG_READ_LABELS | FLAG_VERBOSE},
+    {"tolerant: skipped lines", "junk\n# c\nx,y\n1,2\n3,4\n", FLAG_TOLERANT | FLAG_VERBOSE, 1},
+    {"tolerant: labels given", "x y\n1 2\n3 4\n", FLAG_TOLERANT | FLAG_LABELS_GIVEN},
 };
 
 // Ways of handing an input over: in pieces of this many bytes.
@@ -93,6 +111,7 @@ struct Watched {
     std::vector<std::vector<double>> fields;
     WatchInput::State state;
     std::string err;
+    std::string labels;  // the label text of the head
 };
 
 void feed(WatchInput &in, const std::string &bytes, size_t piece)
@@ -118,7 +137,9 @@ std::vector<std::vector<double>> rows_of(WatchInput &in)
 Watched watch(const InputCase &c, size_t piece, bool ended, std::vector<IncreaseRule> rules = {})
 {
     Watched w;
-    WatchInput in(setup_of(c));
+    TestPlot box;
+    box.plot.flags = c.flags;
+    WatchInput in(setup_of(c), (c.flags & FLAG_BINARY) ? nullptr : grammar_for(&box.plot));
     w.err = capture_stderr([&] {
         feed(in, c.input, piece);
         in.give_rules(rules);
@@ -127,6 +148,7 @@ Watched watch(const InputCase &c, size_t piece, bool ended, std::vector<Increase
     });
     w.fields = rows_of(in);
     w.state = in.state();
+    w.labels = in.label_line();
     return w;
 }
 
@@ -135,6 +157,7 @@ struct Read {
     int status;
     std::string err;
     std::vector<std::vector<double>> fields;
+    std::string labels;
 };
 
 Read read_whole(const InputCase &c, const std::string &input)
@@ -143,7 +166,7 @@ Read read_whole(const InputCase &c, const std::string &input)
     box.plot.flags = c.flags;
     box.plot.skip_lines = c.skip;
     Reading r = read_with((c.flags & FLAG_BINARY) ? read_binary_file : read_ascii_file, &box.plot, input, false);
-    Read out{r.status, r.err, {}};
+    Read out{r.status, r.err, {}, box.plot.labels ? box.plot.labels : ""};
     for (int i = 0; r.status == 0 && i < box.plot.dim; ++i)
         out.fields.push_back(field_values(box.plot, i));
     return out;
@@ -198,6 +221,7 @@ TEST_P(EndedInput, GivesTheReadersRowsVerdictsAndMessages)
         if (whole.status == 0 || whole.err.find(SINGLE) != std::string::npos) {
             EXPECT_EQ(w.state, WatchInput::State::ENDED) << what;
             EXPECT_EQ(w.err, without_end_messages(whole.err)) << what;
+            EXPECT_EQ(w.labels, whole.labels) << what;
             if (whole.status == 0)
                 expect_same_rows(w.fields, whole.fields, what);
             else
@@ -279,6 +303,7 @@ struct IncreaseCase {
     std::vector<IncreaseRule> rules;
     size_t rows;
     std::string err;
+    int flags = 0;
 };
 
 std::string not_increasing(const char *label, int plot, long value, long line)
@@ -302,6 +327,16 @@ const IncreaseCase increase_cases[] = {
     {"the first of two plots that fails", "1 1\n2 0\n", {{1, 3, "b"}, {0, 1, "a"}}, 1, not_increasing("b", 3, 1, 2)},
     {"NaN counts as an increase", "1 1\nnan 2\n0 3\n", {{0, 1, "x"}}, 3, ""},
     {"no rules", "3 1\n2 1\n1 1\n", {}, 3, ""},
+    // With --tolerant a value that is not a number is passed over, as the
+    // plot check passes over it, and the rows of a blank line and a
+    // comment count in the value and line numbers.
+    {"tolerant: NaN passed over", "1 1\n,2\n3 3\n", {{0, 1, "x"}}, 3, "", FLAG_TOLERANT},
+    {"tolerant: a drop across a blank line",
+     "1 1\n2 2\n\n# c\n2 3\n",
+     {{0, 1, "x"}},
+     3,
+     not_increasing("x", 1, 3, 5),
+     FLAG_TOLERANT},
 };
 
 class Increase : public testing::TestWithParam<IncreaseCase> {};
@@ -310,7 +345,7 @@ TEST_P(Increase, RowsStopWhereXStopsIncreasing)
 {
     const IncreaseCase &c = GetParam();
     for (size_t piece : piece_sizes) {
-        const Watched w = watch({c.what, c.input}, piece, true, c.rules);
+        const Watched w = watch({c.what, c.input, c.flags}, piece, true, c.rules);
         EXPECT_EQ(w.fields[0].size(), c.rows) << piece;
         EXPECT_EQ(w.err, c.err) << piece;
         EXPECT_EQ(w.state, c.err.empty() ? WatchInput::State::ENDED : WatchInput::State::STOPPED) << piece;

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -41,6 +42,13 @@ using Clock = std::chrono::steady_clock;
 // read rather than held whole in the thread's buffers.
 constexpr size_t READ_BYTES = size_t{1} << 18;
 constexpr size_t FILE_TURN_BYTES = 16 * READ_BYTES;
+// An input whose rows wait for the inputs joined to it is read on only while
+// it is fewer values than this ahead of the slowest of them; the rest waits
+// in the file or the pipe.
+constexpr unsigned long AHEAD_VALUES = 1ul << 22;
+// The last bytes read from a followed file that are kept, to see that they
+// are still there.
+constexpr size_t TAIL_BYTES = 4096;
 
 // One input and how it is read.
 struct Source {
@@ -53,6 +61,8 @@ struct Source {
     ino_t ino = 0;
     off_t offset = 0;       // bytes read from a followed file
     off_t largest = 0;      // the largest size it was seen with
+    std::string tail;       // its last bytes read, up to TAIL_BYTES
+    int group = 0;          // the first input of the group that grows with it
     bool over = false;      // no more rows come from it
     bool draining = false;  // a stream whose rows are no longer taken, still read to its end
     bool more = false;      // a followed file that had more bytes than one turn reads
@@ -105,6 +115,24 @@ void read_stream(Source &s, Buffer<char> &buf)
         s.input.end();
 }
 
+// Closes an input that is no longer read. A pipe read to its end is closed
+// as it ends, so that a named pipe has no reader left and a later writer is
+// refused at once instead of filling it; standard input is closed onto
+// /dev/null, so that its descriptor is not taken by the next file opened.
+void close_source(Source &s)
+{
+    if (s.fd < 0)
+        return;
+    const int null = s.fd == 0 ? open("/dev/null", O_RDONLY | O_CLOEXEC) : -1;
+    if (null >= 0) {
+        dup2(null, 0);
+        close(null);
+    } else {
+        close(s.fd);
+    }
+    s.fd = -1;
+}
+
 // Whether the name of a followed file still leads to the file that is read.
 // A name that leads nowhere (the file was removed) leaves the file followed:
 // its writer may go on writing.
@@ -121,21 +149,52 @@ void stop_following(Source &s, const char *why)
     s.over = true;
 }
 
+// Keeps the last TAIL_BYTES of a followed file read so far, after n more.
+void keep_tail(Source &s, const char *bytes, size_t n)
+{
+    if (n >= TAIL_BYTES) {
+        s.tail.assign(bytes + n - TAIL_BYTES, TAIL_BYTES);
+        return;
+    }
+    s.tail.append(bytes, n);
+    if (s.tail.size() > TAIL_BYTES)
+        s.tail.erase(0, s.tail.size() - TAIL_BYTES);
+}
+
+// Whether the last bytes read from a followed file are no longer there: it
+// was cut and written again, maybe past its old size, since the last look.
+bool rewritten(const Source &s)
+{
+    char now[TAIL_BYTES];
+    const size_t n = s.tail.size();
+    return n && (read_at(s.fd, now, n, s.offset - static_cast<off_t>(n)) != n || memcmp(now, s.tail.data(), n) != 0);
+}
+
+bool far_ahead(const Source &s);
+
 // Reads a followed file up to its present end, then looks whether it got
-// shorter or was replaced.
+// shorter or was replaced. It is read no further while it is far ahead of
+// the inputs joined to it.
 void read_file(Source &s, Buffer<char> &buf)
 {
     buf.reserve(READ_BYTES);
     s.more = false;
+    if (rewritten(s)) {
+        stop_following(s, "got shorter");
+        return;
+    }
     for (size_t turn = 0;; turn += READ_BYTES) {
         if (turn >= FILE_TURN_BYTES) {
             s.more = true;
             return;
         }
+        if (far_ahead(s))
+            return;
         const size_t n = read_at(s.fd, buf.items, READ_BYTES, s.offset);
         if (n == 0)
             break;
         s.offset += static_cast<off_t>(n);
+        keep_tail(s, buf.items, n);
         s.input.add(buf.items, n);
         if (finished(s.input))
             return;
@@ -257,6 +316,48 @@ void move_values(Buffer<double> &from, Buffer<double> &to)
     from.size = 0;
 }
 
+// The rows that the inputs joined to s have: the fewest that one of them
+// has that still grows (s itself counted), and the fewest that one of them
+// has that is over (ULONG_MAX when none is), beyond which rows of s are
+// never shown.
+void group_rows(const Source &s, unsigned long *growing, unsigned long *over)
+{
+    *growing = s.input.rows();
+    *over = ULONG_MAX;
+    for (const std::unique_ptr<Source> &t : sources)
+        if (t->group == s.group) {
+            unsigned long &fewest = t->over ? *over : *growing;
+            fewest = std::min(fewest, t->input.rows());
+        }
+}
+
+// Whether s has AHEAD_VALUES values more than the slowest input joined to it
+// that still grows: it is not read on until that one catches up. While the
+// heads are read no input is ahead: no row beyond the first is taken before
+// the reading thread starts (give_rules).
+bool far_ahead(const Source &s)
+{
+    unsigned long growing, over;
+    group_rows(s, &growing, &over);
+    const unsigned long fields = static_cast<unsigned long>(std::max(1, s.input.fields()));
+    return s.input.rows() - growing >= std::max(1ul, AHEAD_VALUES / fields);
+}
+
+// An input that has every row its group will show, since an input joined to
+// it is over with as many rows, is over too: a followed file is no longer
+// read, and a stream is read to its end and what it gives dropped.
+void hold_only_rows_that_can_show()
+{
+    for (const std::unique_ptr<Source> &s : sources) {
+        unsigned long growing, over;
+        group_rows(*s, &growing, &over);
+        if (!s->over && s->input.rows() >= over) {
+            s->over = true;
+            s->draining = !s->followed;
+        }
+    }
+}
+
 // Hands over what the inputs gave since the last hand-over.
 void hand_over(std::vector<InputNews> &pending)
 {
@@ -344,6 +445,10 @@ void *read_inputs(void *)
     std::vector<pollfd> fds;
     std::vector<Source *> polled;
     for (;;) {
+        hold_only_rows_that_can_show();
+        for (const std::unique_ptr<Source> &s : sources)
+            if (s->over && !s->draining)
+                close_source(*s);
         // Also the rows that the head's reading left to parse, at the start.
         if (gather(pending))
             times.news();
@@ -356,7 +461,7 @@ void *read_inputs(void *)
         bool any_followed = false, all_over = true;
         for (const std::unique_ptr<Source> &s : sources) {
             all_over = all_over && s->over;
-            if (s->draining || (!s->over && !s->followed)) {
+            if (s->draining || (!s->over && !s->followed && !far_ahead(*s))) {
                 fds.push_back(pollfd{s->fd, POLLIN, 0});
                 polled.push_back(s.get());
             }
@@ -381,7 +486,7 @@ void *read_inputs(void *)
         if (any_followed && Clock::now() >= next_look) {
             bool more = false;
             for (const std::unique_ptr<Source> &s : sources)
-                if (s->followed && !s->over) {
+                if (s->followed && !s->over && !far_ahead(*s)) {
                     read_source(*s, buf);
                     more = more || s->more;
                 }
@@ -431,17 +536,14 @@ void add_head(Plot *plot)
     add_first_row(plot, s.input.fields(), s.input.first_row());
 }
 
-// Whether the live view reads standard input: without a named input it
-// waits for it as long as it takes (-N still keeps it unread); with named
-// inputs as the loading driver decides.
+}  // namespace
+
 bool watch_reads_stdin(const Plot *plot, int argc, const char *program_name, bool named_files)
 {
     if (!named_files)
         return !(plot->flags & FLAG_NO_PIPE);
     return stdin_is_read(plot, argc, program_name, named_files);
 }
-
-}  // namespace
 
 void watch_read_heads(Plot *plot, int argc, const char *program_name)
 {
@@ -475,9 +577,17 @@ void watch_start_reading(const Plot *plot)
     make_pipe(stop_pipe);
     waiting = new (std::nothrow) InputNews[sources.size()];
     LG_CHECK(NULL != waiting);
+    std::vector<int> first, fields, group(sources.size());
     for (const std::unique_ptr<Source> &s : sources) {
-        s->input.give_rules(rules_for(plot, s->known));
-        note_finished(*s);
+        first.push_back(s->known.first_field);
+        fields.push_back(s->known.fields);
+    }
+    join_inputs(plot, watched_inputs(), first.data(), fields.data(), group.data());
+    for (size_t i = 0; i < sources.size(); ++i) {
+        Source &s = *sources[i];
+        s.group = group[i];
+        s.input.give_rules(rules_for(plot, s.known));
+        note_finished(s);
     }
     LG_CHECK(0 == pthread_create(&reader_thread, nullptr, read_inputs, nullptr));
     reader_started = true;

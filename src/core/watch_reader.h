@@ -7,9 +7,15 @@
 // cannot be read ends the process with the reader's message. The rest is
 // read by a thread of its own, started once the plots are checked: it waits
 // on the pipes, reads a named regular file past its end as tail -f does
-// (a file that gets shorter or is replaced is reported and no longer
+// (a file that gets shorter, also one cut and written again past its old
+// size between two looks, or that is replaced is reported and no longer
 // followed), turns the bytes into rows, and hands complete rows over at most
-// 20 times a second. It never touches X or the Plot record: what it hands
+// 20 times a second. A pipe is closed at its end. Inputs that the plots join
+// show the rows they all have (watch_store.h), so the thread holds no more
+// than those can show soon: an input far ahead of the slowest one joined to
+// it is not read on until that one catches up, and once one of them is over,
+// the others are over when they have as many rows (a stream is then read to
+// its end and what it gives dropped). It never touches X or the Plot record: what it hands
 // over waits under a lock until the X thread takes it, and one byte written
 // to a pipe (notify_fd) tells that thread, through the toolkit's input
 // sources, that there is something to take. The thread is stopped and joined
@@ -26,6 +32,12 @@
 // loading driver's messages, when an input cannot be opened or its head
 // cannot be read, or when there is no input at all.
 void watch_read_heads(Plot *plot, int argc, const char *program_name);
+
+// Whether the live view reads standard input: without a named input it
+// waits for it as long as it takes, with no look for waiting data, no usage
+// text and no prompt (-N still keeps it unread); with named inputs as the
+// loading driver decides.
+bool watch_reads_stdin(const Plot *plot, int argc, const char *program_name, bool named_files);
 
 // One input as the X thread knows it.
 struct WatchedInput {

@@ -20,7 +20,7 @@ struct Input {
     int first_field = 0, fields = 0;
     unsigned long stored = 1;  // rows written to its fields
     unsigned long shown = 1;   // rows shown
-    int group = 0;             // the inputs of one group grow together
+    int group = 0;             // the first input of its group; a group grows together
 };
 
 std::vector<Input> inputs;
@@ -28,53 +28,44 @@ std::vector<unsigned long> room;  // per field: records its block has room for
 int count_field = -1;             // the counting field, or -1
 std::vector<double> scaled_lo, scaled_hi;
 
-int input_of(int field)
+// The input that field f belongs to. Only the counting field lies beyond
+// the inputs' fields; it belongs to the one input it counts.
+int input_of(int f, int count, const int *first_field, const int *fields)
 {
-    for (size_t i = 0; i < inputs.size(); ++i)
-        if (field >= inputs[i].first_field && field < inputs[i].first_field + inputs[i].fields)
-            return static_cast<int>(i);
-    // Only the counting field lies beyond the inputs' fields; it belongs to
-    // the one input it counts.
+    for (int i = 0; i < count; ++i)
+        if (f >= first_field[i] && f < first_field[i] + fields[i])
+            return i;
     return 0;
 }
 
-int group_root(int i)
+int group_root(const int *group, int i)
 {
-    while (inputs[static_cast<size_t>(i)].group != i)
-        i = inputs[static_cast<size_t>(i)].group;
+    while (group[i] != i)
+        i = group[i];
     return i;
 }
 
-// Joins the inputs of every plot's two fields.
-void join_inputs(const Plot *plot)
-{
-    for (size_t i = 0; i < inputs.size(); ++i)
-        inputs[i].group = static_cast<int>(i);
-    for (int p = 0; p < plot->num_plots; ++p) {
-        const int a = group_root(input_of(plot->list[p][0])), b = group_root(input_of(plot->list[p][1]));
-        inputs[static_cast<size_t>(a > b ? a : b)].group = a < b ? a : b;
-    }
-}
-
-// Room for n records in field f's block.
-void make_room(Plot *plot, int f, unsigned long n)
+// Room for n records in field f's block; true when the block moved.
+bool make_room(Plot *plot, int f, unsigned long n)
 {
     unsigned long &r = room[static_cast<size_t>(f)];
     if (n <= r)
-        return;
+        return false;
     const unsigned long want = 2 * r > n ? 2 * r : n;
+    Data *const before = plot->data[f];
     plot->data[f] = LG_REALLOC(plot->data[f], want);
     r = want;
+    return plot->data[f] != before;
 }
 
 // The number of rows every input of i's group has.
 unsigned long group_rows(int i)
 {
-    const int root = group_root(i);
+    const int group = inputs[static_cast<size_t>(i)].group;
     unsigned long rows = inputs[static_cast<size_t>(i)].stored;
-    for (size_t j = 0; j < inputs.size(); ++j)
-        if (group_root(static_cast<int>(j)) == root && inputs[j].stored < rows)
-            rows = inputs[j].stored;
+    for (const Input &in : inputs)
+        if (in.group == group && in.stored < rows)
+            rows = in.stored;
     return rows;
 }
 
@@ -115,6 +106,19 @@ void set_ranges(Plot *plot)
 
 }  // namespace
 
+void join_inputs(const Plot *plot, int count, const int *first_field, const int *fields, int *group)
+{
+    for (int i = 0; i < count; ++i)
+        group[i] = i;
+    for (int p = 0; p < plot->num_plots; ++p) {
+        const int a = group_root(group, input_of(plot->list[p][0], count, first_field, fields));
+        const int b = group_root(group, input_of(plot->list[p][1], count, first_field, fields));
+        group[a > b ? a : b] = a < b ? a : b;
+    }
+    for (int i = 0; i < count; ++i)
+        group[i] = group_root(group, i);
+}
+
 void add_first_row(Plot *plot, int fields, const double *row)
 {
     const int first = plot->dim;
@@ -135,14 +139,16 @@ void add_first_row(Plot *plot, int fields, const double *row)
 void watch_store_begin(Plot *plot, int count, const int *first_field, const int *fields)
 {
     inputs.assign(static_cast<size_t>(count), Input{});
+    std::vector<int> group(static_cast<size_t>(count));
+    join_inputs(plot, count, first_field, fields, group.data());
     int input_fields = 0;
     for (int i = 0; i < count; ++i) {
         inputs[static_cast<size_t>(i)].first_field = first_field[i];
         inputs[static_cast<size_t>(i)].fields = fields[i];
+        inputs[static_cast<size_t>(i)].group = group[static_cast<size_t>(i)];
         input_fields += fields[i];
     }
     count_field = plot->dim > input_fields ? plot->dim - 1 : -1;
-    join_inputs(plot);
     room.assign(static_cast<size_t>(plot->dim), 1);
     scaled_lo.assign(plot->min, plot->min + plot->dim);
     scaled_hi.assign(plot->max, plot->max + plot->dim);
@@ -152,17 +158,22 @@ void watch_store_append(Plot *plot, int i, const double *rows, size_t n)
 {
     Input &in = inputs[static_cast<size_t>(i)];
     const unsigned long to = in.stored + n;
+    bool moved = false;
     for (int k = 0; k < in.fields; ++k) {
         const int f = in.first_field + k;
         if (!plot->data[f])
             continue;
-        make_room(plot, f, to);
+        moved = make_room(plot, f, to) || moved;
         Data *d = plot->data[f] + in.stored;
         const double *v = rows + k;
         for (size_t r = 0; r < n; ++r, v += in.fields)
             d[r].value = *v;
     }
     in.stored = to;
+    // The rows appended may wait for the rest of the group, so that none is
+    // shown now; the ranges must still lie in the blocks as they are.
+    if (moved)
+        set_ranges(plot);
 }
 
 bool watch_store_show(Plot *plot, unsigned long *prior)
@@ -205,7 +216,8 @@ const double *scaled_high()
 
 bool grow_range(double min, double max, double *lo, double *hi)
 {
-    const bool below = min<*lo, above = max> * hi;
+    const bool below = min < *lo;
+    const bool above = max > *hi;
     if (!below && !above)
         return false;
     const double half = ((above ? max : *hi) - (below ? min : *lo)) / 2;

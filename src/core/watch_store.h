@@ -17,6 +17,12 @@
 
 #include "core_records.h"
 
+// The inputs that the plots join, in groups: a plot joins the inputs of its
+// two fields, and the counting field belongs to input 0. inputs: the number
+// of inputs; first_field[i] and fields[i]: the fields of input i; group[i]
+// receives the first input of i's group.
+void join_inputs(const Plot *plot, int inputs, const int *first_field, const int *fields, int *group);
+
 // Appends a new input's fields to plot with one row (fields values): dim
 // grows by fields, and each new field gets one value, its bounds and, when
 // a plot uses it, its records.
@@ -28,6 +34,10 @@ void add_first_row(Plot *plot, int fields, const double *row);
 void watch_store_begin(Plot *plot, int inputs, const int *first_field, const int *fields);
 
 // Appends n rows of input i, its fields' values each, to its fields' room.
+// The blocks may move as they grow, also when none of the rows can be shown
+// yet: the zoom levels' ranges are then moved with them, and the caller
+// moves whatever else points into the blocks (the read-outs' cursors) and
+// forgets the summaries made of them.
 void watch_store_append(Plot *plot, int input, const double *rows, size_t n);
 
 // Shows the rows that every input has together with those it is joined to;

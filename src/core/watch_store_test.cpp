@@ -70,11 +70,10 @@ std::vector<double> values(const Plot &p, int f)
     return std::vector<double>(&p.data[f][0].value, &p.data[f][0].value + p.num_points[f]);
 }
 
-// Two inputs joined by the default plots: each shows the rows both have.
-TEST(WatchStore, JoinedInputsShowTheRowsBothHave)
+// Two inputs that the default plots join, started with one row each: the
+// first with fields 0 and 1 (0, 10), the second with field 2 (5).
+void begin_two_joined_inputs(Plot &p)
 {
-    TestPlot t;
-    Plot &p = t.plot;
     const double first_a[] = {0, 10}, first_b[] = {5};
     add_first_row(&p, 2, first_a);
     add_first_row(&p, 1, first_b);
@@ -82,6 +81,27 @@ TEST(WatchStore, JoinedInputsShowTheRowsBothHave)
     malloc_scale_and_stuff(&p);
     const int first[] = {0, 2}, fields[] = {2, 1};
     watch_store_begin(&p, 2, first, fields);
+}
+
+// Every zoom level's range is the whole of the rows shown, in the blocks as
+// they are now.
+void expect_ranges_in_blocks(const Plot &p)
+{
+    for (int L = 0; L < p.num_zoom; ++L)
+        for (int i = 0; i < p.num_plots; ++i)
+            for (int k = 0; k < 2; ++k) {
+                const int f = p.list[i][k];
+                EXPECT_EQ(p.start[L][i][k], &p.data[f][0]) << L << " " << i << " " << k;
+                EXPECT_EQ(p.end[L][i][k], &p.data[f][p.num_points[f] - 1]) << L << " " << i << " " << k;
+            }
+}
+
+// Two inputs joined by the default plots: each shows the rows both have.
+TEST(WatchStore, JoinedInputsShowTheRowsBothHave)
+{
+    TestPlot t;
+    Plot &p = t.plot;
+    begin_two_joined_inputs(p);
     const double a[] = {1, 11, 2, 12, 3, 9};
     watch_store_append(&p, 0, a, 3);
     unsigned long prior[2];
@@ -103,13 +123,7 @@ TEST(WatchStore, JoinedInputsShowTheRowsBothHave)
     EXPECT_EQ(p.max[2], 7);
     EXPECT_EQ(watch_rows_shown(0), 4u);
     EXPECT_EQ(watch_rows_shown(1), 4u);
-    // Every zoom level's range is the fields' whole range.
-    for (int L = 0; L < p.num_zoom; ++L)
-        for (int i = 0; i < p.num_plots; ++i)
-            for (int k = 0; k < 2; ++k) {
-                EXPECT_EQ(p.start[L][i][k], &p.data[p.list[i][k]][0]);
-                EXPECT_EQ(p.end[L][i][k], &p.data[p.list[i][k]][3]);
-            }
+    expect_ranges_in_blocks(p);
     // The bounds of level 0 take in the shown rows, by steps.
     EXPECT_TRUE(grow_scaled_bounds(&p));
     EXPECT_EQ(scaled_high()[1], 13.5);
@@ -118,6 +132,64 @@ TEST(WatchStore, JoinedInputsShowTheRowsBothHave)
     EXPECT_TRUE(scale_to_data_bounds(&p));
     EXPECT_EQ(scaled_high()[1], 12);
 }
+
+// One input of two joined ones grows far ahead of the other: its blocks
+// move while none of its rows can be shown, and the ranges move with them.
+TEST(WatchStore, RangesFollowBlocksThatMoveAheadOfTheGroup)
+{
+    TestPlot t;
+    Plot &p = t.plot;
+    begin_two_joined_inputs(p);
+    const double a[] = {1, 11}, b[] = {6};
+    watch_store_append(&p, 0, a, 1);
+    watch_store_append(&p, 1, b, 1);
+    ASSERT_TRUE(watch_store_show(&p, nullptr));
+    expect_ranges_in_blocks(p);
+    std::vector<double> ahead;
+    for (int i = 2; i < 200000; ++i) {
+        ahead.push_back(i);
+        ahead.push_back(i % 7);
+    }
+    const Data *block_before = p.data[0];
+    watch_store_append(&p, 0, ahead.data(), ahead.size() / 2);
+    ASSERT_NE(p.data[0], block_before);
+    EXPECT_FALSE(watch_store_show(&p, nullptr));
+    EXPECT_EQ(p.num_points[0], 2u);
+    expect_ranges_in_blocks(p);
+    EXPECT_EQ(p.end[0][0][0]->value, 1);
+}
+
+// Which inputs the plots join: three inputs of two fields each (fields 0-1,
+// 2-3, 4-5), and a counting field 6 where one is given, which belongs to
+// input 0.
+struct JoinCase {
+    const char *what;
+    TestPairs plots;  // (x, y) field pairs
+    std::vector<int> groups;
+};
+
+const JoinCase join_cases[] = {
+    {"each plot within its input", {{0, 1}, {2, 3}, {4, 5}}, {0, 1, 2}},
+    {"one plot joins two inputs", {{0, 1}, {2, 5}}, {0, 1, 1}},
+    {"a chain joins all three", {{0, 3}, {2, 5}}, {0, 0, 0}},
+    {"the last joined to the first", {{5, 0}}, {0, 1, 0}},
+    {"the counting field belongs to the first input", {{6, 3}, {4, 5}}, {0, 0, 2}},
+};
+
+class JoinInputs : public testing::TestWithParam<JoinCase> {};
+
+TEST_P(JoinInputs, GroupsAreTheInputsThePlotsJoin)
+{
+    const JoinCase &c = GetParam();
+    TestPlot t(TestFields(7, {0.0}), c.plots);
+    const int first[] = {0, 2, 4}, fields[] = {2, 2, 2};
+    int groups[3] = {-1, -1, -1};
+    join_inputs(&t.plot, 3, first, fields, groups);
+    EXPECT_EQ(std::vector<int>(groups, groups + 3), c.groups);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JoinInputs, testing::ValuesIn(join_cases),
+                         [](const testing::TestParamInfo<JoinCase> &i) { return case_name_of(i.param.what); });
 
 // Inputs that no plot joins grow each at its own pace.
 TEST(WatchStore, InputsNotJoinedGrowApart)

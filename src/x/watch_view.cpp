@@ -14,6 +14,15 @@
 // whole redraw. The read-outs' XOR figures are drawn once more before and
 // after the new segments, so that they stay on top and are erased as they
 // were drawn.
+//
+// The update paints as a whole drawing does, in plot order, where a pixel
+// shows the last plot that covers it. The new segments are drawn in plot
+// order; a new segment of a plot before the last may have covered pixels of
+// later plots, so within the boxes of those segments the later plots are
+// drawn whole once more, in order. A pixel there then shows the last of the
+// later plots that covers it, or else what the new segments left, which is
+// the last plot that covers it since no plot before the first with new
+// segments has any. One plot, the common case, costs its new segments alone.
 #include "watch_view.h"
 
 #include "draw_plot.h"
@@ -29,6 +38,7 @@
 #include <X11/StringDefs.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <new>
 #include <string>
@@ -127,6 +137,71 @@ bool can_draw_new_rows(Win *win, const Plot *plot, unsigned width, unsigned heig
     return true;
 }
 
+// Grows *box to hold the pixels of the requests; a zero-width line may
+// light a pixel beside its ends, so the box is a pixel wider on each side.
+void add_to_box(const PlotRequests &r, int *x0, int *y0, int *x1, int *y1)
+{
+    const auto add = [&](int x, int y) {
+        *x0 = std::min(*x0, x - 1);
+        *y0 = std::min(*y0, y - 1);
+        *x1 = std::max(*x1, x + 1);
+        *y1 = std::max(*y1, y + 1);
+    };
+    for (const Segment16 &s : r.segments) {
+        add(s.x1, s.y1);
+        add(s.x2, s.y2);
+    }
+    for (const Point16 &p : r.points)
+        add(p.x, p.y);
+}
+
+// Draws the new segments of every plot at zoom level L onto the drawables
+// (the window, the backing pixmap or both, of width x height), in plot
+// order, and the later plots whole again within the boxes of the new
+// segments of the plots before the last.
+void draw_new_segments(Win *win, const Plot *plot, int L, const std::vector<Drawable> &to, unsigned width,
+                       unsigned height)
+{
+    Display *dpy = win->display;
+    const int last = plot->num_plots - 1;
+    std::vector<XRectangle> boxes;
+    int first = -1;  // the first plot before the last with new segments
+    for (int i = 0; i <= last; ++i) {
+        const unsigned long from = prior[static_cast<size_t>(i)] - 1;
+        if (from + 1 >= plot->num_points[plot->list[i][0]])
+            continue;
+        const PlotRequests &r = new_segments(plot, i, L, from, width, height);
+        for (Drawable d : to)
+            send_plot_requests(dpy, d, win->gc, r);
+        int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+        add_to_box(r, &x0, &y0, &x1, &y1);
+        if (i == last || x0 > x1)
+            continue;
+        // The box within the drawable; coordinates of the requests fit in a short.
+        x0 = std::max(x0, 0);
+        y0 = std::max(y0, 0);
+        x1 = std::min(x1, static_cast<int>(width) - 1);
+        y1 = std::min(y1, static_cast<int>(height) - 1);
+        if (x0 > x1 || y0 > y1)
+            continue;
+        boxes.push_back({static_cast<short>(x0), static_cast<short>(y0), static_cast<unsigned short>(x1 - x0 + 1),
+                         static_cast<unsigned short>(y1 - y0 + 1)});
+        if (first < 0)
+            first = i;
+    }
+    if (boxes.empty())
+        return;
+    XSetClipRectangles(dpy, win->gc, 0, 0, boxes.data(), static_cast<int>(boxes.size()), Unsorted);
+    for (int k = first + 1; k <= last; ++k) {
+        if (!plot->start[L][k][0] || !plot->start[L][k][1])
+            continue;
+        const PlotRequests &r = new_segments(plot, k, L, 0, width, height);
+        for (Drawable d : to)
+            send_plot_requests(dpy, d, win->gc, r);
+    }
+    XSetClipMask(dpy, win->gc, None);
+}
+
 // Draws the new segments of every plot onto the window, and in the
 // unzoomed view onto the backing pixmap when it holds the unzoomed plot.
 void draw_new_rows(Win *win, const Plot *plot, unsigned width, unsigned height)
@@ -134,15 +209,12 @@ void draw_new_rows(Win *win, const Plot *plot, unsigned width, unsigned height)
     const bool pixmap = !(plot->flags & FLAG_NO_PIXMAP) && backing_pixmap_shows(width, height);
     const int L = plot->zoom_level;
     xor_figures_again(win, width, height);
-    for (int i = 0; i < plot->num_plots; ++i) {
-        const unsigned long from = prior[static_cast<size_t>(i)] - 1;
-        if (from + 1 >= plot->num_points[plot->list[i][0]])
-            continue;
-        send_plot_requests(win->display, win->window, win->gc, new_segments(plot, i, L, from, width, height));
-        if (pixmap && L != 0)
-            new_segments(plot, i, 0, from, width, height);
+    if (pixmap && L == 0) {
+        draw_new_segments(win, plot, 0, {win->window, win->pixmap}, width, height);
+    } else {
+        draw_new_segments(win, plot, L, {win->window}, width, height);
         if (pixmap)
-            send_plot_requests(win->display, win->pixmap, win->gc, requests);
+            draw_new_segments(win, plot, 0, {win->pixmap}, width, height);
     }
     xor_figures_again(win, width, height);
     XFlush(win->display);
@@ -175,11 +247,14 @@ void update(Win *win, Plot *plot)
     blocks_before.assign(plot->data, plot->data + plot->dim);
     const bool ended_now = take_news(plot);
     const bool added = watch_store_show(plot, prior.data());
-    // The read-outs' cursors follow the blocks that grew elsewhere.
-    if (!std::equal(blocks_before.begin(), blocks_before.end(), plot->data))
+    // The read-outs' cursors follow the blocks that grew elsewhere, also
+    // when the rows appended wait for the inputs joined to theirs.
+    const bool moved = !std::equal(blocks_before.begin(), blocks_before.end(), plot->data);
+    if (moved)
         records_moved(plot, blocks_before.data());
-    // The summaries of the zoomed walk are made of the records shown.
-    if (added)
+    // The summaries of the zoomed walk are made of the records shown, at
+    // the blocks' addresses.
+    if (added || moved)
         forget_record_summaries();
     const bool grew = ended_now ? scale_to_data_bounds(plot) : grow_scaled_bounds(plot);
     if (grew) {

@@ -15,15 +15,19 @@
 #include <X11/Xatom.h>
 #include <X11/xpm.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -369,7 +373,8 @@ TEST_F(LiveView, XThatStopsIncreasingEndsThatInput)
     expect_end_as_whole_input({"-P", "-S", "1"}, "heading\n" + rows(0, 30), err);
 }
 
-// A followed file cut short, or replaced by another, is no longer followed:
+// A followed file cut short (also when it is written again past its old
+// size before the next look), or replaced by another, is no longer followed:
 // what was read stays, rows written to it later are not shown, and since it
 // was the only input the view ends as a start on the rows read.
 struct ChangedFile {
@@ -389,6 +394,7 @@ TEST_P(FollowedFile, ChangedFileIsNoLongerFollowed)
     ASSERT_NO_FATAL_FAILURE(start({"-N", file}, "", false, file_title));
     ASSERT_TRUE(wait_rows(20)) << title();
     write_file(dir + "/more.dat", rows(20, 30));
+    write_file(file + ".refill", rows(100, 220));
     ASSERT_EQ(std::system(("cat '" + dir + "/more.dat' >> '" + file + "'").c_str()), 0);
     ASSERT_TRUE(wait_rows(30)) << title();
     std::string change = c.change;
@@ -413,6 +419,10 @@ TEST_P(FollowedFile, ChangedFileIsNoLongerFollowed)
 INSTANTIATE_TEST_SUITE_P(Changes, FollowedFile,
                          testing::Values(ChangedFile{"CutShort", "truncate -s 100 @", "got shorter"},
                                          ChangedFile{"Emptied", ": > @", "got shorter"},
+                                         // Cut and written again past its old size at once, within one
+                                         // look: the bytes read before are no longer there.
+                                         ChangedFile{"CutAndRefilledPastItsSize",
+                                                     "printf '%s\\n' \"$(cat @.refill)\" > @", "got shorter"},
                                          ChangedFile{"Replaced", "cp @ @.new && mv @.new @", "was replaced"}),
                          [](const testing::TestParamInfo<ChangedFile> &i) { return std::string(i.param.what); });
 
@@ -609,4 +619,409 @@ TEST_F(LiveView, QuitWhileRowsCome)
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
+}
+
+namespace {
+
+// Row i of a fast-growing file: x = i and a small y.
+std::string fast_row(unsigned long i)
+{
+    return std::to_string(i) + " " + std::to_string(i * 7 % 101) + "\n";
+}
+
+// Rows appended to two followed files by a thread of its own while the test
+// goes on: every 10 ms the fast file gets `fast` rows (fast_row, x going on
+// from the rows it has) and the slow file `slow` values, as set.
+class FileGrowth {
+public:
+    FileGrowth(const std::string &fast_file, const std::string &slow_file, unsigned long fast_rows) : next_(fast_rows)
+    {
+        fast_fd_ = open(fast_file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        slow_fd_ = open(slow_file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~FileGrowth()
+    {
+        stop();
+        close(fast_fd_);
+        close(slow_fd_);
+    }
+    void set(int fast, int slow)
+    {
+        fast_ = fast;
+        slow_ = slow;
+    }
+    void stop()
+    {
+        running_ = false;
+        if (thread_.joinable())
+            thread_.join();
+    }
+    // The bytes written to the fast file so far.
+    long long fast_bytes() const { return fast_bytes_; }
+
+private:
+    void run()
+    {
+        while (running_) {
+            std::string text;
+            for (int k = fast_; k > 0; --k)
+                text += fast_row(next_++);
+            fast_bytes_ += write(fast_fd_, text.data(), text.size());
+            text.clear();
+            for (int k = slow_; k > 0; --k)
+                text += std::to_string(next_ % 13) + "\n";
+            [[maybe_unused]] ssize_t n = write(slow_fd_, text.data(), text.size());
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    int fast_fd_ = -1, slow_fd_ = -1;
+    unsigned long next_;
+    std::atomic<int> fast_{0}, slow_{0};
+    std::atomic<long long> fast_bytes_{0};
+    std::atomic<bool> running_{true};
+    std::thread thread_;
+};
+
+}  // namespace
+
+// Two followed files that the default plots join, one growing at 100,000
+// rows a second and the other at 1,000, or not at all: the group shows the
+// rows both have, while the fast file's fields grow and move. Redraw, zooms,
+// the three read-outs and Save XPM walk the rows shown, and Quit ends the
+// program while rows come.
+TEST_F(LiveView, JoinedFilesGrowingUnevenlyWhileTheToolsRun)
+{
+    const std::string fast = dir + "/fast.dat", slow = dir + "/slow.dat";
+    std::string first;
+    for (unsigned long i = 0; i < 10; ++i)
+        first += fast_row(i);
+    write_file(fast, first);
+    write_file(slow, "3\n4\n");
+    const std::string file_title = "LumiGraf file = " + fast + " " + slow;
+    ASSERT_NO_FATAL_FAILURE(start({"-N", fast, slow}, "", false, file_title));
+    ASSERT_TRUE(wait_title(file_title + " -- 2 + 2 rows")) << title();
+    FileGrowth growth(fast, slow, 10);
+    const ProgramWindows windows = program_windows(dpy, top);
+    const int W = static_cast<int>(w), H = static_cast<int>(h);
+    int saves = 0;
+    // Every tool once; the save's file tells that the program has handled
+    // the events before it.
+    auto every_tool = [&] {
+        click_window(dpy, windows.redraw);
+        drag(dpy, plot, 2, W / 4, H / 4, W / 2, H / 2);
+        drag(dpy, plot, 1, W / 3, H / 2, 2 * W / 3, H / 3);
+        drag(dpy, plot, 3, W / 2, H / 2, W / 3, H / 3);
+        click_window(dpy, windows.mode);
+        drag(dpy, plot, 1, W / 5, H / 2, 4 * W / 5, H / 2);
+        click_window(dpy, windows.mode);
+        drag(dpy, plot, 2, W / 2, H / 2, -20, H + 20);
+        click_window(dpy, windows.redraw);
+        click_window(dpy, windows.save);
+        const std::string saved = dir + "/lg" + std::to_string(saves++) + ".xpm";
+        ASSERT_TRUE(wait_until([&] { return !read_file(saved).empty(); }))
+            << (program->running() ? "running" : "ended") << "\n"
+            << program->err();
+    };
+    // The slow file quiet: two rows shown, the fast file's rows held.
+    growth.set(1000, 0);
+    // Past 200,000 rows, and so past several moves of the blocks.
+    ASSERT_TRUE(wait_until([&] { return bytes_read(program->pid()) > 2000000; })) << program->err();
+    ASSERT_NO_FATAL_FAILURE(every_tool());
+    EXPECT_EQ(title(), file_title + " -- 2 + 2 rows");
+    // Both growing, unevenly: every tool again after each 200 rows shown.
+    growth.set(1000, 10);
+    auto shown = [&] {
+        const std::string t = title();
+        const size_t at = t.rfind(" -- ");
+        return at == std::string::npos ? 0ul : std::stoul(t.substr(at + 4));
+    };
+    for (unsigned long turn = 1; turn <= 3; ++turn) {
+        ASSERT_TRUE(wait_until([&] { return shown() >= 200 * turn; })) << title() << "\n" << program->err();
+        ASSERT_NO_FATAL_FAILURE(every_tool());
+    }
+    const RunResult r = quit();
+    growth.stop();
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+}
+
+namespace {
+
+// Writes text into a named pipe from a thread of its own, and closes it when
+// told. The pipe is opened for reading and writing, so that the open waits
+// for no reader and what is written stays in the pipe until the program
+// opens it, and written without blocking, so that the writer stops when
+// told even if no one reads.
+class FifoWriter {
+public:
+    FifoWriter(const std::string &path, std::string text) : text_(std::move(text))
+    {
+        fd_ = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~FifoWriter()
+    {
+        stop_ = true;
+        end();
+        thread_.join();
+    }
+    // Every byte is in the pipe.
+    bool written() const { return written_; }
+    size_t size() const { return text_.size(); }
+    // Closes the pipe once every byte is in it, or at once when the writer
+    // goes away.
+    void end()
+    {
+        std::lock_guard lock(mutex_);
+        end_ = true;
+        told_.notify_all();
+    }
+
+private:
+    void run()
+    {
+        for (size_t at = 0; at < text_.size() && !stop_;) {
+            pollfd p{fd_, POLLOUT, 0};
+            if (poll(&p, 1, 100) <= 0)
+                continue;
+            const ssize_t n = write(fd_, text_.data() + at, std::min<size_t>(text_.size() - at, 1 << 16));
+            if (n > 0)
+                at += static_cast<size_t>(n);
+            written_ = at == text_.size();
+        }
+        std::unique_lock lock(mutex_);
+        told_.wait(lock, [&] { return end_; });
+        close(fd_);
+    }
+    std::string text_;
+    int fd_ = -1;
+    std::atomic<bool> written_{false}, stop_{false};
+    std::mutex mutex_;
+    std::condition_variable told_;
+    bool end_ = false;
+    std::thread thread_;
+};
+
+// The fast input of the tests of the rows held ahead: a followed file or a
+// named pipe.
+enum class FastInput { FILE, FIFO };
+
+// rows rows of two fields, x = i and y = 1.
+std::string two_field_rows(unsigned long n)
+{
+    std::string s;
+    s.reserve(n * 10);
+    char text[32];
+    for (unsigned long i = 0; i < n; ++i) {
+        const int k = std::snprintf(text, sizeof text, "%lu 1\n", i);
+        s.append(text, static_cast<size_t>(k));
+    }
+    return s;
+}
+
+class RowsHeld : public LiveView, public testing::WithParamInterface<FastInput> {
+protected:
+    // Puts text in the fast input, at fast: written to the file, or into the
+    // named pipe by a writer of its own.
+    void make_fast_input(const std::string &text)
+    {
+        fast = dir + "/fast";
+        fast_bytes = text.size();
+        if (GetParam() == FastInput::FILE) {
+            write_file(fast, text);
+            return;
+        }
+        ASSERT_EQ(mkfifo(fast.c_str(), 0600), 0);
+        writer = std::make_unique<FifoWriter>(fast, text);
+    }
+
+    std::string fast;
+    size_t fast_bytes = 0;
+    std::unique_ptr<FifoWriter> writer;
+};
+
+}  // namespace
+
+// An input far ahead of the input joined to it is read no further until that
+// one catches up: a followed file waits in the file, a pipe in the pipe.
+TEST_P(RowsHeld, AnInputIsReadOnlySoFarAheadOfTheInputJoinedToIt)
+{
+    ASSERT_NO_FATAL_FAILURE(make_fast_input(two_field_rows(4000000)));
+    const std::string slow = dir + "/slow.dat";
+    write_file(slow, "3\n4\n");
+    const std::string file_title = "LumiGraf file = " + fast + " " + slow;
+    ASSERT_NO_FATAL_FAILURE(start({"-N", fast, slow}, "", false, file_title));
+    ASSERT_TRUE(wait_title(file_title + " -- 2 + 2 rows")) << title();
+    EXPECT_LT(bytes_read(program->pid()), static_cast<long long>(fast_bytes) * 3 / 4);
+    if (writer) {
+        EXPECT_FALSE(writer->written());
+    }
+    // The slow input catches up, past the rows the fast one held: it is read on.
+    std::string values;
+    for (int i = 0; i < 3000000; ++i)
+        values += "7\n";
+    {
+        FILE *f = std::fopen(slow.c_str(), "a");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(values.data(), 1, values.size(), f), values.size());
+        ASSERT_EQ(std::fclose(f), 0);
+    }
+    EXPECT_TRUE(wait_title(file_title + " -- 3000002 + 3000002 rows")) << title();
+    const RunResult r = quit();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+}
+
+// Once the input joined to it has ended, the rows of an input beyond its
+// end are never shown and not held: a followed file is read no further and
+// a pipe is emptied to its end, and the view ends.
+TEST_P(RowsHeld, RowsPastTheEndOfTheInputJoinedToItAreNotHeld)
+{
+    ASSERT_NO_FATAL_FAILURE(make_fast_input(two_field_rows(4000000)));
+    std::string values;
+    for (int i = 0; i < 100; ++i)
+        values += std::to_string(i % 9) + "\n";
+    const std::string file_title = "LumiGraf file = " + fast;
+    ASSERT_NO_FATAL_FAILURE(start({"-P", fast}, values, true, file_title));
+    close_input();
+    ASSERT_TRUE(wait_ended()) << title();
+    if (writer) {
+        EXPECT_TRUE(wait_until([&] { return bytes_read(program->pid()) >= static_cast<long long>(fast_bytes); }));
+    } else {
+        EXPECT_LT(bytes_read(program->pid()), static_cast<long long>(fast_bytes) / 2);
+    }
+    const RunResult r = quit();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(FastInputs, RowsHeld, testing::Values(FastInput::FILE, FastInput::FIFO),
+                         [](const testing::TestParamInfo<FastInput> &i) {
+                             return i.param == FastInput::FILE ? "FollowedFile" : "NamedPipe";
+                         });
+
+// A named pipe is closed at its end, as standard input is: a writer that
+// comes later finds no reader and is refused, instead of filling the pipe
+// and waiting for good.
+TEST_F(LiveView, NamedPipeIsClosedAtItsEnd)
+{
+    const std::string fifo = dir + "/pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string file_title = "LumiGraf file = " + fifo;
+    {
+        FifoWriter writer(fifo, rows(0, 50));
+        ASSERT_NO_FATAL_FAILURE(start({"-N", fifo}, "", false, file_title));
+        ASSERT_TRUE(wait_rows(50)) << title();
+        writer.end();
+    }
+    ASSERT_TRUE(wait_ended()) << title();
+    const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int error = errno;
+    if (fd >= 0)
+        close(fd);
+    EXPECT_EQ(fd, -1);
+    EXPECT_EQ(error, ENXIO);
+    const RunResult r = quit();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+}
+
+// Three phase plots in different colours on one scale that cross one
+// another and their own earlier rows all the time: at every update, while
+// rows come, the window shows what its Redraw shows, a whole drawing of the
+// rows shown, where each pixel shows the last plot that covers it; with and
+// without the backing pixmap.
+std::string crossing_rows(int from, int to)
+{
+    std::string s;
+    char text[128];
+    for (int i = from; i < to; ++i) {
+        std::snprintf(text, sizeof text, "%.4f %.4f %.4f %.4f\n", std::cos(i / 7.0) * 40, std::sin(i / 5.0) * 40,
+                      std::sin(i / 4.0) * 40, std::sin(i / 3.0 + 1) * 40);
+        s += text;
+    }
+    return s;
+}
+
+class OverlappingPlots : public LiveView, public testing::WithParamInterface<bool> {};
+
+TEST_P(OverlappingPlots, WindowEqualsItsRedrawWhileRowsCome)
+{
+    // The ranges are reached in the first rows, so that the later updates
+    // draw new segments rather than rescale.
+    std::vector<std::string> args = {"-P", "-s", "-p", "1 0 2 0 3 0"};
+    if (GetParam())
+        args.push_back("-X");
+    ASSERT_NO_FATAL_FAILURE(start(args, crossing_rows(0, 60)));
+    ASSERT_TRUE(wait_rows(60)) << title();
+    for (int i = 60; i < 180; i += 15) {
+        send(crossing_rows(i, i + 15));
+        ASSERT_TRUE(wait_rows(static_cast<unsigned long>(i) + 15)) << title();
+        const Image shown = picture();
+        click_window(dpy, program_windows(dpy, top).redraw);
+        ASSERT_TRUE(wait_idle(dpy, program->pid()));
+        const Image redrawn = picture();
+        if (shown != redrawn) {
+            save_image(shown, dir + "/../lumigraf-overlap-shown");
+            save_image(redrawn, dir + "/../lumigraf-overlap-redrawn");
+        }
+        ASSERT_TRUE(shown == redrawn) << "after row " << i + 15;
+    }
+    // Save XPM, which draws the plot afresh, saves what the window shows.
+    send(crossing_rows(180, 195));
+    ASSERT_TRUE(wait_rows(195)) << title();
+    const Image shown = picture();
+    click_window(dpy, program_windows(dpy, top).save);
+    const std::string saved = dir + "/lg0.xpm";
+    ASSERT_TRUE(wait_until([&] { return access(saved.c_str(), F_OK) == 0; }) && wait_idle(dpy, program->pid()));
+    XImage *image = nullptr;
+    ASSERT_EQ(XpmReadFileToImage(dpy, saved.c_str(), &image, nullptr, nullptr), XpmSuccess);
+    ASSERT_EQ(image->width, shown.width);
+    ASSERT_EQ(image->height, shown.height);
+    int differ = 0;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x)
+            differ += (XGetPixel(image, x, y) & 0xffffff) != shown.at(x, y);
+    XDestroyImage(image);
+    EXPECT_EQ(differ, 0);
+    expect_end_as_whole_input(args, crossing_rows(0, 195));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pixmap, OverlappingPlots, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool> &i) { return i.param ? "NoPixmap" : "Pixmap"; });
+
+// --watch --tolerant reads what --tolerant reads, without -P: a comment and
+// a CSV heading before the rows, a blank line that breaks the lines, a
+// missing value, CRLF line ends; the window ends as --tolerant started on the
+// whole input, and -v reports what was read once the input ends.
+TEST_F(LiveView, TolerantCsvWithAHeadingAsTolerantOnTheWholeInput)
+{
+    std::string text = "# integration of a system\r\nt,x,y\r\n";
+    char line[96];
+    for (int i = 0; i < 200; ++i) {
+        if (i == 120)
+            text += "\r\n";
+        if (i == 150)
+            text += "# a note\r\n";
+        std::snprintf(line, sizeof line, "%d,%.4f,%s\r\n", i, std::sin(i / 6.0) * i,
+                      i == 90 ? "" : std::to_string(std::cos(i / 9.0) * 50).c_str());
+        text += line;
+    }
+    const size_t first_burst = text.find("\r\n60,");
+    ASSERT_NO_FATAL_FAILURE(start({"--tolerant", "-v"}, text.substr(0, first_burst + 2)));
+    ASSERT_TRUE(wait_rows(60)) << title() << "\n" << program->err();
+    send(text.substr(first_burst + 2));
+    // The blank line's row is held back until a row follows it.
+    ASSERT_TRUE(wait_rows(201)) << title() << "\n" << program->err();
+    const std::string report = "lumigraf Info: read in labels <t x y> from file: PIPE STDIN\n"
+                               "lumigraf Info: read in (201 lines) x (3 values/line) = (603 values) from file: "
+                               "PIPE STDIN\n"
+                               "lumigraf Info: passed over 2 comment line(s), 1 heading line(s) and 1 blank "
+                               "line(s), broke the line at 1 of them (a row of nan each) and read 1 missing "
+                               "value(s) as nan in file: PIPE STDIN\n";
+    expect_end_as_whole_input({"--tolerant"}, text, report);
 }

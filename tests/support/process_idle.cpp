@@ -142,3 +142,12 @@ long resident_kb(pid_t pid)
             return std::stol(line.substr(6));
     return -1;
 }
+
+long long bytes_read(pid_t pid)
+{
+    std::istringstream f(proc_file("/proc/" + std::to_string(pid) + "/io"));
+    for (std::string line; std::getline(f, line);)
+        if (line.rfind("rchar:", 0) == 0)
+            return std::stoll(line.substr(6));
+    return -1;
+}

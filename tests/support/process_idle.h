@@ -22,3 +22,7 @@ double cpu_seconds(pid_t pid);
 
 // Resident memory of a process in KiB (VmRSS), or -1.
 long resident_kb(pid_t pid);
+
+// The bytes a process has read so far through read and its kin, from files,
+// pipes and sockets alike (rchar of /proc/PID/io), or -1.
+long long bytes_read(pid_t pid);
