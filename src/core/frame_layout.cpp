@@ -204,6 +204,16 @@ void lay_out_key(FrameLayout *out, const Plot *plot)
 
 }  // namespace
 
+bool axes_box_shown(const Plot *plot)
+{
+    return (plot->flags & FLAG_SAME_SCALE) && !(plot->flags & (FLAG_NO_AXES | FLAG_GRID));
+}
+
+bool frame_shown(const Plot *plot)
+{
+    return (plot->flags & FLAG_GRID) && !(plot->flags & FLAG_NO_AXES);
+}
+
 void set_frame_font(FrameFont font)
 {
     font_in_use = font;

@@ -15,6 +15,12 @@
 #include <string>
 #include <vector>
 
+// Whether a drawing has the specified axes box: all plots share one scale,
+// neither -a nor --grid is given; and whether it has the frame of --grid:
+// --grid without -a.
+bool axes_box_shown(const Plot *plot);
+bool frame_shown(const Plot *plot);
+
 // The font of the frame's texts as the drawing target measures it, in
 // pixels: every character is char_width wide (the frame is laid out for a
 // fixed-width font), and a line is ascent + descent high.

@@ -13,16 +13,6 @@ void draw_axis(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned
     paint_axis(canvas, plot, frame_colours(win), width, height);
 }
 
-bool axes_box_shown(const Plot *plot)
-{
-    return (plot->flags & FLAG_SAME_SCALE) && !(plot->flags & (FLAG_NO_AXES | FLAG_GRID));
-}
-
-bool frame_shown(const Plot *plot)
-{
-    return (plot->flags & FLAG_GRID) && !(plot->flags & FLAG_NO_AXES);
-}
-
 void draw_frame_under(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned height)
 {
     XCanvas canvas(win, drawable);

@@ -8,6 +8,7 @@
 #include "draw_plot.h"
 
 #include "draw_axis.h"
+#include "frame_layout.h"
 #include "plot.h"
 #include "plot_batch.h"
 #include "plot_walk.h"
