@@ -450,8 +450,14 @@ const DateStep date_steps[] = {
     {0, 6, DatePart::MONTH},
 };
 
+// Dates beyond this many seconds from 1970 (some 30 million years) are
+// ticked as plain numbers: their days would not fit the calendar's integers.
+constexpr double DATE_LIMIT = 1e15;
+
 std::vector<Tick> date_ticks(double lo, double hi, double pixels, LabelRoom room)
 {
+    if (!(std::fabs(lo) < DATE_LIMIT && std::fabs(hi) < DATE_LIMIT))
+        return linear_ticks(lo, hi, pixels, room);
     auto pos = [&](double v) { return (v - lo) / (hi - lo) * pixels; };
     std::vector<std::vector<Tick>> candidates;
     auto add = [&](const std::vector<double> &at, DatePart part, int decimals) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <set>
 
 namespace {
@@ -238,6 +239,45 @@ TEST(Ticks, MoreRoomNeverGivesFewerTicks)
     }
     // The finest step that keeps to ten labels: 20.
     EXPECT_EQ(axis_ticks(AxisKind::LINEAR, 0, 137, 4000, X_ROOM).size(), size_t(7));
+}
+
+TEST(Ticks, DatesFarBeyondTheCalendarArePlainNumbers)
+{
+    for (const auto &r : {std::pair{-1e300, 1e300}, std::pair{1e17, 1e17 + 1e4}, std::pair{0.0, 1e16}})
+        expect_sound(AxisKind::DATE, r.first, r.second, 600, X_ROOM);
+}
+
+// Ranges of every magnitude and width, drawn with a fixed seed: whatever
+// the range, at most ten ticks, all inside it and increasing, and four or
+// more wherever the range holds four round values apart.
+TEST(Ticks, RandomRangesOfEveryMagnitude)
+{
+    std::mt19937_64 gen(27);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int n = 0; n < 3000; ++n) {
+        const AxisKind kind = n % 3 == 0 ? AxisKind::LINEAR : n % 3 == 1 ? AxisKind::LOG : AxisKind::DATE;
+        const double magnitude = std::pow(10.0, kind == AxisKind::DATE ? 9 * unit(gen) : 600 * unit(gen) - 300);
+        const double lo = kind == AxisKind::LOG ? magnitude : magnitude * (2 * unit(gen) - 1);
+        const double width = std::fabs(magnitude) * std::pow(10.0, -14 * unit(gen)) * (kind == AxisKind::LOG ? 1e3 : 1);
+        const double hi = lo + width, pixels = 100 + 3900 * unit(gen);
+        if (!(lo < hi) || !std::isfinite(hi))
+            continue;
+        SCOPED_TRACE(testing::Message() << static_cast<int>(kind) << ": " << lo << " to " << hi << " on " << pixels);
+        const std::vector<Tick> ticks = axis_ticks(kind, lo, hi, pixels, n % 2 ? X_ROOM : Y_ROOM);
+        ASSERT_FALSE(ticks.empty());
+        ASSERT_LE(ticks.size(), size_t(TICKS_MAX));
+        for (size_t k = 0; k < ticks.size(); ++k) {
+            EXPECT_GE(ticks[k].value, lo);
+            EXPECT_LE(ticks[k].value, hi);
+            if (k > 0) {
+                EXPECT_LT(ticks[k - 1].value, ticks[k].value);
+            }
+        }
+        // Wide enough for its magnitude: 4 to 10 ticks.
+        if (width > std::fabs(lo) * 1e-12 && width > 1e-290) {
+            EXPECT_GE(ticks.size(), size_t(TICKS_MIN));
+        }
+    }
 }
 
 TEST(Ticks, NoTicksWithoutAFiniteRange)
