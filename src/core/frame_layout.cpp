@@ -165,7 +165,7 @@ std::vector<size_t> data_in(const Plot *plot, const std::vector<PlotArea> &boxes
     return counts;
 }
 
-void lay_out_key(FrameLayout *out, const Plot *plot)
+void lay_out_key(FrameLayout *out, const Plot *plot, int corner)
 {
     if (plot->num_plots < 2)
         return;
@@ -183,9 +183,13 @@ void lay_out_key(FrameLayout *out, const Plot *plot)
     const int t = a.top + KEY_INSET, b = a.bottom - KEY_INSET - h;
     const std::vector<PlotArea> corners = {
         {r, t, r + w, t + h}, {l, t, l + w, t + h}, {r, b, r + w, b + h}, {l, b, l + w, b + h}};
-    const std::vector<size_t> hidden = data_in(plot, corners);
-    const size_t best = static_cast<size_t>(std::min_element(hidden.begin(), hidden.end()) - hidden.begin());
+    size_t best = static_cast<size_t>(corner);
+    if (corner < 0 || corner >= KEY_CORNERS) {
+        const std::vector<size_t> hidden = data_in(plot, corners);
+        best = static_cast<size_t>(std::min_element(hidden.begin(), hidden.end()) - hidden.begin());
+    }
     out->has_key = true;
+    out->key_corner = static_cast<int>(best);
     out->key_box = corners[best];
     for (int i = 0; i < plot->num_plots; ++i) {
         const int y = out->key_box.top + KEY_PAD + i * row + row / 2;
@@ -274,7 +278,7 @@ std::string trimmed_label(const Plot *plot, int field)
     return t;
 }
 
-FrameLayout frame_layout(const Plot *plot, unsigned width, unsigned height)
+FrameLayout frame_layout(const Plot *plot, unsigned width, unsigned height, int key_corner)
 {
     FrameLayout out;
     const PlotArea a = plot_area(plot, width, height);
@@ -288,6 +292,6 @@ FrameLayout frame_layout(const Plot *plot, unsigned width, unsigned height)
     const View v = view_of(plot, 0);
     lay_out_x(&out, v, plot, width);
     lay_out_y(&out, v, plot, width);
-    lay_out_key(&out, plot);
+    lay_out_key(&out, plot, key_corner);
     return out;
 }

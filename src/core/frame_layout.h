@@ -76,16 +76,23 @@ struct FrameLayout {
     std::vector<FrameText> texts;  // tick labels and axes' names, in the foreground
     std::vector<Tick> x_ticks, y_ticks;
     bool has_key = false;
-    PlotArea key_box;  // the key's box, filled with the background and framed
+    int key_corner = -1;  // KEY_CORNERS: which corner of the area the key is in
+    PlotArea key_box;     // the key's box, filled with the background and framed
     std::vector<KeyEntry> key;
 };
 
 // Length of a tick mark, in pixels, inward from the frame.
 inline constexpr int TICK_LENGTH = 5;
 
+// The corners the key may take, in the order they are tried: upper right,
+// upper left, lower right, lower left.
+inline constexpr int KEY_CORNERS = 4;
+
 // The frame of a width x height drawable at the current zoom level, for
-// plot 0's factors (all plots share them under --grid).
-FrameLayout frame_layout(const Plot *plot, unsigned width, unsigned height);
+// plot 0's factors (all plots share them under --grid). The key goes to
+// key_corner when it is one of the corners, else to the first of those that
+// hide the fewest records.
+FrameLayout frame_layout(const Plot *plot, unsigned width, unsigned height, int key_corner = -1);
 
 // The kind of the x axis: DATE when every plot's x field holds dates, LOG
 // with --xlog, else LINEAR; and of the y axis, LOG or LINEAR.

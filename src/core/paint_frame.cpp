@@ -9,6 +9,9 @@
 
 namespace {
 
+// The corner of the key in the last frame painted.
+int last_key_corner = -1;
+
 Segment16 segment(const FrameLine &l)
 {
     return {Canvas::short16(l.x1), Canvas::short16(l.y1), Canvas::short16(l.x2), Canvas::short16(l.y2)};
@@ -103,9 +106,11 @@ void paint_frame_under(Canvas &canvas, const Plot *plot, unsigned long grid, uns
     canvas.flush();
 }
 
-void paint_frame_over(Canvas &canvas, const Plot *plot, const FrameColours &colours, unsigned width, unsigned height)
+void paint_frame_over(Canvas &canvas, const Plot *plot, const FrameColours &colours, unsigned width, unsigned height,
+                      bool same_key_place)
 {
-    const FrameLayout f = frame_layout(plot, width, height);
+    const FrameLayout f = frame_layout(plot, width, height, same_key_place ? last_key_corner : -1);
+    last_key_corner = f.key_corner;
     const FrameFont font = frame_font();
     clear_margins(canvas, f.area, colours.background, width, height);
     std::vector<FrameLine> lines(f.frame, f.frame + 4);

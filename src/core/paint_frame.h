@@ -32,5 +32,10 @@ FrameFont canvas_font(const Canvas &canvas);
 
 // The grid lines of a drawing of width x height pixels, in the pixel grid.
 void paint_frame_under(Canvas &canvas, const Plot *plot, unsigned long grid, unsigned width, unsigned height);
-// Everything of the frame that lies over the data.
-void paint_frame_over(Canvas &canvas, const Plot *plot, const FrameColours &colours, unsigned width, unsigned height);
+// Everything of the frame that lies over the data. The key goes where it
+// hides the fewest records, or, with same_key_place, where the last frame
+// painted put it: the live view paints the frame again over new segments
+// without the rest of the drawing, so a key that moved would leave its old
+// picture behind.
+void paint_frame_over(Canvas &canvas, const Plot *plot, const FrameColours &colours, unsigned width, unsigned height,
+                      bool same_key_place = false);

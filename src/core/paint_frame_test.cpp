@@ -126,3 +126,33 @@ TEST(PaintFrame, PlotColoursReadableOnWhite)
 }
 
 }  // namespace
+
+namespace {
+
+// The top of the key in the requests: the fill of its box, the fifth.
+int key_top(const Recorder &r)
+{
+    return r.fills.size() == 5 ? r.fills[4].second.y : -1;
+}
+
+TEST(PaintFrame, TheLiveViewKeepsTheKeyWhereItWas)
+{
+    TwoPlots p;
+    Recorder first;
+    paint_frame_over(first, &p.t.plot, {BG, FG, GREY}, 600, 400);
+    // Every corner holds one record: the first corner, the upper right.
+    const FrameLayout before = frame_layout(&p.t.plot, 600, 400);
+    EXPECT_EQ(before.key_corner, 0);
+    // Now the upper right holds two records and the lower right none.
+    p.t.plot.data[2][2].value = 1;
+    EXPECT_EQ(frame_layout(&p.t.plot, 600, 400).key_corner, 2);
+    Recorder kept, moved;
+    paint_frame_over(kept, &p.t.plot, {BG, FG, GREY}, 600, 400, true);
+    EXPECT_EQ(key_top(kept), key_top(first));
+    paint_frame_over(moved, &p.t.plot, {BG, FG, GREY}, 600, 400);
+    EXPECT_EQ(key_top(moved), frame_layout(&p.t.plot, 600, 400).key_box.top);
+    EXPECT_NE(key_top(moved), key_top(first));
+    EXPECT_EQ(frame_layout(&p.t.plot, 600, 400, 3).key_box.left, before.area.left + 6);
+}
+
+}  // namespace
