@@ -46,7 +46,7 @@ if(LUMIGRAF_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libc6, libgcc-s1, libstdc++6, libx11-6, libxaw7, libxmu6, libxpm4, libxt6")
+      "libc6, libgcc-s1, libstdc++6, libx11-6, libx11-xcb1, libxcb1, libxaw7, libxmu6, libxpm4, libxt6")
 endif()
 # The X server needs the font "fixed", which xfonts-base provides.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xfonts-base)

@@ -119,22 +119,32 @@ FILE *pipe_or_memory_stream(std::string_view bytes)
 // The stream of each source, in the order of Source.
 FILE *(*const open_source[])(std::string_view) = {memory_stream, file_stream, pipe_or_memory_stream};
 
-// Reads one input with standard error caught; its status and messages.
-int read_caught(FILE *stream, Plot *plot, std::string *messages)
+// Runs f with standard error caught in *messages.
+template <typename F>
+void caught(std::string *messages, F f)
 {
     char *text = nullptr;
     size_t length = 0;
-    FILE *caught = open_memstream(&text, &length);
-    if (!caught)
+    FILE *stream = open_memstream(&text, &length);
+    if (!stream)
         std::abort();
     FILE *saved = stderr;
-    stderr = caught;
-    const int status = (plot->flags & FLAG_BINARY) ? read_binary_file(stream, "fuzz input", plot)
-                                                   : read_ascii_file(stream, "fuzz input", plot);
+    stderr = stream;
+    f();
     stderr = saved;
-    std::fclose(caught);
+    std::fclose(stream);
     messages->assign(text, length);
     std::free(text);
+}
+
+// Reads one input with standard error caught; its status and messages.
+int read_caught(FILE *stream, Plot *plot, std::string *messages)
+{
+    int status = 0;
+    caught(messages, [&] {
+        status = (plot->flags & FLAG_BINARY) ? read_binary_file(stream, "fuzz input", plot)
+                                             : read_ascii_file(stream, "fuzz input", plot);
+    });
     return status;
 }
 
@@ -212,7 +222,7 @@ void require_same(const Outcome &plain, const Outcome &chunked)
 
 // What the live view's reading of an input gave.
 struct Watched {
-    WatchInput::State state;
+    WatchInput::State state = WatchInput::State::HEAD;
     std::string messages;
     std::string labels;
     std::vector<std::vector<uint64_t>> values;  // field by field
@@ -229,21 +239,15 @@ Watched watch_input(std::string_view input, const Options &o, size_t piece)
                           (o.flags & FLAG_LABELS_GIVEN) != 0,
                           (o.flags & FLAG_VERBOSE) != 0};
     WatchInput in(setup, binary ? nullptr : grammar_for(&plot));
-    char *text = nullptr;
-    size_t length = 0;
-    FILE *caught = open_memstream(&text, &length);
-    if (!caught)
-        std::abort();
-    FILE *saved = stderr;
-    stderr = caught;
-    for (size_t at = 0; at < input.size(); at += piece)
-        in.add(input.data() + at, std::min(piece, input.size() - at));
-    in.give_rules({});
-    in.end();
-    stderr = saved;
-    std::fclose(caught);
-    Watched w{in.state(), std::string(text, length), in.label_line(), {}};
-    std::free(text);
+    Watched w;
+    caught(&w.messages, [&] {
+        for (size_t at = 0; at < input.size(); at += piece)
+            in.add(input.data() + at, std::min(piece, input.size() - at));
+        in.give_rules({});
+        in.end();
+    });
+    w.state = in.state();
+    w.labels = in.label_line();
     if (in.head_done()) {
         const size_t fields = static_cast<size_t>(in.fields());
         w.values.resize(fields);

@@ -1,7 +1,8 @@
 // Plot lists: a text of pairs of field numbers "A B ...", each pair a plot
 // of field A (y) against field B (x), separated by white space or commas.
-// add_plots_list appends the plots of one list to the Plot record;
-// strip_strings is its tokenizer.
+// add_plots_list appends the plots of one list to the Plot record, taking
+// the tokens with strip_tokens; strip_strings, kept for the interface, is
+// the same tokenizer without its result.
 #include "add_plots_list.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Plot lists: a text of pairs of field numbers "A B ...", each pair a plot
 // of field A (y) against field B (x), separated by white space or commas.
-// add_plots_list appends the plots of one list to the Plot record;
-// strip_strings is its tokenizer.
+// add_plots_list appends the plots of one list to the Plot record, taking
+// the tokens with a tokenizer of its own.
 #pragma once
 
 #include "core_records.h"
@@ -14,5 +14,6 @@ int add_plots_list(Plot *plot, const char *list, int option_word);
 
 // Blanks with spaces the leading separators (space, tab, comma) of the text,
 // then n times the next token and the separators after it. The text keeps
-// its length.
+// its length. Kept for the interface of this module as it was given;
+// add_plots_list does not call it, and nothing else in the program does.
 void strip_strings(char *text, int n);

@@ -45,12 +45,8 @@ AsciiHead::Step AsciiHead::take(char *line, size_t length, bool line_feed, bool 
         label_done_ = true;
         ++lines_before_;
         grammar_.label_line(line, &length);
-        if (!setup_.labels_given) {
-            has_labels_ = true;
-            labels_ = line;
-            if (setup_.verbose)
-                fprintf(stderr, "lumigraf Info: read in labels <%s> from file: %s\n", line, setup_.name.c_str());
-        }
+        if (!setup_.labels_given)
+            use_labels(line);
         return step_;
     }
     if (grammar_.passes_over(line, &length, !line_feed, &tally_)) {
@@ -61,16 +57,20 @@ AsciiHead::Step AsciiHead::take(char *line, size_t length, bool line_feed, bool 
     return step_;
 }
 
+void AsciiHead::use_labels(const char *text)
+{
+    has_labels_ = true;
+    labels_ = text;
+    if (setup_.verbose)
+        fprintf(stderr, "lumigraf Info: read in labels <%s> from file: %s\n", text, setup_.name.c_str());
+}
+
 void AsciiHead::take_first(char *line, size_t length, bool line_feed, bool at_end)
 {
     fields_ = grammar_.count_fields(line);
     if (fields_ > 0 && !setup_.labels_given)
-        if (const char *heading = grammar_.heading_labels(fields_)) {
-            has_labels_ = true;
-            labels_ = heading;
-            if (setup_.verbose)
-                fprintf(stderr, "lumigraf Info: read in labels <%s> from file: %s\n", heading, setup_.name.c_str());
-        }
+        if (const char *heading = grammar_.heading_labels(fields_))
+            use_labels(heading);
     if (fields_ == 0) {
         fprintf(stderr,
                 "lumigraf ERROR: can't read any data from line number %ld (shown below) "
@@ -84,6 +84,15 @@ void AsciiHead::take_first(char *line, size_t length, bool line_feed, bool at_en
     first_length_ = length;
     if (grammar_.line(line, line + length, !line_feed, at_end, first_row_.items, fields_, &tally_.missing) !=
         LineVerdict::VALUES) {
+        // A line whose tokens are there but one is a date that is none: the
+        // date is named, rather than a guess that the input is binary.
+        size_t date_length;
+        if (const char *date = grammar_.bad_date(line, &date_length)) {
+            fprintf(stderr, "lumigraf ERROR: can't read the date \"%.*s\" in line number %ld from file: %s\n",
+                    static_cast<int>(date_length), date, lines_before_ + 1, setup_.name.c_str());
+            step_ = Step::FAILED;
+            return;
+        }
         fprintf(stderr,
                 "lumigraf ERROR: can't read any data from line number %ld from file: %s\n"
                 "Is it binary data?\n",

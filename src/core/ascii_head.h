@@ -56,6 +56,8 @@ public:
 
 private:
     void take_first(char *line, size_t length, bool line_feed, bool at_end);
+    // The label text of the head, reported with -v.
+    void use_labels(const char *text);
 
     HeadSetup setup_;
     LineGrammar &grammar_;

@@ -30,7 +30,9 @@ struct Buffer {
     {
         if (wanted <= capacity)
             return;
-        size_t room = capacity ? 2 * capacity : 1024;
+        // A small first room: a drawing of thousands of small plots keeps
+        // several arrays a plot.
+        size_t room = capacity ? 2 * capacity : 16;
         if (room < wanted)
             room = wanted;
         items = LG_REALLOC(items, room);

@@ -50,8 +50,9 @@ long long days_from_civil(int y, int m, int d)
     return era * 146097LL + day_of_era - 719468;
 }
 
-// A time zone after a time: Z, or an offset +hh:mm, +hhmm or +hh (or with
-// '-'), whose seconds are added to *seconds; false for a bad offset.
+// A time zone after a time: Z (or z, as RFC 3339 allows), or an offset
+// +hh:mm, +hhmm or +hh (or with '-'), whose seconds are added to *seconds;
+// false for a bad offset.
 bool read_zone(const char **p, long long *seconds)
 {
     const char *s = *p;
@@ -90,7 +91,10 @@ bool read_time(const char **p, long long *seconds, double *fraction)
         return false;
     s += 5;
     if (*s == ':') {
-        if (!read_digits(s + 1, 2, &secs) || secs > 60)
+        // Second 60 is the leap second, which comes only at the end of a
+        // day: 23:59:60. It reads as the midnight after it, since a count of
+        // seconds since 1970 has no leap seconds, as POSIX time has none.
+        if (!read_digits(s + 1, 2, &secs) || secs > 60 || (secs == 60 && (hours != 23 || minutes != 59)))
             return false;
         s += 3;
         if (*s == '.') {

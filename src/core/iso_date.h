@@ -14,8 +14,9 @@ inline bool begins_as_date(const char *s)
 }
 
 // Reads ISO 8601 dates and date-times (2024-03-05, 2024-03-05T14:30:00,
-// 2024-03-05 14:30:00.250, with an optional Z or offset +hh:mm, +hhmm or
-// +hh) at s as seconds since 1970-01-01 UTC. 1 and *after behind it when s
+// 2024-03-05 14:30:00.250, with an optional Z (or z) or offset +hh:mm,
+// +hhmm or +hh) at s as seconds since 1970-01-01 UTC. Second 60 is taken at
+// 23:59:60 alone, a leap second, and reads as the next midnight. 1 and *after behind it when s
 // holds one, 0 when s does not begin with four digits, '-', two digits, '-'
 // and two digits, -1 when it does but is no valid date or time.
 int read_iso_date(const char *s, double *value, const char **after);

@@ -30,7 +30,8 @@ enum class LineVerdict {
     VALUES,   // the values of the fields
     BLANK,    // nothing but blanks: a break in the plot's line, a row of NaN
     COMMENT,  // passed over, giving no row
-    END,      // the input's last line, without data, at its end
+    END,      // the input ends: nothing after its last line feed, or (strict) a last line
+              // without tokens
     BAD,      // too few values, or a token that is no value
 };
 
@@ -49,6 +50,10 @@ public:
     virtual void label_line(char *, size_t *) const {}
     // The number of fields of the first data line.
     virtual int count_fields(char *line) const = 0;
+    // A token of a bad line (a C string, as line() left it) that begins as
+    // a date and is none, and its length in *length; null when there is none
+    // or the grammar reads no dates.
+    virtual const char *bad_date(const char *, size_t *) const { return nullptr; }
     // The label text of a heading for an input of `fields` fields, to be
     // appended to the labels; null when the input had none.
     virtual const char *heading_labels(int) { return nullptr; }
@@ -144,6 +149,10 @@ ChunkResult parse_lines(const Rules &rules, const ChunkText &c, unsigned long ro
         }
         if (line == LineVerdict::COMMENT) {
             ++t.comments;
+            if (!next) {
+                r.end = ChunkEnd::DATA_ENDS;  // the input's last line, without a line feed
+                break;
+            }
             p = next;
             continue;
         }

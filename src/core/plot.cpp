@@ -6,7 +6,9 @@
 // window's scale as exactly so, and refuses coordinates too large to be
 // turned into an int. get_xsection finds where the line through a segment
 // crosses the window's edges. Everything here is arithmetic on plain values;
-// check_range is the entry that takes the zoom level from the Plot record.
+// the drawing calls clip_segment; check_range, the entry that takes the
+// zoom level from the Plot record, is kept for the interface of this module
+// as it was given, and nothing in the program calls it.
 #include "plot.h"
 
 #include "view.h"

@@ -1,7 +1,7 @@
 // Segment clipping: one segment of a plot, already mapped to window
 // coordinates in double precision, cut to the window and turned into the
 // integer pixel positions of the line to draw. Arithmetic only, on plain
-// values; the drawing (draw_plot.h) calls it for every segment.
+// values; the drawing (plot_walk.h) calls clip_segment for every segment.
 #pragma once
 
 #include "core_records.h"
@@ -24,7 +24,8 @@ inline constexpr double MAXINT_VALUE = 256.0 * 256.0 * 256.0 * 256.0 / 3.0;
 // the warning "lumigraf WARNING: Zoomed out of range: max value= ...", and a
 // failed crossing search with "lumigraf WARNING: get_xsection() failed in
 // plot.cpp line N" naming the line of the failing call; both go to standard
-// error and the drawing goes on.
+// error and the drawing goes on. Kept for the interface of this module as it
+// was given: the drawing calls clip_segment, and nothing calls check_range.
 int check_range(Plot *plot, double x1, double y1, double x2, double y2, double W, double H, double last_column,
                 double last_row, int *xa, int *ya, int *xb, int *yb);
 

@@ -31,23 +31,32 @@ bool each_row_word(long lo, long hi, F f)
 }  // namespace
 
 PlotBatch::PlotBatch(unsigned width, unsigned height)
-    : width_(width), height_(height), words_((static_cast<size_t>(height) + 63) / 64)
+    : width_(width), height_(height), words_((static_cast<size_t>(height) + 63) / 64),
+      column_words_((static_cast<size_t>(width) + 63) / 64)
 {
     size_t words = static_cast<size_t>(width) * words_;
     centres_ = LG_CALLOC(uint64_t, words ? words : 1);
+    marked_ = LG_CALLOC(uint64_t, column_words_ ? column_words_ : 1);
+    touched_ = LG_CALLOC(uint64_t, column_words_ ? column_words_ : 1);
 }
 
 PlotBatch::~PlotBatch()
 {
     std::free(centres_);
     std::free(painted_);
+    std::free(marked_);
+    std::free(touched_);
 }
 
 void PlotBatch::absorb(PlotBatch &other)
 {
-    size_t words = static_cast<size_t>(width_) * words_;
-    for (size_t i = 0; i < words; ++i)
-        centres_[i] |= other.centres_[i];
+    each_column(other.marked_, [&](long x) {
+        const size_t from = static_cast<size_t>(x) * words_;
+        for (size_t i = from; i < from + words_; ++i)
+            centres_[i] |= other.centres_[i];
+    });
+    for (size_t i = 0; i < column_words_; ++i)
+        marked_[i] |= other.marked_[i];
     columns_.reserve(columns_.size + other.columns_.size);
     for (const Column &c : other.columns_)
         columns_.push(c);
@@ -69,7 +78,8 @@ void PlotBatch::finish(unsigned long pixel, PlotRequests *out)
     out->segments.size = out->points.size = 0;
     size_t words = static_cast<size_t>(width_) * words_;
     if (!painted_)
-        painted_ = LG_ALLOC(uint64_t, words ? words : 1);
+        painted_ = LG_CALLOC(uint64_t, words ? words : 1);
+    mark_touched();
     paint_markers();
     paint_runs();
     for (uint64_t *s = segments_.begin(); s != segments_.end(); ++s) {
@@ -78,7 +88,29 @@ void PlotBatch::finish(unsigned long pixel, PlotRequests *out)
             out->segments.push(seg);
     }
     send_painted(out->segments, out->points);
+    each_column(touched_,
+                [&](long x) { std::memset(painted_ + static_cast<size_t>(x) * words_, 0, sizeof(uint64_t) * words_); });
+    std::memset(touched_, 0, sizeof(uint64_t) * column_words_);
     clear();
+}
+
+// The columns that markers and runs may paint: those of a centre and their
+// neighbours, and those of the chains of vertical lines, inside the drawable.
+void PlotBatch::mark_touched()
+{
+    for (size_t i = 0; i < column_words_; ++i) {
+        const uint64_t m = marked_[i];
+        touched_[i] |= m | m << 1 | m >> 1;
+        if (i > 0)
+            touched_[i] |= marked_[i - 1] >> 63;
+        if (i + 1 < column_words_)
+            touched_[i] |= marked_[i + 1] << 63;
+    }
+    for (const Column &c : columns_)
+        if (c.x >= 0 && c.x < static_cast<long>(width_))
+            touched_[static_cast<size_t>(c.x) / 64] |= uint64_t{1} << (c.x % 64);
+    if (width_ % 64 && column_words_)
+        touched_[column_words_ - 1] &= (uint64_t{1} << (width_ % 64)) - 1;
 }
 
 // The pixels inside the drawable of the markers around the centres, column
@@ -86,6 +118,7 @@ void PlotBatch::finish(unsigned long pixel, PlotRequests *out)
 // the column on either side one row up, level or down, or in its own column
 // one row up or down. So a column's marker pixels are its neighbours'
 // centres spread by a row each way, and its own centres moved by one row.
+// Only the columns touched are gone through: no other lies next to a centre.
 void PlotBatch::paint_markers()
 {
     const size_t n = words_;
@@ -98,7 +131,7 @@ void PlotBatch::paint_markers()
     auto up = [n](const uint64_t *c, size_t i) { return c[i] >> 1 | (i + 1 < n ? c[i + 1] << 63 : 0); };
     auto spread = [&](const uint64_t *c, size_t i) { return c[i] | down(c, i) | up(c, i); };
     const long W = static_cast<long>(width_);
-    for (long x = 0; x < W; ++x) {
+    each_column(touched_, [&](long x) {
         const uint64_t *own = centres_ + x * n;
         const uint64_t *left = x > 0 ? own - n : nullptr, *right = x + 1 < W ? own + n : nullptr;
         uint64_t *p = painted_ + x * n;
@@ -110,7 +143,7 @@ void PlotBatch::paint_markers()
                 bits |= spread(right, i);
             p[i] = i + 1 == n ? bits & last_word : bits;
         }
-    }
+    });
 }
 
 // Adds the pixels inside the drawable of the chains of vertical lines.
@@ -154,11 +187,13 @@ bool PlotBatch::covered(const Segment16 &seg) const
 }
 
 // The painted pixels as the vertical runs of each column: a line from the
-// first row of a run to its last, or a point for a run of one pixel.
+// first row of a run to its last, or a point for a run of one pixel; of
+// the columns touched, outside which nothing is painted.
 void PlotBatch::send_painted(Buffer<Segment16> &segments, Buffer<Point16> &points)
 {
     const size_t n = words_;
-    for (size_t x = 0; x < width_; ++x) {
+    each_column(touched_, [&](long column) {
+        const size_t x = static_cast<size_t>(column);
         const uint64_t *p = painted_ + x * n;
         long open = -1;  // the first row of the run going on, or -1
         auto end_run = [&](long last) {
@@ -190,11 +225,13 @@ void PlotBatch::send_painted(Buffer<Segment16> &segments, Buffer<Point16> &point
         }
         if (open >= 0)
             end_run(static_cast<long>(n * 64) - 1);
-    }
+    });
 }
 
 void PlotBatch::clear()
 {
-    std::memset(centres_, 0, sizeof(uint64_t) * static_cast<size_t>(width_) * words_);
+    each_column(marked_,
+                [&](long x) { std::memset(centres_ + static_cast<size_t>(x) * words_, 0, sizeof(uint64_t) * words_); });
+    std::memset(marked_, 0, sizeof(uint64_t) * column_words_);
     segments_.size = columns_.size = 0;
 }

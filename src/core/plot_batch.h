@@ -25,6 +25,7 @@
 #include "buffer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -97,6 +98,16 @@ private:
         else
             push_segment(x, lo, x, lo);
     }
+    // Calls f(x) for the columns whose bits are set in a bitmap of one bit a
+    // column, in order.
+    template <typename F>
+    void each_column(const uint64_t *bits, F f) const
+    {
+        for (size_t i = 0; i < column_words_; ++i)
+            for (uint64_t b = bits[i]; b; b &= b - 1)
+                f(static_cast<long>(i * 64) + std::countr_zero(b));
+    }
+    void mark_touched();
     void paint_markers();
     void paint_runs();
     bool covered(const Segment16 &seg) const;
@@ -105,9 +116,16 @@ private:
     unsigned width_, height_;
     size_t words_;                 // bitmap words per column
     uint64_t *centres_ = nullptr;  // marker centres, one bit a pixel, words_ a column
-    uint64_t *painted_ = nullptr;  // while finishing: the pixels of markers and runs
-    Buffer<uint64_t> segments_;    // lines other than vertical runs, packed
-    Buffer<Column> columns_;       // finished chains of vertical lines
+    uint64_t *painted_ = nullptr;  // while finishing: the pixels of markers and runs; else all 0
+    // One bit a column: the columns that hold centres, and while finishing
+    // the columns that markers and runs may paint. The bitmaps of the pixels
+    // are gone through in those columns alone, so that a plot of a few points
+    // costs no pass over the whole drawable.
+    size_t column_words_;
+    uint64_t *marked_ = nullptr;
+    uint64_t *touched_ = nullptr;
+    Buffer<uint64_t> segments_;  // lines other than vertical runs, packed
+    Buffer<Column> columns_;     // finished chains of vertical lines
 };
 
 // The writer keeps the open chain of vertical lines to itself, where the
@@ -117,7 +135,10 @@ private:
 // finishes.
 class PlotBatch::Writer {
 public:
-    explicit Writer(PlotBatch &batch) : batch_(batch), centres_(batch.centres_), words_(batch.words_) {}
+    explicit Writer(PlotBatch &batch)
+        : batch_(batch), centres_(batch.centres_), marked_(batch.marked_), words_(batch.words_)
+    {
+    }
     Writer(const Writer &) = delete;
     Writer &operator=(const Writer &) = delete;
     ~Writer() { end_run(); }
@@ -150,6 +171,7 @@ public:
     // centre is set in a bitmap of one bit a pixel, column by column.
     [[gnu::always_inline]] void marker(int px, int py)
     {
+        marked_[static_cast<unsigned>(px) >> 6] |= uint64_t{1} << (px & 63);
         centres_[static_cast<size_t>(px) * words_ + (static_cast<unsigned>(py) >> 6)] |= uint64_t{1} << (py & 63);
     }
 
@@ -163,6 +185,7 @@ private:
 
     PlotBatch &batch_;
     uint64_t *const centres_;
+    uint64_t *const marked_;
     const size_t words_;
     bool run_ = false;  // a chain of vertical lines is open
     short run_x_ = 0, run_lo_ = 0, run_hi_ = 0, run_last_ = 0;

@@ -99,7 +99,8 @@ PlotBatch &PlotReducer::batch(unsigned thread)
 bool PlotReducer::reduce(const WalkPlan &plan, unsigned long pixel, PlotRequests *out, ChecksOwed &owed,
                          const Checks &check)
 {
-    prepare(static_cast<unsigned>(plan.records.W), static_cast<unsigned>(plan.records.H), worker_count());
+    // Room for more threads' batches is made when a plot is worth them.
+    prepare(static_cast<unsigned>(plan.records.W), static_cast<unsigned>(plan.records.H), 1);
     PlotBatch &first = batch(0);
     bool completed;
     if (!plan.quiet) {
@@ -153,7 +154,8 @@ bool PlotReducer::reduce_in_pieces(const WalkPlan &plan, ChecksOwed &owed, const
     if (in_piece)
         end_piece(last_check);
     size_t pieces = pieces_.size - 1;
-    unsigned threads = std::min(slots_, threads_for(walked / THREAD_STEPS));
+    unsigned threads = threads_for(walked / THREAD_STEPS);
+    prepare(width_, height_, threads);
 
     std::atomic<size_t> done{0};
     auto work = [&](size_t piece, unsigned thread) {

@@ -6,6 +6,7 @@
 // label text, on a table of hard inputs and on many random ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -150,11 +151,14 @@ RefResult ref_read_ascii(FILE *f, const char *name, int flags, int skip, const c
     while (result == fields) {
         for (size_t k = 0; k < values.size(); ++k) {
             r.fields[k].push_back(values[k]);
-            // A NaN bound (of a NaN first value) gives way to the first
-            // value that compares.
-            if (values[k] > r.max[k] || std::isnan(r.max[k]))
+            // A value that is not finite is no bound; a bound that is not
+            // finite (of such a first value) gives way to the first finite
+            // value.
+            if (!std::isfinite(values[k]))
+                continue;
+            if (values[k] > r.max[k] || !std::isfinite(r.max[k]))
                 r.max[k] = values[k];
-            if (values[k] < r.min[k] || std::isnan(r.min[k]))
+            if (values[k] < r.min[k] || !std::isfinite(r.min[k]))
                 r.min[k] = values[k];
         }
         ++stored;
@@ -174,9 +178,17 @@ RefResult ref_read_ascii(FILE *f, const char *name, int flags, int skip, const c
         r.status = 1;
         return r;
     }
-    if (flags & FLAG_VERBOSE)
+    if (flags & FLAG_VERBOSE) {
         r.messages += fmt("lumigraf Info: read in (%ld lines) x (%d values/line) = (%ld values) from file: %s\n",
                           stored, fields, stored * fields, name);
+        long infinite = 0;
+        for (const std::vector<double> &field : r.fields)
+            infinite += std::count_if(field.begin(), field.end(), [](double v) { return std::isinf(v); });
+        if (infinite > 0)
+            r.messages += fmt("lumigraf Info: left %ld infinite value(s) out of the bounds and the drawing, as "
+                              "missing values, in file: %s\n",
+                              infinite, name);
+    }
     return r;
 }
 

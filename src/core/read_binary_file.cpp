@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "read_chunks.h"
@@ -23,6 +24,8 @@
 #include "workers.h"
 
 namespace {
+
+constexpr double INF = std::numeric_limits<double>::infinity();
 
 // Whole records taken from the stream through a buffer of several records.
 // A record longer than a chunk is gathered in a buffer that grows with the
@@ -126,13 +129,14 @@ void convert_records(const FieldStore::Writer &writer, int fields, unsigned long
         double hi = max[k], lo = min[k];
         const double *v = records + k;
         size_t r = 0;
-        // Bounds that are NaN give way to the first value that compares;
-        // after it the loop needs no test for them.
-        for (; r < n && (hi != hi || lo != lo); ++r, v += fields)
+        // Bounds that are not finite give way to the first finite value;
+        // after it the loop needs no test for them, and a comparison with
+        // the bound passes over NaN, so only infinities are kept out.
+        for (; r < n && !(std::isfinite(hi) && std::isfinite(lo)); ++r, v += fields)
             move_bounds(*v, lo, hi);
         for (; r < n; ++r, v += fields) {
-            hi = *v > hi ? *v : hi;
-            lo = *v < lo ? *v : lo;
+            hi = *v > hi && *v < INF ? *v : hi;
+            lo = *v < lo && *v > -INF ? *v : lo;
         }
         max[k] = hi;
         min[k] = lo;

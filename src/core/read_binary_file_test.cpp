@@ -15,6 +15,7 @@
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double INF = std::numeric_limits<double>::infinity();
 // A NaN of other bits: a payload of 1.
 constexpr double OTHER_NAN = std::bit_cast<double>(0x7ff8000000000001ull);
 
@@ -77,6 +78,16 @@ const BinaryCase cases[] = {
     {"only NaN keeps the bits of the first value", binary_input(1, {OTHER_NAN, NaN, -NaN, NaN, -NaN}), 0, 0, 0,
      {{{OTHER_NAN, NaN, -NaN, NaN, -NaN}, OTHER_NAN, OTHER_NAN}}, ""},
     {"later NaN replaces no bound", binary_input(1, {0, NaN, -1}), 0, 0, 0, {{{0, NaN, -1}, -1, 0}}, ""},
+    {"infinite values are no bounds", binary_input(2, {1, 2, INF, -INF, 3, 4, -INF, INF}), 0, 0, 0,
+     {{{1, INF, 3, -INF}, 1, 3}, {{2, -INF, 4, INF}, 2, 4}}, ""},
+    {"an infinite first value gives way to the first finite one", binary_input(1, {INF, NaN, 2, -INF, 1}), 0, 0, 0,
+     {{{INF, NaN, 2, -INF, 1}, 1, 2}}, ""},
+    {"only infinite values keep the first one", binary_input(1, {-INF, INF, NaN}), 0, 0, 0,
+     {{{-INF, INF, NaN}, -INF, -INF}}, ""},
+    {"verbose count of infinite values", binary_input(2, {1, 2, INF, -INF, 5, 6}), FLAG_VERBOSE, 0, 0,
+     {{{1, INF, 5}, 1, 5}, {{2, -INF, 6}, 2, 6}},
+     VERBOSE_3x2 + "lumigraf Info: left 2 infinite value(s) out of the bounds and the drawing, as missing values, "
+                   "in file: in.bin\n"},
 };
 
 void PrintTo(const BinaryCase &c, std::ostream *os) { *os << c.what; }

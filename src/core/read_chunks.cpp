@@ -143,12 +143,12 @@ void ChunkOrder::finish(long chunk, ChunkResult &&result)
 void ChunkOrder::merge(const ChunkResult &r)
 {
     for (size_t k = 0; k < r.min.size() && k < static_cast<size_t>(fields_); ++k) {
-        // A chunk whose values all are NaN keeps its bounds at +inf and -inf
-        // and moves nothing. NaN bounds of the first row give way to the
-        // first chunk that has a value that compares.
+        // A chunk without a finite value keeps its bounds at +inf and -inf
+        // and moves nothing. Bounds of the first row that are not finite
+        // give way to the first chunk that has a finite value.
         if (!(r.min[k] <= r.max[k]))
             continue;
-        if (max_[k] != max_[k] || min_[k] != min_[k]) {
+        if (!std::isfinite(max_[k]) || !std::isfinite(min_[k])) {
             max_[k] = r.max[k];
             min_[k] = r.min[k];
             continue;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -57,18 +58,21 @@ void set_read_block_bytes(size_t bytes);
 std::chrono::microseconds read_help_after();
 void set_read_help_after(std::chrono::microseconds wait);
 
-// Moves the bounds min and max of a field by one value, with plain
-// comparisons: a NaN value never becomes a bound. A bound is NaN only when
-// the field's first value was, and it gives way to the first value that
-// compares, so that a field whose first value is missing (an empty field
-// read as nan) is still scaled by the values it has. A later NaN replaces
-// no NaN bound: a field of NaNs alone keeps the bits of its first value,
-// however its values are cut into chunks.
+// Moves the bounds min and max of a field by one value: a value that is
+// not finite (NaN, a missing value, or an infinite one, which has no place
+// on a scale) never becomes a bound. A bound is not finite only when the
+// field's first value was not, and it gives way to the first finite value,
+// so that a field whose first value is missing (an empty field read as nan)
+// or infinite is still scaled by the values it has. A later value that is
+// not finite replaces no bound: a field without a finite value keeps the
+// bits of its first value, however its values are cut into chunks.
 inline void move_bounds(double v, double &min, double &max)
 {
-    if (v > max || (max != max && v == v))
+    if (!std::isfinite(v))
+        return;
+    if (v > max || !std::isfinite(max))
         max = v;
-    if (v < min || (min != min && v == v))
+    if (v < min || !std::isfinite(min))
         min = v;
 }
 
@@ -101,8 +105,8 @@ struct ChunkResult {
     unsigned long rows = 0;       // rows stored from the chunk
     ChunkEnd end = ChunkEnd::NONE;
     LineTally tally;
-    // Bounds of each field over the stored rows, found with plain
-    // comparisons from -inf and +inf (a NaN never becomes a bound); empty
+    // Bounds of each field over the stored rows, found by move_bounds from
+    // -inf and +inf (a value that is not finite never becomes one); empty
     // when the chunk moved the bounds of the input itself.
     std::vector<double> min, max;
 

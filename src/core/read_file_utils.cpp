@@ -3,8 +3,9 @@
 // A record is its value alone, eight bytes: its neighbours are found by
 // index, so nothing in a block refers to the block, and a block that moves
 // needs no fixing. Readers write their rows in place in blocks that grow
-// ahead of them (FieldStore); the growth steps of add_data_size are the
-// store's own way to grow a field record by record. A growth step adds a
+// ahead of them (FieldStore); the growth steps of add_data_size, a way to
+// grow a field record by record that is kept for the interface and that
+// nothing calls, follow the same rule. A growth step adds a
 // constant number of records to every new field, so an input of R rows takes
 // about R / step steps; the capacity follows the steps while the memory
 // behind each block grows geometrically: a block is reallocated only when a
@@ -26,6 +27,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -137,6 +139,19 @@ void verbose_read_report(Plot *plot, unsigned long lines, int values_per_line, c
         print_read_report(lines, values_per_line, name);
 }
 
+unsigned long count_infinite_values(const Plot *plot, int new_fields)
+{
+    unsigned long n = 0;
+    for (int k = plot->dim - new_fields; k < plot->dim; ++k) {
+        const Data *block = plot->data[k];
+        if (block == nullptr)
+            continue;
+        for (unsigned long r = 0; r < plot->num_points[k]; ++r)
+            n += std::isinf(block[r].value) ? 1 : 0;
+    }
+    return n;
+}
+
 int finish_input(Plot *plot, int new_fields, unsigned long points, const char *name)
 {
     if (check_data_size(plot, new_fields, points))
@@ -145,6 +160,14 @@ int finish_input(Plot *plot, int new_fields, unsigned long points, const char *n
     for (int k = plot->dim - new_fields; k < plot->dim; ++k)
         plot->num_points[k] = points;
     verbose_read_report(plot, points, new_fields, name);
+    if (plot->flags & FLAG_VERBOSE) {
+        const unsigned long infinite = count_infinite_values(plot, new_fields);
+        if (infinite > 0)
+            fprintf(stderr,
+                    "lumigraf Info: left %lu infinite value(s) out of the bounds and the drawing, as missing "
+                    "values, in file: %s\n",
+                    infinite, name);
+    }
     return 0;
 }
 

@@ -28,7 +28,9 @@ void realloc_plot_data_and_max_min(Plot *plot, int new_fields);
 // One growth step of the newest new_fields fields: each block grows by
 // 9000 / new_fields + 1000 records to *capacity records, and cursor k (field
 // dim - new_fields + k) is set to the first fresh record. The block is full
-// when its cursor has passed *capacity records.
+// when its cursor has passed *capacity records. Kept for the interface of
+// this module as it was given: the readers grow their fields through
+// FieldStore, and nothing calls add_data_size.
 void add_data_size(Plot *plot, Data **cursors, int new_fields, unsigned long *capacity);
 
 // Final cut of the newest new_fields fields to exactly points records;
@@ -41,8 +43,15 @@ void print_read_report(unsigned long lines, int values_per_line, const char *nam
 // With FLAG_VERBOSE, reports the lines and values read from one input.
 void verbose_read_report(Plot *plot, unsigned long lines, int values_per_line, const char *name);
 
+// The infinite values of the newest new_fields fields that are kept (a
+// field without an array has none to count). Such a value is no bound and
+// is drawn as a missing value.
+unsigned long count_infinite_values(const Plot *plot, int new_fields);
+
 // The end of a reader's input once its `points` rows are stored: the final
-// cut, the point counts of its new fields and the read report. Returns 1
+// cut, the point counts of its new fields and the read report, with
+// FLAG_VERBOSE followed by the count of infinite values when there are
+// any. Returns 1
 // when the cut refuses the count (fewer than 2 points), 0 otherwise.
 int finish_input(Plot *plot, int new_fields, unsigned long points, const char *name);
 

@@ -16,7 +16,9 @@ std::unique_ptr<LineGrammar> strict_grammar();
 
 // Converts the first `fields` tokens of one line (a C string) into values:
 // returns fields when they are all numbers, -1 when the line has no token and
-// the stream is at its end, -2 otherwise. The line may be changed.
+// the stream is at its end, -2 otherwise. The line may be changed. Kept for
+// the interface of the ASCII reader as it was given: the readers convert
+// lines with convert_data_line and plain_line, and nothing calls this one.
 int readin_data_line(FILE *stream, char *line, double *values, int fields);
 
 // The conversion of readin_data_line, for a line whose stored text ends at

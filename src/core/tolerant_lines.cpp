@@ -354,13 +354,40 @@ int TolerantGrammar::read_fields(char *p, double *values, int fields, unsigned l
             return -1;
         if (values) {
             values[k] = v;
-            *missing += v != v;
+            // A missing-value word is a missing value; a number that reads
+            // as NaN (-nan, nan(12)) is a value as written, as the strict
+            // reader reads it.
+            *missing += date == 0 && is_missing_word(p, static_cast<size_t>(e - p));
         }
         ++k;
         fresh = after_delimiter = false;
         p = e;
     }
     return k;
+}
+
+const char *TolerantGrammar::bad_date(const char *line, size_t *length) const
+{
+    bool token_start = true;
+    for (const char *p = line; *p; ++p) {
+        const bool separator = class_of(*p) != 0;
+        if (token_start && !separator && begins_as_date(p)) {
+            double v;
+            const char *after;
+            if (read_iso_date(p, &v, &after) == -1) {
+                // The date and a time after one space, up to the next separator.
+                const char *e = p + 10;
+                if (*e == ' ' && is_digit(e[1]) && is_digit(e[2]) && e[3] == ':')
+                    ++e;
+                while (*e && !class_of(*e))
+                    ++e;
+                *length = static_cast<size_t>(e - p);
+                return p;
+            }
+        }
+        token_start = separator;
+    }
+    return nullptr;
 }
 
 int TolerantGrammar::count_fields(char *line) const
@@ -392,13 +419,18 @@ LineVerdict TolerantGrammar::line_verdict(char *line, double *values, int fields
     return LineVerdict::VALUES;
 }
 
-LineVerdict TolerantGrammar::slow_line(char *line, char *, bool last, bool at_end, double *values, int fields,
+LineVerdict TolerantGrammar::slow_line(char *line, char *end, bool last, bool at_end, double *values, int fields,
                                        unsigned long *missing) const
 {
-    const LineVerdict v = line_verdict(line, values, fields, missing);
-    // The last line of the input, without data, ends it.
-    if (last && (v == LineVerdict::BLANK || v == LineVerdict::COMMENT))
+    // Nothing after the last line feed: the input has ended.
+    if (last && end == line)
         return at_end ? LineVerdict::END : LineVerdict::BAD;
+    const LineVerdict v = line_verdict(line, values, fields, missing);
+    // The last line of the input without a line feed, when it holds no data,
+    // is a comment or a blank line like any other, and the input ends after
+    // it; cut short by a read error, it is bad.
+    if (last && !at_end && (v == LineVerdict::BLANK || v == LineVerdict::COMMENT))
+        return LineVerdict::BAD;
     return v;
 }
 

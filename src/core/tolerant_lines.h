@@ -48,6 +48,7 @@ public:
     bool passes_over(char *line, size_t *length, bool last, LineTally *head) override;
     void label_line(char *line, size_t *length) const override { drop_carriage_return(line, length); }
     int count_fields(char *line) const override;
+    const char *bad_date(const char *line, size_t *length) const override;
     const char *heading_labels(int fields) override;
     LineVerdict line(char *line, char *end, bool last, bool at_end, double *values, int fields,
                      unsigned long *missing) const override;
@@ -66,9 +67,10 @@ public:
     // commas when they separate.
     void prepare(const ChunkText &c) const { normalize(c); }
     // The line feed that ends the line at p when it is a common line that
-    // gives its values as read_fields would, or null.
-    const char *plain_line(const char *p, const char *region_end, double *values, int fields,
-                           unsigned long *missing) const;
+    // gives its values as read_fields would, or null. Inlined into the chunk
+    // loop, where it is called once a line.
+    [[gnu::always_inline]] inline const char *plain_line(const char *p, const char *region_end, double *values,
+                                                         int fields, unsigned long *missing) const;
     // The verdict of a line made plain by prepare.
     LineVerdict slow_line(char *line, char *end, bool last, bool at_end, double *values, int fields,
                           unsigned long *missing) const;

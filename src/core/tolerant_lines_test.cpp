@@ -174,7 +174,7 @@ const TolerantCase cases[] = {
      0,
      0,
      0,
-     {{{INF, 2}, 2, INF}, {{1, 3}, 1, 3}},
+     {{{INF, 2}, 2, 2}, {{1, 3}, 1, 3}},
      "",
      "info x"},
     {"a missing value first is data", "NA 1\n2 3\n", 0, 0, 0, {{{NaN, 2}, 2, 2}, {{1, 3}, 1, 3}}, ""},
@@ -293,6 +293,22 @@ const TolerantCase cases[] = {
       {{1, 2, 3, 4, 5, 6, 7, 8}, 1, 8}},
      ""},
     {"a date that does not exist is a bad line", "2024-02-29 1\n2023-02-29 2\n", 0, 0, 1, {}, row3(2)},
+    {"second 60 before the end of a day is a bad line", "2024-03-05 1\n2024-03-05T12:34:60 2\n", 0, 0, 1, {}, row3(2)},
+    {"a bad date in the first data line is named",
+     "t,v\n2024-03-05T14:30:00+99:99,1\n2024-03-05,2\n",
+     0,
+     0,
+     1,
+     {},
+     "lumigraf ERROR: can't read the date \"2024-03-05T14:30:00+99:99\" in line number 2 from file: in\n",
+     "t v"},
+    {"a bad date and time a space apart in the first data line is named",
+     "2024-03-05 12:34:60 1\n",
+     0,
+     0,
+     1,
+     {},
+     "lumigraf ERROR: can't read the date \"2024-03-05 12:34:60\" in line number 1 from file: in\n"},
     {"a time out of range is a bad line", "2024-03-05 1\n2024-03-05T24:00 2\n", 0, 0, 1, {}, row3(2)},
     {"text after a date is a bad line", "2024-03-05 1\n2024-03-05x 2\n", 0, 0, 1, {}, row3(2)},
     {"a date and a time two spaces apart are two values",
@@ -358,6 +374,42 @@ const TolerantCase cases[] = {
      "lumigraf Info: passed over 1 comment line(s), 1 heading line(s) and 2 blank line(s), broke the line at 1 of "
      "them (a row of nan each) and read 1 missing value(s) as nan in file: in\n",
      "x y"},
+    {"only empty fields and missing-value words are counted as missing",
+     "1,nan\n2,-nan\n3,nan(12)\n4,NaN\n5,\n6,NA\n7,+nan\n",
+     FLAG_VERBOSE,
+     0,
+     0,
+     {{{1, 2, 3, 4, 5, 6, 7}, 1, 7}, {{NaN, -NaN, NaN, NaN, NaN, NaN, NaN}, NaN, NaN}},
+     "lumigraf Info: read in (7 lines) x (2 values/line) = (14 values) from file: in\n"
+     "lumigraf Info: passed over 0 comment line(s), 0 heading line(s) and 0 blank line(s), broke the line at 0 of "
+     "them (a row of nan each) and read 4 missing value(s) as nan in file: in\n"},
+    {"a last comment without a line feed is counted",
+     "1 2\n3 4\n  # end",
+     FLAG_VERBOSE,
+     0,
+     0,
+     {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}},
+     "lumigraf Info: read in (2 lines) x (2 values/line) = (4 values) from file: in\n"
+     "lumigraf Info: passed over 1 comment line(s), 0 heading line(s) and 0 blank line(s), broke the line at 0 of "
+     "them (a row of nan each) and read 0 missing value(s) as nan in file: in\n"},
+    {"a last blank line without a line feed is counted",
+     "1 2\n3 4\n \t",
+     FLAG_VERBOSE,
+     0,
+     0,
+     {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}},
+     "lumigraf Info: read in (2 lines) x (2 values/line) = (4 values) from file: in\n"
+     "lumigraf Info: passed over 0 comment line(s), 0 heading line(s) and 1 blank line(s), broke the line at 0 of "
+     "them (a row of nan each) and read 0 missing value(s) as nan in file: in\n"},
+    {"nothing after the last line feed is no line",
+     "1 2\n3 4\n",
+     FLAG_VERBOSE,
+     0,
+     0,
+     {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}},
+     "lumigraf Info: read in (2 lines) x (2 values/line) = (4 values) from file: in\n"
+     "lumigraf Info: passed over 0 comment line(s), 0 heading line(s) and 0 blank line(s), broke the line at 0 of "
+     "them (a row of nan each) and read 0 missing value(s) as nan in file: in\n"},
 };
 
 void PrintTo(const TolerantCase &c, std::ostream *os)

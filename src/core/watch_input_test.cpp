@@ -85,6 +85,7 @@ const InputCase cases[] = {
     {"tolerant: semicolons", "1;2,5\n3;4\n", FLAG_TOLERANT},
     {"tolerant: a bad line after comments", "# c\n1 2\n# d\n\n3 4\n5 x\n7 8\n", FLAG_TOLERANT},
     {"tolerant: a last line that is a comment", "1 2\n3 4\n# end", FLAG_TOLERANT | FLAG_VERBOSE},
+    {"tolerant: a last blank line without a line feed", "1 2\n3 4\n \t", FLAG_TOLERANT | FLAG_VERBOSE},
     {"tolerant: only comments", "# a\n\n# b\n", FLAG_TOLERANT},
     {"tolerant: a heading and no data", "x y\n", FLAG_TOLERANT},
     {"tolerant: -R and a comment", "x y\n# c\n1 2\n3 4\n", FLAG_TOLERANT | FLAG_READ_LABELS | FLAG_VERBOSE},

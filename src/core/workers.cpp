@@ -85,6 +85,10 @@ unsigned threads_for(size_t worth)
     unsigned chosen = chosen_count.load();
     if (chosen)
         return chosen;
+    // One thread whatever the CPUs: the system is not asked, which a
+    // drawing of thousands of small plots would do once a plot.
+    if (worth <= 1)
+        return 1;
     unsigned n = cpus_allowed();
     return worth < n ? static_cast<unsigned>(worth ? worth : 1) : n;
 }

@@ -136,13 +136,17 @@ mode_t creation_mode()
 }
 
 // Writes into what stands at name (or what a dangling link names) as a
-// plain open does; only the writes and the close can be checked.
+// plain open does; only the writes and the close can be checked. The open
+// does not wait: a FIFO that no process reads would hold it, and the whole
+// program with it, until a reader came, so such a FIFO is a failure
+// (ENXIO). Once open, the writes wait as a plain open's writes do.
 bool write_in_place(const std::string &name, const std::string &bytes, const FileFilter *filter)
 {
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0)
         return false;
-    bool ok = write_bytes(fd, bytes, filter);
+    const int status = fcntl(fd, F_GETFL);
+    bool ok = status != -1 && fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0 && write_bytes(fd, bytes, filter);
     int error = errno;
     if (close(fd) != 0 && ok) {
         ok = false;

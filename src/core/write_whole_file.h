@@ -12,7 +12,8 @@
 // a symbolic link is followed, and the file it leads to is replaced. A name
 // that stands for something other than a plain file (a device, a FIFO, a
 // dangling link) cannot be replaced and is written in place, each write
-// checked, as a plain open would write it.
+// checked, as a plain open would write it; but a FIFO that no process has
+// open for reading is a failure at once, never a wait for a reader.
 #pragma once
 
 #include <string>

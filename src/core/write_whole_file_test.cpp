@@ -7,8 +7,11 @@
 #include "run_program.h"
 #include "write_whole_file.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -166,15 +169,61 @@ TEST_F(WholeFile, ALinkIsFollowed)
     EXPECT_EQ(read_file(other + "/made.xpm"), bytes);
 }
 
+namespace {
+
+// What a FIFO already open for reading on fd receives until its writer
+// closes it. Before a writer comes, a read would find no writer and end at
+// once; poll waits for the first bytes or the writer's close.
+std::string read_fifo(int fd)
+{
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, -1) < 0 && errno == EINTR)
+            continue;
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0)
+            text.append(buffer, static_cast<size_t>(n));
+        else if (n == 0 || errno != EAGAIN)
+            return text;
+    }
+}
+
+}  // namespace
+
 // What is not a plain file is written into, never replaced by one.
 TEST_F(WholeFile, AFifoIsWrittenIntoAndStaysAFifo)
 {
     ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    const int fd = open(path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
     std::string received;
-    std::thread reader([&] { received = read_file(path("fifo")); });
+    std::thread reader([&] { received = read_fifo(fd); });
     EXPECT_TRUE(write_whole_file(path("fifo"), bytes));
     reader.join();
+    close(fd);
     EXPECT_EQ(received, bytes);
     EXPECT_TRUE(std::filesystem::is_fifo(path("fifo")));
     EXPECT_EQ(names_in(dir), std::set<std::string>{"fifo"});
+}
+
+// A FIFO that no process reads holds no writer: the write is a failure at
+// once (in a process of its own, so that a write that waited for a reader
+// would end as a failure of this test, not hold it), and the FIFO stays.
+TEST_F(WholeFile, AFifoWithoutAReaderIsAFailureAtOnce)
+{
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(20);
+        const bool written = write_whole_file(path("fifo"), bytes);
+        _exit(written ? 0 : errno == ENXIO ? 3 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3)
+        << (WIFSIGNALED(status) ? "the write waited for a reader" : "exit status " + std::to_string(status));
+    EXPECT_TRUE(std::filesystem::is_fifo(path("fifo")));
 }

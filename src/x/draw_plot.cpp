@@ -219,12 +219,11 @@ void replay(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned he
         draw_axis(win, plot, drawable, width, height);
     if (frame_shown(plot))
         draw_frame_under(win, plot, drawable, width, height);
-    for (int i = 0; i < rec.count; ++i) {
+    for (int i = 0; i < rec.count; ++i)
         submit(win->display, drawable, win->gc, rec.plots[i]);
-        XFlush(win->display);
-    }
     if (frame_shown(plot))
         draw_frame_over(win, plot, drawable, width, height);
+    XFlush(win->display);
     note_repaint();
 }
 
@@ -285,12 +284,18 @@ int draw_until_stopped(Win *win, Plot *plot, Drawable drawable, unsigned width, 
         plot_stats_.stopped_steps = reached;
         return 0;
     };
-    // A batched drawing leaves no output buffered between checks, so the
+    // What was drawn reaches the server at every check, and at the end: not
+    // after every plot, so that thousands of small plots cost no flush each.
+    // A batched drawing then leaves no output buffered at a check, so the
     // check's requests are skipped while no input is waiting.
-    auto check_if_waiting = [&] { return !input_waiting(dpy) || check(); };
+    auto check_if_waiting = [&] {
+        XFlush(dpy);
+        return !input_waiting(dpy) || check();
+    };
     // Checks due one after the other, with nothing drawn between them, find
     // nothing once one has found nothing and no input has come since.
     auto checks_batched = [&](size_t n) -> size_t {
+        XFlush(dpy);
         for (size_t made = 0; made < n && input_waiting(dpy); ++made)
             if (!check())
                 return made;
@@ -335,10 +340,10 @@ int draw_until_stopped(Win *win, Plot *plot, Drawable drawable, unsigned width, 
                 return stopped(i, owed.reached);
         }
         counter = owed.counter(plan.records.steps);
-        XFlush(dpy);
     }
     if (frame_shown(plot))
         draw_frame_over(win, plot, drawable, W, H);
+    XFlush(dpy);
     note_repaint();
     if (rec && all_batched) {
         // A callback run by the event checks may have changed the state.

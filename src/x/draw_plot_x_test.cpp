@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "draw_plot.h"
+#include "flush_count.h"
 #include "plot_fixture.h"
 #include "shown_windows.h"
 #include "workers.h"
@@ -422,4 +423,30 @@ TEST(ManyLines, MoreThanTheLargestRequestAreDrawnWithoutAnError)
     XSync(win.display, False);
     XSetErrorHandler(previous);
     EXPECT_EQ(other_errors, 0);
+}
+
+// A drawing sends what it has drawn at its event checks and at its end, not
+// after every plot: thousands of plots of a few points cost a few flushes,
+// not one each.
+TEST(ManyPlots, AreSentAtTheEventChecksAndTheEndNotAPlotEach)
+{
+    const int plots = 3000;
+    std::vector<std::vector<double>> fields{{0, 1, 2}};
+    std::vector<std::pair<int, int>> pairs;
+    for (int i = 0; i < plots; ++i) {
+        fields.push_back({0.5 * i, 1.0 * i, 0.25 * i});
+        pairs.push_back({0, i + 1});
+    }
+    shared_xserver();
+    TestPlot tp(fields, pairs, for_windows(FLAG_NO_AXES));
+    Win &win = lasting_win();
+    start_windows(&win, &tp.plot);
+    pump_events(&win, &tp.plot);
+    unsigned width, height;
+    window_size(win.display, win.window, &width, &height);
+    FlushCount flushes(win.display);
+    EXPECT_EQ(Draw_plot(&win, &tp.plot, win.window, width, height), 1);
+    // 6000 segments make 15 event checks; the requests fill Xlib's buffer a
+    // few dozen times.
+    EXPECT_LT(flushes.count(), plots / 20);
 }

@@ -4,6 +4,7 @@
 
 #include "frame_layout.h"
 #include "look.h"
+#include "malloc_scale_and_stuff.h"
 #include "scale_plot.h"
 
 #include <cstdio>
@@ -120,7 +121,7 @@ void grow_zoom_stack(Plot *plot, int n)
     if (n < plot->num_zoom)
         return;
     int old = plot->num_zoom;
-    plot->num_zoom += 10;
+    plot->num_zoom += ZOOM_LEVELS_STEP;
     size_t levels = static_cast<size_t>(plot->num_zoom);
     plot->z_scale = LG_REALLOC(plot->z_scale, levels);
     plot->z_shift = LG_REALLOC(plot->z_shift, levels);

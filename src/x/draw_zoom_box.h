@@ -38,5 +38,6 @@ void rubber_box(int x0, int y0, int cx, int cy, int *x, int *y, int *width, int 
 // The zoom change for a box drawn on a window of W x H; the arithmetic of
 // zoom_plot without the size query. Returns 1 when the plot must be redrawn.
 int zoom_plot_in_window(Plot *plot, unsigned W, unsigned H, int x, int y, int width, int height);
-// Makes room for zoom level n when it reaches num_zoom: ten more levels.
+// Makes room for zoom level n when it reaches num_zoom: ZOOM_LEVELS_STEP
+// more levels.
 void grow_zoom_stack(Plot *plot, int n);

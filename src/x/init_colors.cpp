@@ -8,9 +8,15 @@
 #include "paint_frame.h"
 
 #include <X11/Xcms.h>
+#include <X11/Xlib-xcb.h>
+#include <xcb/xproto.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -31,8 +37,9 @@ double rainbow_channel(double step, int i, double phase)
     return t >= 0.4 ? t * t : 0.0;
 }
 
-// Allocates one colour from a table and stores it; returns whether a usable
-// (non-zero) pixel was got.
+// Allocates the first min(n, limit) colours, colour i from alloc(i), into
+// pixels from its first entry on; stops at the first that fails (its entry
+// holds 0) and returns how many were allocated before it.
 template <typename Alloc>
 int fill_pixels(unsigned long *pixels, int n, int limit, Alloc alloc)
 {
@@ -68,6 +75,61 @@ unsigned long device_pixel(Display *display, Colormap colormap, RGBi c)
     return XAllocColor(display, colormap, &x) ? x.pixel : 0;
 }
 
+// The device RGB of a colour as XcmsAllocColor asks the server for it: the
+// intensities converted by the colormap's Xcms conversion, 16 bits a
+// channel, packed; NO_COLOUR when the conversion fails.
+constexpr uint64_t NO_COLOUR = ~uint64_t{0};
+uint64_t device_rgb(XcmsCCC ccc, const RGBi &c)
+{
+    XcmsColor color{};
+    color.format = XcmsRGBiFormat;
+    color.spec.RGBi.red = c.red;
+    color.spec.RGBi.green = c.green;
+    color.spec.RGBi.blue = c.blue;
+    if (!ccc || XcmsConvertColors(ccc, &color, 1, XcmsRGBFormat, nullptr) == XcmsFailure)
+        return NO_COLOUR;
+    return uint64_t{color.spec.RGB.red} << 32 | uint64_t{color.spec.RGB.green} << 16 | color.spec.RGB.blue;
+}
+
+// Allocates colours 0 .. count - 1, colour i of the intensities colour_of(i),
+// as fill_pixels does with MakeRGBColor, and with the same pixels, but
+// without a round trip a colour: each distinct colour is asked for once,
+// and all the requests are sent before the first answer is read. Thousands
+// of plots then cost about one round trip, not one each. Colours after the
+// first failure are asked for all the same, and their answers dropped.
+template <typename ColourOf>
+int fill_pixels_at_once(Display *display, Colormap colormap, unsigned long *pixels, int count, ColourOf colour_of)
+{
+    if (count <= 0)
+        return count;
+    XcmsCCC ccc = XcmsCCCOfColormap(display, colormap);
+    std::vector<uint64_t> rgb(static_cast<size_t>(count));
+    std::unordered_map<uint64_t, size_t> asked;  // a colour's request among those sent
+    std::vector<xcb_alloc_color_cookie_t> requests;
+    xcb_connection_t *connection = XGetXCBConnection(display);
+    // The requests of Xlib before these go first.
+    XFlush(display);
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        rgb[i] = device_rgb(ccc, colour_of(static_cast<int>(i)));
+        if (rgb[i] == NO_COLOUR || !asked.try_emplace(rgb[i], requests.size()).second)
+            continue;
+        requests.push_back(xcb_alloc_color(connection, static_cast<xcb_colormap_t>(colormap),
+                                           static_cast<uint16_t>(rgb[i] >> 32), static_cast<uint16_t>(rgb[i] >> 16),
+                                           static_cast<uint16_t>(rgb[i])));
+    }
+    std::vector<unsigned long> got(requests.size());
+    for (size_t k = 0; k < requests.size(); ++k) {
+        xcb_generic_error_t *error = nullptr;
+        xcb_alloc_color_reply_t *reply = xcb_alloc_color_reply(connection, requests[k], &error);
+        got[k] = reply ? reply->pixel : 0;
+        free(reply);
+        free(error);
+    }
+    return fill_pixels(pixels, count, count, [&](int i) {
+        return rgb[static_cast<size_t>(i)] == NO_COLOUR ? 0 : got[asked[rgb[static_cast<size_t>(i)]]];
+    });
+}
+
 }  // namespace
 
 RGBi rainbow_color(int i, int n)
@@ -100,10 +162,9 @@ unsigned long GetNamedColor(Display *display, Colormap colormap, const char *nam
 
 int SelectColor(Display *display, Colormap colormap, unsigned long *pixels, int n)
 {
-    return fill_pixels(pixels, n, static_cast<int>(color_table.size()), [&](int i) {
-        const RGBi &c = color_table[static_cast<size_t>(i)];
-        return MakeRGBColor(display, colormap, c.red, c.green, c.blue);
-    });
+    const int count = std::min(n, static_cast<int>(color_table.size()));
+    return fill_pixels_at_once(display, colormap, pixels, count,
+                               [](int i) { return color_table[static_cast<size_t>(i)]; });
 }
 
 int SelectNamedColors(Display *display, Colormap colormap, unsigned long *pixels, int n)
@@ -117,10 +178,7 @@ int RainBow(Display *display, Colormap colormap, unsigned long *pixels, int n)
 {
     if (n <= 0)
         return n;
-    return fill_pixels(pixels, n, n, [&](int i) {
-        RGBi c = rainbow_color(i, n);
-        return MakeRGBColor(display, colormap, c.red, c.green, c.blue);
-    });
+    return fill_pixels_at_once(display, colormap, pixels, n, [n](int i) { return rainbow_color(i, n); });
 }
 
 void init_colors(Win *win, Plot *plot)

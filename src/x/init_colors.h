@@ -14,6 +14,8 @@ RGBi rainbow_color(int i, int n);
 void init_colors(Win *win, Plot *plot);
 int SelectColor(Display *display, Colormap colormap, unsigned long *pixels, int n);
 int RainBow(Display *display, Colormap colormap, unsigned long *pixels, int n);
+// Kept for the interface of this module as it was given: the plot colours
+// come from SelectColor and RainBow, and nothing calls SelectNamedColors.
 int SelectNamedColors(Display *display, Colormap colormap, unsigned long *pixels, int n);
 unsigned long GetNamedColor(Display *display, Colormap colormap, const char *name);
 unsigned long MakeRGBColor(Display *display, Colormap colormap, double red, double green, double blue);

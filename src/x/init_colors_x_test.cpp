@@ -3,6 +3,7 @@
 // second client fills up to a given number of free cells.
 #include <gtest/gtest.h>
 
+#include "flush_count.h"
 #include "init_colors.h"
 #include "init_windows.h"
 #include "malloc_scale_and_stuff.h"
@@ -158,3 +159,39 @@ INSTANTIATE_TEST_SUITE_P(Plots, PlotColours,
                                            ColourCase{"Thirteen", 13, 0},
                                            ColourCase{"BlackAndWhite", 5, FLAG_BLACK_AND_WHITE}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Thousands of rainbow colours are asked for without a round trip each, and
+// are the colours that XcmsAllocColor gives one by one.
+TEST(ManyColours, AskedForAtOnceAreTheColoursGotOneByOne)
+{
+    for (const char *screen : {"640x480x24", "640x480x8"}) {
+        XServer server(screen);
+        Display *dpy = server.open();
+        Colormap cmap = DefaultColormap(dpy, DefaultScreen(dpy));
+        unsigned long table[12];
+        ASSERT_EQ(SelectColor(dpy, cmap, table, 12), 12);
+        for (int i = 0; i < 12; ++i) {
+            const RGBi &c = color_table[static_cast<size_t>(i)];
+            EXPECT_EQ(table[i], MakeRGBColor(dpy, cmap, c.red, c.green, c.blue)) << screen << ", entry " << i;
+        }
+        const int n = 3000;
+        std::vector<unsigned long> pixels(n);
+        int got;
+        long flushes;
+        {
+            FlushCount count(dpy);
+            got = RainBow(dpy, cmap, pixels.data(), n);
+            flushes = count.count();
+        }
+        EXPECT_LE(flushes, 3) << screen;
+        for (int i = 0; i < got; ++i) {
+            RGBi c = rainbow_color(i, n);
+            ASSERT_EQ(pixels[static_cast<size_t>(i)], MakeRGBColor(dpy, cmap, c.red, c.green, c.blue))
+                << screen << ", colour " << i;
+        }
+        if (std::string(screen).ends_with("x24")) {
+            EXPECT_EQ(got, n);
+        }
+        XCloseDisplay(dpy);
+    }
+}

@@ -14,6 +14,7 @@
 #include "look.h"
 #include "scale_plot.h"
 #include "values_window.h"
+#include "x_connection_lost.h"
 #include "write_pixmap.h"
 
 #include <X11/Shell.h>
@@ -242,6 +243,7 @@ void init_windows(int argc, char **argv, Win *win, Plot *plot)
 
     XtToolkitInitialize();
     win->app_context = XtCreateApplicationContext();
+    set_xt_allocation_failure_handler(win->app_context);
 
     unsigned pw = plot_width_for_screen(screen_width), ph = plot_height_for_screen(screen_height);
     // The toolkit reads the list while it opens the display; static so that

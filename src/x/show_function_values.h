@@ -18,6 +18,9 @@ void show_function_values(Win *win, Plot *plot);
 // Writes every plot's text for window column x into its value line, moving
 // the cursors.
 void print_function_values(Win *win, Plot *plot, int x);
+// The two operations below are kept for the interface of the read-outs as
+// it was given; nothing in the program calls them: the read-outs erase
+// their figures and learn of repaints through readout.h.
 // Erases the line if it is on the screen (only where it lies inside the
 // width x height window), then forgets it.
 void show_fn_vals_undraw(Win *win, Plot *plot, unsigned width, unsigned height, unsigned height1);

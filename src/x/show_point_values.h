@@ -16,6 +16,9 @@
 void show_point_values(Win *win, Plot *plot);
 // Writes every plot's text for window position (x, y) into its value line.
 void print_point_values(Win *win, Plot *plot, int x, int y);
+// The two operations below are kept for the interface of the read-outs as
+// it was given; nothing in the program calls them: the read-outs erase
+// their figures and learn of repaints through readout.h.
 // Erases the cross-hair if it is on the screen (the two lines drawn again,
 // each only where it lies inside the width x height window), then forgets it.
 void show_pt_vals_undraw(Win *win, Plot *plot, unsigned width, unsigned height, unsigned width1, unsigned height1);

@@ -18,6 +18,9 @@ void show_true_function_values(Win *win, Plot *plot, int button);
 // the cursors, and stores in *column the window column of the point chosen
 // for the last function plot (untouched when no plot is a function plot).
 void print_true_fn_values(Win *win, Plot *plot, int x, int *column);
+// The two operations below are kept for the interface of the read-outs as
+// it was given; nothing in the program calls them: the read-outs erase
+// their figures and learn of repaints through readout.h.
 // Erases the line if it is on the screen (only where it lies inside the
 // width x height window), then forgets it.
 void show_true_fn_vals_undraw(Win *win, Plot *plot, unsigned width, unsigned height, unsigned height1);

@@ -143,9 +143,18 @@ TEST_F(SaveXpm, DirectoryThatDoesNotExist)
     EXPECT_EQ(f.win.save_count, 2);
 }
 
-namespace {
-
-}  // namespace
+// A FIFO that no process reads is not waited for (which would hold the
+// whole program): the save gives its warning at once and changes nothing.
+TEST_F(SaveXpm, AFifoThatNoProcessReadsGivesTheWarningAtOnce)
+{
+    ASSERT_EQ(mkfifo("fifo.xpm", 0600), 0);
+    set_field("fifo.xpm");
+    EXPECT_EQ(save(), std::make_tuple(-1, std::string(),
+                                      std::string("lumigraf Warning: Can't write pixmap to file: fifo.xpm\n")));
+    EXPECT_EQ(f.win.save_count, 0);
+    EXPECT_EQ(label(), " Save XPM ");
+    EXPECT_TRUE(std::filesystem::is_fifo("fifo.xpm"));
+}
 
 // A save that cannot write the whole file gives the warning, leaves no file
 // behind and keeps a file of that name as it was.

@@ -11,7 +11,6 @@
 #include "xserver.h"
 
 #include <X11/Xatom.h>
-#include <X11/xpm.h>
 
 #include <cmath>
 #include <algorithm>
@@ -248,16 +247,7 @@ TEST_F(RunningProgram, SavedImageEqualsTheWindowsPixels)
     std::string saved = dir + "/lg0.xpm";
     ASSERT_TRUE(wait_until([&] { return program->out().find("lg0.xpm") != std::string::npos; })) << program->err();
     EXPECT_EQ(program->out(), "lumigraf Info: saved pixmap file: \"lg0.xpm\"\n");
-    XImage *image = nullptr;
-    ASSERT_EQ(XpmReadFileToImage(dpy, saved.c_str(), &image, nullptr, nullptr), XpmSuccess);
-    ASSERT_EQ(image->width, shown.width);
-    ASSERT_EQ(image->height, shown.height);
-    int differ = 0;
-    for (int y = 0; y < shown.height; ++y)
-        for (int x = 0; x < shown.width; ++x)
-            differ += (XGetPixel(image, x, y) & 0xffffff) != shown.at(x, y);
-    XDestroyImage(image);
-    EXPECT_EQ(differ, 0);
+    EXPECT_TRUE(read_xpm(dpy, saved) == shown);
     click_window(dpy, save);
     EXPECT_TRUE(wait_until([&] { return program->out().find("lg1.xpm") != std::string::npos; }));
 }
@@ -440,4 +430,34 @@ TEST_F(RunningProgram, AMiddlePressWhileALargePlotIsDrawnKeepsWhatWasDrawn)
     ASSERT_TRUE(wait_idle(dpy, pid));
     click_window(dpy, program_windows(dpy, top).quit);
     EXPECT_EQ(program->wait().status, 0);
+}
+
+// An infinite value has no place on a scale: it is drawn as a missing value
+// is, with no point and no segment to or from it, and every other point of
+// the plot is drawn where it would be with a NaN in its place. So is an
+// infinite x of a phase plot.
+TEST_F(RunningProgram, AnInfiniteValueIsDrawnAsAMissingOne)
+{
+    struct Case {
+        const char *infinite, *missing;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"0 1\n1 2\n2 1e309\n3 4\n", "0 1\n1 2\n2 nan\n3 4\n", {}},
+        {"0 1\n1 2\n2 -inf\n3 4\n", "0 1\n1 2\n2 nan\n3 4\n", {}},
+        {"0 1\n1 2\n1e309 1\n3 4\n", "0 1\n1 2\nnan 1\n3 4\n", {"-p", "1 0"}},
+    };
+    for (const Case &c : cases) {
+        Image shown[2];
+        for (int k = 0; k < 2; ++k) {
+            dir = make_temp_dir();
+            start(k == 0 ? c.infinite : c.missing, c.args);
+            shown[k] = picture();
+            program.reset();
+        }
+        EXPECT_TRUE(shown[0] == shown[1]) << c.infinite;
+        if (!(shown[0] == shown[1])) {
+            save_image(shown[0], "/tmp/lumigraf-infinite");
+            save_image(shown[1], "/tmp/lumigraf-missing");
+        }
+    }
 }

@@ -13,7 +13,6 @@
 #include "xserver.h"
 
 #include <X11/Xatom.h>
-#include <X11/xpm.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -530,16 +529,7 @@ TEST_F(LiveView, SaveXpmWhileRowsComeSavesTheWindow)
     const Image shown = picture();
     click_window(dpy, program_windows(dpy, top).save);
     ASSERT_TRUE(wait_until([&] { return program->out().find("lg0.xpm") != std::string::npos; })) << program->err();
-    XImage *image = nullptr;
-    ASSERT_EQ(XpmReadFileToImage(dpy, (dir + "/lg0.xpm").c_str(), &image, nullptr, nullptr), XpmSuccess);
-    ASSERT_EQ(image->width, shown.width);
-    ASSERT_EQ(image->height, shown.height);
-    int differ = 0;
-    for (int y = 0; y < shown.height; ++y)
-        for (int x = 0; x < shown.width; ++x)
-            differ += (XGetPixel(image, x, y) & 0xffffff) != shown.at(x, y);
-    XDestroyImage(image);
-    EXPECT_EQ(differ, 0);
+    EXPECT_TRUE(read_xpm(dpy, (dir + "/lg0.xpm")) == shown);
     EXPECT_EQ(quit().status, 0);
 }
 
@@ -978,16 +968,7 @@ TEST_P(OverlappingPlots, WindowEqualsItsRedrawWhileRowsCome)
     click_window(dpy, program_windows(dpy, top).save);
     const std::string saved = dir + "/lg0.xpm";
     ASSERT_TRUE(wait_until([&] { return access(saved.c_str(), F_OK) == 0; }) && wait_idle(dpy, program->pid()));
-    XImage *image = nullptr;
-    ASSERT_EQ(XpmReadFileToImage(dpy, saved.c_str(), &image, nullptr, nullptr), XpmSuccess);
-    ASSERT_EQ(image->width, shown.width);
-    ASSERT_EQ(image->height, shown.height);
-    int differ = 0;
-    for (int y = 0; y < shown.height; ++y)
-        for (int x = 0; x < shown.width; ++x)
-            differ += (XGetPixel(image, x, y) & 0xffffff) != shown.at(x, y);
-    XDestroyImage(image);
-    EXPECT_EQ(differ, 0);
+    EXPECT_TRUE(read_xpm(dpy, saved) == shown);
     expect_end_as_whole_input(args, crossing_rows(0, 195));
 }
 

@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <X11/xpm.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -213,6 +214,23 @@ Image capture(Display *dpy, Drawable d, int width, int height)
         for (int x = 0; x < width; ++x)
             img.px[static_cast<size_t>(y) * width + x] = static_cast<uint32_t>(XGetPixel(xi, x, y)) & 0xffffff;
     XDestroyImage(xi);
+    return img;
+}
+
+Image read_xpm(Display *dpy, const std::string &path)
+{
+    Image img;
+    XImage *image = nullptr;
+    if (XpmReadFileToImage(dpy, path.c_str(), &image, nullptr, nullptr) != XpmSuccess || !image)
+        return img;
+    img.width = image->width;
+    img.height = image->height;
+    img.px.resize(static_cast<size_t>(img.width) * static_cast<size_t>(img.height));
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            img.px[static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)] =
+                static_cast<uint32_t>(XGetPixel(image, x, y) & 0xffffff);
+    XDestroyImage(image);
     return img;
 }
 

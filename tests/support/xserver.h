@@ -61,6 +61,9 @@ struct Image {
     bool operator==(const Image &o) const = default;
 };
 Image capture(Display *dpy, Drawable d, int width, int height);
+// The pixels of an XPM file (a picture that Save XPM wrote) as 0xRRGGBB
+// values; an empty image when it cannot be read.
+Image read_xpm(Display *dpy, const std::string &path);
 // Writes the image as a binary PPM, and as PNG beside it when ImageMagick's
 // convert is available; returns the PPM path.
 std::string save_image(const Image &img, const std::string &path_without_extension);
