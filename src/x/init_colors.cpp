@@ -215,7 +215,20 @@ void init_colors(Win *win, Plot *plot)
         win->grey = win->foreground;
     win->faint = win->grey;
     if (plot->flags & FLAG_GRID) {
-        PixelIntensities pixels{[&](unsigned long p) { return pixel_rgb(display, colormap, p); },
+        // The colours in use, asked for in one round trip; others one by one.
+        std::vector<XColor> known(static_cast<size_t>(plot->num_plots) + 2);
+        for (int i = 0; i < plot->num_plots; ++i)
+            known[static_cast<size_t>(i)].pixel = plot->point_color[i];
+        known[known.size() - 2].pixel = win->background;
+        known[known.size() - 1].pixel = win->foreground;
+        XQueryColors(display, colormap, known.data(), static_cast<int>(known.size()));
+        std::unordered_map<unsigned long, RGBi> rgb;
+        for (const XColor &c : known)
+            rgb[c.pixel] = {c.red / 65535.0, c.green / 65535.0, c.blue / 65535.0};
+        PixelIntensities pixels{[&](unsigned long p) {
+                                    auto found = rgb.find(p);
+                                    return found != rgb.end() ? found->second : pixel_rgb(display, colormap, p);
+                                },
                                 [&](RGBi c) { return device_pixel(display, colormap, c); }};
         win->faint = frame_plot_colours(plot, {win->background, win->foreground, win->grey}, pixels);
     }
