@@ -171,12 +171,14 @@ void lay_out_key(FrameLayout *out, const Plot *plot, int corner)
         return;
     const PlotArea &a = out->area;
     const FrameFont f = font_in_use;
-    size_t longest = 0;
-    for (int i = 0; i < plot->num_plots; ++i)
-        longest = std::max(longest, trimmed_label(plot, plot->list[i][1]).size());
     const int row = line_height(f) + 2;
+    // As many plots as the area has rows for, the first ones.
+    const int entries = std::clamp((a.height() - 2 * KEY_INSET - 2 * KEY_PAD) / row, 1, plot->num_plots);
+    size_t longest = 0;
+    for (int i = 0; i < entries; ++i)
+        longest = std::max(longest, trimmed_label(plot, plot->list[i][1]).size());
     const int w = 2 * KEY_PAD + KEY_LINE + f.char_width + static_cast<int>(longest) * f.char_width;
-    const int h = 2 * KEY_PAD + plot->num_plots * row;
+    const int h = 2 * KEY_PAD + entries * row;
     // The four corners of the area, the upper right first; the first of
     // those that hide the fewest records is taken.
     const int l = a.left + KEY_INSET, r = a.right - KEY_INSET - w;
@@ -191,7 +193,7 @@ void lay_out_key(FrameLayout *out, const Plot *plot, int corner)
     out->has_key = true;
     out->key_corner = static_cast<int>(best);
     out->key_box = corners[best];
-    for (int i = 0; i < plot->num_plots; ++i) {
+    for (int i = 0; i < entries; ++i) {
         const int y = out->key_box.top + KEY_PAD + i * row + row / 2;
         const int x1 = out->key_box.left + KEY_PAD, x2 = x1 + KEY_LINE - 1;
         KeyEntry e{i,

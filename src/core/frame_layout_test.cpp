@@ -201,3 +201,22 @@ TEST(FrameLayout, AKeyWhereItHidesTheLeastData)
 }
 
 }  // namespace
+
+TEST(FrameLayout, AKeyOfMorePlotsThanRowsShowsTheFirstThatFit)
+{
+    set_frame_font({6, 11, 2});
+    TestFields fields{{0, 1}};
+    TestPairs pairs;
+    for (int i = 0; i < 40; ++i) {
+        fields.push_back({static_cast<double>(i), static_cast<double>(i)});
+        pairs.push_back({0, i + 1});
+    }
+    TestPlot t(fields, pairs, {.flags = FLAG_GRID | FLAG_SAME_SCALE, .scale_store = true});
+    scale_into_area(t, 600, 400, 0, 1, 0, 39);
+    const FrameLayout f = frame_layout(&t.plot, 600, 400);
+    // 341 rows of area: (341 - 12 - 8) / 15 = 21 plots.
+    ASSERT_EQ(f.key.size(), 21u);
+    EXPECT_EQ(f.key.back().label.text, "field-21");
+    EXPECT_GE(f.key_box.top, f.area.top);
+    EXPECT_LE(f.key_box.bottom, f.area.bottom);
+}
