@@ -9,8 +9,10 @@
 
 namespace {
 
-// The corner of the key in the last frame painted.
-int last_key_corner = -1;
+// The corner of the key in the last frame painted at each zoom level (-1
+// where none was): the window and the backing pixmap may show different
+// levels.
+std::vector<int> key_corners;
 
 Segment16 segment(const FrameLine &l)
 {
@@ -93,6 +95,12 @@ unsigned long frame_plot_colours(Plot *plot, const FrameColours &colours, const 
     return faint ? faint : colours.grey;
 }
 
+int painted_key_corner(int zoom_level)
+{
+    const size_t L = static_cast<size_t>(zoom_level);
+    return zoom_level >= 0 && L < key_corners.size() ? key_corners[L] : -1;
+}
+
 FrameFont canvas_font(const Canvas &canvas)
 {
     const FontExtent e = canvas.font_extent();
@@ -109,8 +117,11 @@ void paint_frame_under(Canvas &canvas, const Plot *plot, unsigned long grid, uns
 void paint_frame_over(Canvas &canvas, const Plot *plot, const FrameColours &colours, unsigned width, unsigned height,
                       bool same_key_place)
 {
-    const FrameLayout f = frame_layout(plot, width, height, same_key_place ? last_key_corner : -1);
-    last_key_corner = f.key_corner;
+    const FrameLayout f = frame_layout(plot, width, height, same_key_place ? painted_key_corner(plot->zoom_level) : -1);
+    const size_t L = static_cast<size_t>(plot->zoom_level);
+    if (key_corners.size() <= L)
+        key_corners.resize(L + 1, -1);
+    key_corners[L] = f.key_corner;
     const FrameFont font = frame_font();
     clear_margins(canvas, f.area, colours.background, width, height);
     std::vector<FrameLine> lines(f.frame, f.frame + 4);

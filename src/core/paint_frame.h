@@ -34,8 +34,11 @@ FrameFont canvas_font(const Canvas &canvas);
 void paint_frame_under(Canvas &canvas, const Plot *plot, unsigned long grid, unsigned width, unsigned height);
 // Everything of the frame that lies over the data. The key goes where it
 // hides the fewest records, or, with same_key_place, where the last frame
-// painted put it: the live view paints the frame again over new segments
-// without the rest of the drawing, so a key that moved would leave its old
-// picture behind.
+// painted at the same zoom level put it: the live view paints the frame
+// again over new segments without the rest of the drawing, so a key that
+// moved would leave its old picture behind.
 void paint_frame_over(Canvas &canvas, const Plot *plot, const FrameColours &colours, unsigned width, unsigned height,
                       bool same_key_place = false);
+// The corner of the key (frame_layout.h) in the last frame painted at a
+// zoom level, -1 when none was or it had no key.
+int painted_key_corner(int zoom_level);

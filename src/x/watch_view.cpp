@@ -137,6 +137,10 @@ bool can_draw_new_rows(Win *win, const Plot *plot, unsigned width, unsigned heig
     for (int i = 0; i < plot->num_plots; ++i)
         if (plot->line_color[i] != plot->point_color[i])
             return false;
+    // The frame's key stays where it is while new segments come; where the
+    // new rows would move it, the window is drawn whole.
+    if (frame_shown(plot) && frame_layout(plot, width, height).key_corner != painted_key_corner(plot->zoom_level))
+        return false;
     return true;
 }
 
