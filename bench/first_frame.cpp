@@ -7,8 +7,12 @@
 //
 // prints "load <s> frame <s> total <s> total/load <ratio>" on standard output.
 // With --synthetic N in place of files it builds a function plot of N points
-// in memory (x the count, y a noisy sine) and times only the frame.
+// in memory (x the count, y a noisy sine) and times only the frame. With
+// --output=FILE the frame is the picture file instead, written as lumigraf
+// writes it with no display (picture_output.h), timed the same way.
 #include "draw_plot.h"
+#include "output_options.h"
+#include "picture_output.h"
 #include "program_start.h"
 
 #include <chrono>
@@ -39,6 +43,14 @@ int main(int argc, char **argv)
     double load = seconds_since(start);
 
     auto frame_start = std::chrono::steady_clock::now();
+    if (!output_options().file.empty()) {
+        int status = write_output_picture(xt_argc, xt_argv, &plot);
+        double frame = seconds_since(frame_start);
+        double total = seconds_since(start);
+        std::printf("load %.3f frame %.3f (picture file) total %.3f total/load %.3f\n", load, frame, total,
+                    load > 0 ? total / load : 0.0);
+        return status;
+    }
     start_program_windows(&win, &plot, xt_argc, xt_argv);
     double windows = seconds_since(frame_start);
     draw_plot(&win, &plot);

@@ -9,6 +9,7 @@ set(lumigraf_core_sources
   src/core/add_plots_list.cpp
   src/core/ascii_head.cpp
   src/core/axis_layout.cpp
+  src/core/bitmap_font.cpp
   src/core/check.cpp
   src/core/check_for_stdin.cpp
   src/core/check_plots.cpp
@@ -19,15 +20,24 @@ set(lumigraf_core_sources
   src/core/get_num_lines_to_skip.cpp
   src/core/get_options.cpp
   src/core/initialize_Plot_struct.cpp
+  src/core/intensity_levels.cpp
   src/core/iso_date.cpp
   src/core/log_axes.cpp
   src/core/make_labels.cpp
   src/core/malloc_scale_and_stuff.cpp
+  src/core/output_options.cpp
   src/core/paint_axis.cpp
   src/core/paint_frame.cpp
+  src/core/pdf_canvas.cpp
+  src/core/picture_colours.cpp
+  src/core/picture_file.cpp
+  src/core/pixel_spans.cpp
   src/core/plot.cpp
   src/core/plot_batch.cpp
   src/core/plot_walk.cpp
+  src/core/png_image.cpp
+  src/core/rainbow.cpp
+  src/core/raster_canvas.cpp
   src/core/read_ascii_chunks.cpp
   src/core/read_ascii_file.cpp
   src/core/read_binary_file.cpp
@@ -36,6 +46,7 @@ set(lumigraf_core_sources
   src/core/read_in_data.cpp
   src/core/set_options.cpp
   src/core/strict_lines.cpp
+  src/core/svg_canvas.cpp
   src/core/ticks.cpp
   src/core/tolerant_lines.cpp
   src/core/usage.cpp
@@ -54,7 +65,9 @@ set(lumigraf_x_sources
   src/x/icon.cpp
   src/x/init_colors.cpp
   src/x/init_windows.cpp
+  src/x/picture_output.cpp
   src/x/readout.cpp
+  src/x/save_picture.cpp
   src/x/scale_plot.cpp
   src/x/show_function_values.cpp
   src/x/show_point_values.cpp

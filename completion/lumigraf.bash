@@ -1,7 +1,8 @@
 # bash completion for lumigraf                              -*- shell-script -*-
 # Completes the program's options (short and long), the common X toolkit
-# options, and file names. Plot lists, labels, the separator and the skip
-# count are typed by the user, so nothing is offered after those options.
+# options, and file names, also for the picture file of --output. Plot
+# lists, labels, the separator, the skip count and the ranges are typed by
+# the user, so nothing is offered after those options.
 
 _lumigraf()
 {
@@ -15,7 +16,7 @@ _lumigraf()
     local long="--no-axes --binary --function-plot= --help --labels= --no-lines
         --phase-plot= --no-pixmap --same-scale --verbose --black-and-white
         --label-seperator= --no-pipe --pipe --read-labels --skip-lines=
-        --version --tolerant --watch --grid --xlog --ylog"
+        --version --tolerant --watch --output= --xrange= --yrange= --grid --xlog --ylog"
     local short="-a -b -f -h -l -n -p -s -v -B -L -N -P -R -S -V -X"
     local xt_with_value="-background -bg -bd -bordercolor -borderwidth -bw
         -display -fg -fn -font -foreground -geometry -name -selectionTimeout
@@ -23,7 +24,16 @@ _lumigraf()
     local xt_alone="-iconic -reverse -rv +rv -synchronous +synchronous"
 
     # bash splits "--skip-lines=3" at the "=", so the value of a long
-    # option is the word after an "=".
+    # option is the word after an "=". The value of --output is a file name.
+    local before=""
+    ((COMP_CWORD > 1)) && before=${COMP_WORDS[COMP_CWORD - 2]}
+    if [[ ($prev == = && $before == --output) || ($cur == = && $prev == --output) ]]; then
+        [[ $cur == = ]] && cur=""
+        compopt -o filenames 2>/dev/null
+        local IFS=$'\n'
+        COMPREPLY=($(compgen -f -- "$cur"))
+        return 0
+    fi
     [[ $cur == =* || $prev == = ]] && return 0
     case $prev in
         -f | -p | -l | -L | -S | --function-plot | --phase-plot | --labels | \

@@ -14,8 +14,11 @@
 #include "log_axes.h"
 #include "make_labels.h"
 #include "malloc_scale_and_stuff.h"
+#include "output_options.h"
+#include "picture_output.h"
 #include "read_in_data.h"
 #include "records.h"
+#include "scale_plot.h"
 #include "set_options.h"
 #include "watch_reader.h"
 #include "watch_view.h"
@@ -32,7 +35,10 @@ int main(int argc, char **argv)
     set_options(&xt_argc, &Xt_options, &lg_argc, &Lg_options, argc, argv);
     get_options(lg_argc, Lg_options, &plot);
     get_infilenames(lg_argc, Lg_options, &plot);
-    if (plot.flags & FLAG_WATCH)
+    const bool picture = !output_options().file.empty();
+    if (picture)
+        check_output_name(output_options().file);
+    if ((plot.flags & FLAG_WATCH) && !picture)
         watch_read_heads(&plot, argc, argv[0]);
     else
         read_in_data(&plot, argc, argv[0]);
@@ -46,10 +52,13 @@ int main(int argc, char **argv)
     make_labels(&plot);
     check_plots(&plot);
     report_left_out(&plot);
+    if (picture)
+        return write_output_picture(xt_argc, Xt_options, &plot);
     set_x_connection_lost_handler();
     init_windows(xt_argc, Xt_options, &win, &plot);
     malloc_scale_and_stuff(&plot);
     init_colors(&win, &plot);
+    start_in_view(&win, &plot);
     setup_rubber_bands(&win);
     draw_first_frame(&win, &plot);
     start_live_view(&win, &plot);

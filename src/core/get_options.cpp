@@ -11,6 +11,7 @@
 
 #include "add_plots_list.h"
 #include "get_num_lines_to_skip.h"
+#include "output_options.h"
 #include "usage.h"
 
 const char short_options[] = "abf:hl:np:svBL:NPRS:VX";
@@ -39,6 +40,9 @@ const struct option long_options[] = {
     // name above, so that every abbreviation of those resolves as before.
     {"tolerant", no_argument, nullptr, OPTION_TOLERANT},
     {"watch", no_argument, nullptr, OPTION_WATCH},
+    {"output", required_argument, nullptr, OPTION_OUTPUT},
+    {"xrange", required_argument, nullptr, OPTION_XRANGE},
+    {"yrange", required_argument, nullptr, OPTION_YRANGE},
     {"grid", no_argument, nullptr, OPTION_GRID},
     {"xlog", no_argument, nullptr, OPTION_XLOG},
     {"ylog", no_argument, nullptr, OPTION_YLOG},
@@ -141,6 +145,9 @@ void get_options(int argc, char **argv, Plot *plot)
         case 'l': add_labels(plot); break;
         case 'L': set_label_separator(plot); break;
         case 'S': set_skip_lines(plot); break;
+        case OPTION_OUTPUT: output_options().file = optarg; break;
+        case OPTION_XRANGE: set_range_option(0, optarg); break;
+        case OPTION_YRANGE: set_range_option(1, optarg); break;
         case 'h':
             usage(argv[0], stderr);
             std::exit(1);

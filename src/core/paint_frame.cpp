@@ -107,10 +107,10 @@ FrameFont canvas_font(const Canvas &canvas)
     return {canvas.text_width("0"), e.ascent, e.descent};
 }
 
-void paint_frame_under(Canvas &canvas, const Plot *plot, unsigned long grid, unsigned width, unsigned height)
+void paint_frame_under(Canvas &canvas, const Plot *plot, const FrameColours &colours, unsigned width, unsigned height)
 {
     const FrameLayout f = frame_layout(plot, width, height);
-    send_lines(canvas, grid, f.grid.data(), f.grid.size());
+    send_lines(canvas, colours.grid, f.grid.data(), f.grid.size());
     canvas.flush();
 }
 

@@ -31,7 +31,7 @@ unsigned long frame_plot_colours(Plot *plot, const FrameColours &colours, const 
 FrameFont canvas_font(const Canvas &canvas);
 
 // The grid lines of a drawing of width x height pixels, in the pixel grid.
-void paint_frame_under(Canvas &canvas, const Plot *plot, unsigned long grid, unsigned width, unsigned height);
+void paint_frame_under(Canvas &canvas, const Plot *plot, const FrameColours &colours, unsigned width, unsigned height);
 // Everything of the frame that lies over the data. The key goes where it
 // hides the fewest records, or, with same_key_place, where the last frame
 // painted at the same zoom level put it: the live view paints the frame

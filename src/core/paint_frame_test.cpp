@@ -72,7 +72,7 @@ TEST(PaintFrame, GridLinesUnderTheDataAtEveryTick)
 {
     TwoPlots p;
     Recorder r;
-    paint_frame_under(r, &p.t.plot, GRID, 600, 400);
+    paint_frame_under(r, &p.t.plot, {BG, FG, GREY, GRID}, 600, 400);
     const FrameLayout f = frame_layout(&p.t.plot, 600, 400);
     ASSERT_EQ(r.lines.size(), f.x_ticks.size() + f.y_ticks.size());
     for (const auto &l : r.lines)
@@ -84,7 +84,7 @@ TEST(PaintFrame, LabelsNamesAndKeyOverTheData)
 {
     TwoPlots p;
     Recorder r;
-    paint_frame_over(r, &p.t.plot, {BG, FG, GREY}, 600, 400);
+    paint_frame_over(r, &p.t.plot, {BG, FG, GREY, GRID}, 600, 400);
     std::vector<std::string> texts;
     for (const auto &t : r.texts)
         texts.push_back(t.text);
@@ -118,7 +118,7 @@ TEST(PaintFrame, PlotColoursReadableOnWhite)
     p.t.plot.point_color[0] = p.t.plot.line_color[0] = 0xffff00;  // yellow
     p.t.plot.point_color[1] = p.t.plot.line_color[1] = 0x0000ff;  // blue, readable already
     const PixelIntensities pixels{of, pixel};
-    const unsigned long grid = frame_plot_colours(&p.t.plot, {0xffffff, 0x000000, GREY}, pixels);
+    const unsigned long grid = frame_plot_colours(&p.t.plot, {0xffffff, 0x000000, GREY, GREY}, pixels);
     EXPECT_GE(contrast_ratio(of(p.t.plot.point_color[0]), {1, 1, 1}), FRAME_CONTRAST);
     EXPECT_EQ(p.t.plot.line_color[0], p.t.plot.point_color[0]);
     EXPECT_EQ(p.t.plot.point_color[1], 0x0000ffu);
@@ -139,7 +139,7 @@ TEST(PaintFrame, TheLiveViewKeepsTheKeyWhereItWas)
 {
     TwoPlots p;
     Recorder first;
-    paint_frame_over(first, &p.t.plot, {BG, FG, GREY}, 600, 400);
+    paint_frame_over(first, &p.t.plot, {BG, FG, GREY, GRID}, 600, 400);
     // Every corner holds one record: the first corner, the upper right.
     const FrameLayout before = frame_layout(&p.t.plot, 600, 400);
     EXPECT_EQ(before.key_corner, 0);
@@ -147,9 +147,9 @@ TEST(PaintFrame, TheLiveViewKeepsTheKeyWhereItWas)
     p.t.plot.data[2][2].value = 1;
     EXPECT_EQ(frame_layout(&p.t.plot, 600, 400).key_corner, 2);
     Recorder kept, moved;
-    paint_frame_over(kept, &p.t.plot, {BG, FG, GREY}, 600, 400, true);
+    paint_frame_over(kept, &p.t.plot, {BG, FG, GREY, GRID}, 600, 400, true);
     EXPECT_EQ(key_top(kept), key_top(first));
-    paint_frame_over(moved, &p.t.plot, {BG, FG, GREY}, 600, 400);
+    paint_frame_over(moved, &p.t.plot, {BG, FG, GREY, GRID}, 600, 400);
     EXPECT_EQ(key_top(moved), frame_layout(&p.t.plot, 600, 400).key_box.top);
     EXPECT_NE(key_top(moved), key_top(first));
     EXPECT_EQ(frame_layout(&p.t.plot, 600, 400, 3).key_box.left, before.area.left + 6);

@@ -16,7 +16,7 @@ void draw_axis(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned
 void draw_frame_under(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned height)
 {
     XCanvas canvas(win, drawable);
-    paint_frame_under(canvas, plot, win->faint, width, height);
+    paint_frame_under(canvas, plot, frame_colours(win), width, height);
 }
 
 void draw_frame_over(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned height)

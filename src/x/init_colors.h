@@ -6,10 +6,8 @@
 #pragma once
 
 #include "look.h"
+#include "rainbow.h"
 #include "records.h"
-
-// Colour i of n along the rainbow (red through blue and green back towards red).
-RGBi rainbow_color(int i, int n);
 
 void init_colors(Win *win, Plot *plot);
 int SelectColor(Display *display, Colormap colormap, unsigned long *pixels, int n);

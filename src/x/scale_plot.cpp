@@ -7,6 +7,7 @@
 #include "frame_layout.h"
 #include "log_axes.h"
 #include "look.h"
+#include "output_options.h"
 
 #include <vector>
 
@@ -213,4 +214,11 @@ void scaled_size(unsigned *width, unsigned *height)
 {
     *width = oldwidth;
     *height = oldheight;
+}
+
+void start_in_view(Win *win, Plot *plot)
+{
+    unsigned W = 0, H = 0;
+    scale_plot(win, plot, &W, &H);
+    apply_start_view(plot, W, H);
 }

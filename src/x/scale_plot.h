@@ -40,3 +40,8 @@ void scale_to_bounds(const Plot *plot, const double *lo, const double *hi);
 void scale_bounds_changed();
 // The size the factors were last computed for (0 x 0 before the first time).
 void scaled_size(unsigned *width, unsigned *height);
+
+// Scales the plot to the window's first size and, when --xrange or --yrange
+// was given, makes the view they ask for the current zoom level
+// (output_options.h), before the first frame is drawn.
+void start_in_view(Win *win, Plot *plot);

@@ -7,6 +7,8 @@
 #include "write_pixmap.h"
 
 #include "draw_plot.h"
+#include "picture_file.h"
+#include "save_picture.h"
 #include "scale_plot.h"
 #include "write_whole_file.h"
 #include "x_canvas.h"
@@ -153,7 +155,10 @@ static int save(Win *win, Plot *plot)
         set_field_text(win, name);
     }
     int result = 0;
-    if (!write_xpm_file(win->display, save_pixmap, name)) {
+    const bool written = save_format(name) == PictureFormat::XPM
+                             ? write_xpm_file(win->display, save_pixmap, name)
+                             : write_saved_picture(win, plot, save_pixmap, W, H, name);
+    if (!written) {
         std::fprintf(stderr, "lumigraf Warning: Can't write pixmap to file: %s\n", name.c_str());
         result = -1;
     } else {

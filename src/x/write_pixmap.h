@@ -16,7 +16,8 @@
 
 // Saves the plot as it is now drawn (size and zoom level of the plot window)
 // to the XPM file named in the field beside the button, or to the automatic
-// "lg%d.xpm" when the field is empty. Returns 0 when the file was written
+// "lg%d.xpm" when the field is empty; a name ending in .png, .svg or .pdf is
+// saved in that format instead (save_picture.h). Returns 0 when the file was written
 // ("lumigraf Info: saved pixmap file: ..." on standard output with
 // --verbose), -1 when the pixmap was refused or the file could not be
 // written (a "lumigraf Warning: ..." on standard error) and when a save is
