@@ -36,6 +36,8 @@
 #include <thread>
 #include <vector>
 
+#include "bare.h"
+
 namespace {
 
 constexpr size_t BLOCK_VALUES = 1 << 20;  // doubles in one block of a field
@@ -77,45 +79,6 @@ struct Columns {
     explicit Columns(int w) : lo(w, std::numeric_limits<int>::max()), hi(w, -1), first(w, -1), last(w, -1) {}
 };
 
-const double POW10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// A plain decimal ([+-]digits[.digits]) whose digits fit in 53 bits and
-// whose fraction has at most 22 digits is exact as an integer divided by a
-// power of ten, correctly rounded. Everything else goes to from_chars.
-const char *parse_value(const char *p, const char *end, double *out)
-{
-    const char *start = p;
-    bool negative = false;
-    if (p < end && (*p == '-' || *p == '+'))
-        negative = *p++ == '-';
-    uint64_t digits = 0;
-    int count = 0, fraction = 0;
-    while (p < end && static_cast<unsigned>(*p - '0') < 10) {
-        digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
-        ++count;
-    }
-    if (p < end && *p == '.') {
-        ++p;
-        while (p < end && static_cast<unsigned>(*p - '0') < 10) {
-            digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
-            ++count;
-            ++fraction;
-        }
-    }
-    bool plain = count > 0 && count <= 15 && (p == end || *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r');
-    if (plain) {
-        double v = static_cast<double>(digits) / POW10[fraction];
-        *out = negative ? -v : v;
-        return p;
-    }
-    const char *q = start < end && *start == '+' ? start + 1 : start;
-    auto r = std::from_chars(q, end, *out);
-    if (r.ec != std::errc())
-        return nullptr;
-    return r.ptr;
-}
-
 // Parses one line [p, end) into the piece; lines without two numbers
 // (blank lines, comments, headings) are left out.
 void parse_line(const char *p, const char *end, Piece *piece)
@@ -124,7 +87,7 @@ void parse_line(const char *p, const char *end, Piece *piece)
     for (int f = 0; f < FIELDS; ++f) {
         while (p < end && (*p == ' ' || *p == '\t'))
             ++p;
-        if (p == end || !(p = parse_value(p, end, &v[f])))
+        if (p == end || !(p = bare::parse_value(p, end, &v[f])))
             return;
     }
     piece->field[0].push(v[0]);
@@ -202,32 +165,6 @@ void read_binary_piece(int fd, int fields, Piece *piece)
         }
         at += static_cast<off_t>(rows * row);
     }
-}
-
-unsigned cpus()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) != 0)
-        return 1;
-    return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
-}
-
-// Runs work(i) for i in [0, n) on `threads` threads, each taking the next i.
-template <class F>
-void on_threads(unsigned threads, size_t n, F work)
-{
-    std::atomic<size_t> next{0};
-    auto take = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < n;)
-            work(i);
-    };
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t)
-        pool.emplace_back(take);
-    take();
-    for (auto &t : pool)
-        t.join();
 }
 
 // The view: the data's ranges onto the middle 95 % of a w x h window.
@@ -344,7 +281,7 @@ int main(int argc, char **argv)
     int fields = 2;
     const auto start = std::chrono::steady_clock::now();
     auto since_start = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
-    const unsigned threads = cpus();
+    const unsigned threads = bare::cpus();
     // Four pieces a thread at least, so that no thread waits long for the last.
     off_t piece_bytes = std::clamp<off_t>(st.st_size / (4 * static_cast<off_t>(threads)), MIN_PIECE, MAX_PIECE);
     if (binary) {
@@ -359,7 +296,7 @@ int main(int argc, char **argv)
         pieces[i].begin = first + static_cast<off_t>(i) * piece_bytes;
         pieces[i].end = std::min<off_t>(st.st_size, pieces[i].begin + piece_bytes);
     }
-    on_threads(threads, pieces.size(), [&](size_t i) {
+    bare::on_threads(threads, pieces.size(), [&](size_t i, unsigned) {
         if (binary)
             read_binary_piece(fd, fields, &pieces[i]);
         else
@@ -381,7 +318,7 @@ int main(int argc, char **argv)
         return std::fprintf(stderr, "minimal_reader: no points\n"), 1;
     const View view(xmin, xmax, ymin, ymax, w, h);
     std::vector<Columns> parts(pieces.size(), Columns(w));
-    on_threads(threads, pieces.size(), [&](size_t i) { reduce_piece(pieces[i], view, &parts[i]); });
+    bare::on_threads(threads, pieces.size(), [&](size_t i, unsigned) { reduce_piece(pieces[i], view, &parts[i]); });
     std::vector<XSegment> segs = segments(merge(parts, w), w);
     std::fprintf(stderr, "minimal_reader: %zu points on %u threads, %zu pieces: read %.3f s, reduced %.3f s\n", points,
                  threads, pieces.size(), read_seconds, since_start());

@@ -105,7 +105,7 @@ r = json.load(open(sys.argv[1]))["results"][0]
 print("%.2f s (%.2f-%.2f)" % (r["median"], r["min"], r["max"]))' "$dir/last.json"
 }
 
-echo "rows: $rows, runs: $runs, $(nproc) cores; $(mawk -W version 2>&1 | head -1)${awks[1]:+; $(gawk --version | head -1)}"
+echo "rows: $rows, runs: $runs, $(nproc) CPUs of its affinity; $(mawk -W version 2>&1 | head -1)${awks[1]:+; $(gawk --version | head -1)}"
 count=$(ls "$dir"/recipe* | wc -l)
 for n in $(seq 1 "$count"); do
   recipe=$dir/recipe$n

@@ -8,9 +8,10 @@ shaped like examples/gaps.csv ("%.3f,%.6f,%.6f,%.3f", x rising by 0.001):
                 line every 10,000 and 1 % of the fields empty;
   strict.csv    the same rows with every value written and nothing else.
 
-Three commands, each up to the point where lumigraf would open its window
-(there is no DISPLAY, so it ends with "Can't open display" once the data is
-read, labelled and checked):
+Three commands, each timed as a user sees it, from its start to the first
+complete picture on a virtual X server of its own (a new Xvfb for every
+run; the first frame as bench/vs_peers.py times it: the program and its X
+server idle, the data's colour on the window):
 
   strict     lumigraf -N strict.csv
   tolerant   lumigraf -N --tolerant tolerant.csv
@@ -20,8 +21,10 @@ read, labelled and checked):
              empty fields, and lumigraf -P -R -L , reads the heading and rows
 
 The commands take turns, run by run, the order rotating; the figures are the
-median and the range of the wall-clock times. The targets: tolerant at most
-1.3 times strict, and the recipe at least 5 times tolerant.
+median and the range of the first frames, and the peak memory of each
+command's process tree. The targets: tolerant at most 1.3 times strict, and
+the recipe at least 5 times tolerant. The CPUs are those of the process's
+affinity (run it under taskset to choose them).
 
 Usage: bench/tolerant.py [--rows N] [--runs N] [--dir DIR] [--lumigraf PATH]
 (defaults: 10000000 rows, 7 runs, /tmp/lumigraf-tolerant, lumigraf built
@@ -31,12 +34,16 @@ import argparse
 import math
 import os
 import random
+import signal
 import statistics
 import subprocess
 import sys
-import time
+import tempfile
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(TOP, "bench"))
+from peers.programs import Lumigraf  # noqa: E402
+from peers.session import Session  # noqa: E402
 HEADING = "hour,temperature,humidity,wind speed"
 RECIPE = (
     "LC_ALL=C sed '/^[[:space:]]*#/d; s/^[[:space:]]*$/nan,nan,nan,nan/' {file} | "
@@ -91,14 +98,37 @@ def build():
     return os.path.join(TOP, "build-bench", "lumigraf")
 
 
-def run(command):
-    """Seconds of one run of a shell command, and its standard error."""
-    env = dict(os.environ)
-    env.pop("DISPLAY", None)
-    start = time.perf_counter()
-    p = subprocess.run(["bash", "-c", command], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    seconds = time.perf_counter() - start
-    return seconds, p.stderr.decode(errors="replace")
+class Command(Lumigraf):
+    """One of the commands, run as a program with a window; a shell
+    pipeline's idleness is its lumigraf's."""
+
+    def __init__(self, binary, key, argv, pipeline=False):
+        super().__init__(binary)
+        self.key = self.label = key
+        self.command = argv
+        self.main_comm = "lumigraf" if pipeline else None
+        if pipeline:  # ending the shell would leave lumigraf behind
+            self.kill_signal = signal.SIGKILL
+
+    def argv(self, kind, path):
+        return self.command
+
+    @staticmethod
+    def is_data(c):
+        """Any plot's colour: the four plots cover one another, so the
+        first one's may be hidden. The background is black, the axes grey."""
+        return not (c >> 16 == (c >> 8) & 0xFF == c & 0xFF)
+
+
+def first_frame(program, workdir, settings, limits):
+    """Seconds to the first frame, standard error, and peak memory of one run."""
+    session = Session(program, "ascii4", None, settings, workdir, None, limits)
+    try:
+        seconds = session.first_frame()
+        messages = session.messages()
+    finally:
+        memory = session.end()
+    return seconds, messages, memory.get("rss")
 
 
 def main():
@@ -109,32 +139,48 @@ def main():
     ap.add_argument("--lumigraf")
     args = ap.parse_args()
     os.makedirs(args.dir, exist_ok=True)
-    lumigraf = args.lumigraf or build()
+    lumigraf = os.path.abspath(args.lumigraf) if args.lumigraf else build()
     tolerant, strict = make_inputs(args.dir, args.rows)
+    shell = lambda line: ["bash", "-c", line]
     commands = {
-        "strict": "%s -N %s" % (lumigraf, strict),
-        "tolerant": "%s -N --tolerant %s" % (lumigraf, tolerant),
-        "recipe": RECIPE.format(file=tolerant, lumigraf=lumigraf),
+        "strict": ("%s -N %s" % (lumigraf, strict), False),
+        "tolerant": ("%s -N --tolerant %s" % (lumigraf, tolerant), False),
+        "recipe": (RECIPE.format(file=tolerant, lumigraf=lumigraf), True),
     }
-    # Every command must read every row and pass the checks.
-    for name, command in commands.items():
-        _, err = run(command.replace(" -N ", " -N -v ").replace(" -P ", " -P -v "))
-        report = [line for line in err.splitlines() if "read in (" in line]
-        if not err.rstrip().endswith("Can't open display") or not report:
-            sys.exit("%s did not read its input:\n%s" % (name, err))
-        print("%-8s %s\n         %s" % (name, command, report[0]))
-    times = {name: [] for name in commands}
-    names = list(commands)
-    for r in range(args.runs):
-        order = names[r % len(names):] + names[:r % len(names)]
-        for name in order:
-            times[name].append(run(commands[name])[0])
-    print("\nrows: %d, runs: %d, %d cores, load %.1f" % (args.rows, args.runs, os.cpu_count(), os.getloadavg()[0]))
+    settings = argparse.Namespace(quiet=0.3, save=False, readouts=False)
+    limits = argparse.Namespace(timeout=600, mem_cap=16 << 30)
+    programs = {name: Command(lumigraf, name, shell(("exec " if not pipe else "") + line), pipe)
+                for name, (line, pipe) in commands.items()}
+    with tempfile.TemporaryDirectory(prefix="lumigraf-tolerant-") as workdir:
+        # Every command must read every row and pass the checks.
+        for name, (line, pipe) in commands.items():
+            verbose = Command(lumigraf, name, shell(("exec " if not pipe else "") +
+                                                    line.replace(" -N ", " -N -v ").replace(" -P ", " -P -v ")), pipe)
+            _, err, _ = first_frame(verbose, workdir, settings, limits)
+            report = [line for line in err.splitlines() if "read in (" in line]
+            if not report:
+                sys.exit("%s did not read its input:\n%s" % (name, err))
+            print("%-8s %s\n         %s" % (name, line, report[0]))
+        times = {name: [] for name in commands}
+        memory = {name: [] for name in commands}
+        names = list(commands)
+        load_before = os.getloadavg()
+        for r in range(args.runs):
+            order = names[r % len(names):] + names[:r % len(names)]
+            for name in order:
+                seconds, _, rss = first_frame(programs[name], workdir, settings, limits)
+                times[name].append(seconds)
+                memory[name].append(rss)
+    print("\nrows: %d, runs: %d, %d CPUs of this process's affinity (the machine has %d), load %.1f before, "
+          "%.1f after" % (args.rows, args.runs, len(os.sched_getaffinity(0)), os.cpu_count(), load_before[0],
+                          os.getloadavg()[0]))
+    print("first frame, median (range), and peak memory of the process tree:")
     medians = {}
     for name in names:
         t = times[name]
         medians[name] = statistics.median(t)
-        print("%-8s %.3f s (%.3f-%.3f)" % (name, medians[name], min(t), max(t)))
+        print("%-8s %.3f s (%.3f-%.3f), %.0f MiB" % (name, medians[name], min(t), max(t),
+                                                     statistics.median(memory[name]) / 2**20))
     ratio = medians["tolerant"] / medians["strict"]
     speedup = medians["recipe"] / medians["tolerant"]
     print("tolerant / strict: %.2f (target at most 1.3): %s" % (ratio, "met" if ratio <= 1.3 else "missed"))

@@ -11,9 +11,10 @@ read-outs at every size, memory by worker count, and the targets with a
 verdict each.
 
 Programs (bench/peers/programs.py says how each is run):
-  lumigraf        on every CPU (15 workers here), and on 1 and 2 CPUs for
-                  memory by worker count (workers follow the CPUs a process
-                  may use: sched_getaffinity);
+  lumigraf        on every CPU of the benchmark's affinity (run it under
+                  taskset to choose them), and on 1 and 2 CPUs for memory by
+                  worker count (workers follow the CPUs a process may use:
+                  sched_getaffinity);
   minimal reader  bench/minimal_reader: reads, parses plain decimals on
                   every core, stores 8 bytes a value, reduces per column and
                   draws with Xlib, as the limit of a first frame;
@@ -22,6 +23,14 @@ Programs (bench/peers/programs.py says how each is run):
                   (peak downsampling and clip-to-view, as its documentation
                   recommends), LabPlot (memory and import time only: its
                   first frame cannot be timed under a bare Xvfb).
+
+The floor (bench/peers/floor.py, bench/floor.cpp): at every size of the
+two-column files, ASCII and binary, lumigraf's reading, start to exit (no
+display: it reads, labels, checks and ends at "Can't open display"), takes
+turns with bench/floor, the least work of reading the same file on this
+machine (copy from the page cache, parsing plain decimals, storing into
+fresh memory), start to exit, and with the parts of that work timed on
+their own; on 1, 2 and all CPUs of the affinity (--floor-cpus).
 
 Inputs (bench/peers/inputs.py): two columns of "%.6f %.6f" and the same
 values as binary doubles at every size; four columns of which one pair is
@@ -37,13 +46,18 @@ the tables give the median and the range of the runs.
   first frame  from process start until the first complete picture is on the
                screen and the program has gone idle (gnuplot PNG: until it
                has written the PNG and exited);
-  peak memory  ru_maxrss of the program's process tree over the whole run,
-               as GNU time reports it;
+  peak memory  the sum of each process's own peak (VmHWM) over the
+               program's process tree for the whole run, read from /proc
+               (the program's own also from GNU time), and the X server's
+               share: what Xvfb's resident memory grew by while the
+               program ran (lumigraf, xmgrace and gnuplot's x11 window keep
+               pixmaps there);
   zooms        the redraw after zooming into 1/2 of x, back to the full
                view, into 1/32 of x and from there into 1/32 again (1/1024
                of x), and back; each from the last event of the gesture (the
                button release or click, the key press) to the end of the
-               redraw, which must change the window's pixels;
+               redraw, which must change the window's pixels; a median below
+               1 ms is marked: it is at the sampling floor of the harness;
   read-outs    lumigraf's function and true read-outs with the left button
                held: per column of a sweep across the data, and a jump from
                the first column of the data to the last;
@@ -95,9 +109,10 @@ import time
 
 from peers.common import REPO, log
 from peers.gnuplot_png import GnuplotPNG
+from peers.floor import measure_reading
 from peers.inputs import make_input, room_for, warm_cache
 from peers.labplot import LabPlot, run_labplot
-from peers.programs import GnuplotX11, Kst, Lumigraf, MinimalReader, Pyqtgraph, Xmgrace
+from peers.programs import GnuplotX11, Kst, Lumigraf, MinimalReader, Pyqtgraph, Xmgrace, tree_commit
 from peers.report import fmt_s, report
 from peers.session import run_window_program
 from peers.watch import LimitReached
@@ -117,7 +132,7 @@ def install_and_build(build_dir):
     subprocess.run([os.path.join(REPO, "scripts", "deps"), "bench"], check=True)
     subprocess.run(["cmake", "-S", REPO, "-B", build_dir, "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
                     "-DLUMIGRAF_TESTS=OFF", "-DLUMIGRAF_BENCH=ON"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build_dir, "-j", "6", "--target", "lumigraf", "minimal_reader"],
+    subprocess.run(["cmake", "--build", build_dir, "-j", "6", "--target", "lumigraf", "minimal_reader", "floor"],
                    check=True, stdout=sys.stderr)
     return os.path.join(build_dir, "lumigraf"), os.path.join(build_dir, "bench", "minimal_reader")
 
@@ -193,6 +208,11 @@ def main():
                     help="the programs to run, comma-separated")
     ap.add_argument("--worker-cpus", default="1,2",
                     help="CPU counts of the extra lumigraf runs for memory by worker count ('': none)")
+    ap.add_argument("--floor-cpus", default="1,2,all",
+                    help="CPU counts at which lumigraf's reading is timed against bench/floor "
+                    "(all: the benchmark's affinity; '': none)")
+    ap.add_argument("--only-reading", action="store_true",
+                    help="time the reading against the floor only, no program with a window")
     ap.add_argument("--build-dir", default=os.path.join(REPO, "build-bench"))
     ap.add_argument("--data-dir", help="where the inputs are made (default: a new folder in --tmp)")
     ap.add_argument("--tmp", default=tempfile.gettempdir(), help="where the temporary folders go")
@@ -223,6 +243,11 @@ def main():
             minimal = install_and_build(args.build_dir)[1]
     else:
         binary, minimal = install_and_build(args.build_dir)
+    floor = os.path.join(os.path.dirname(minimal), "floor")
+    if not os.access(floor, os.X_OK):
+        install_and_build(args.build_dir)
+        floor = os.path.join(args.build_dir, "bench", "floor")
+    floor_cpus = [c for c in args.floor_cpus.split(",") if c]
     sizes = [int(s) for s in args.sizes.split(",")]
     zoom_sizes = set(sizes) if args.zoom_sizes is None else {int(s) for s in args.zoom_sizes.split(",")}
     limits = Limits(args.timeout, int(args.mem_cap * 2**30))
@@ -232,19 +257,20 @@ def main():
     every = {"lumigraf": Lumigraf(binary, args.lumigraf_cpus), "minimal": MinimalReader(minimal), "kst": Kst(),
              "xmgrace": Xmgrace(), "gnuplot-x11": GnuplotX11(), "gnuplot": GnuplotPNG(), "pyqtgraph": Pyqtgraph(),
              "labplot": LabPlot()}
-    programs = [every[k] for k in args.programs.split(",")]
+    programs = [every[k] for k in args.programs.split(",")] if not args.only_reading else []
     workers = [Lumigraf(binary, int(c)) for c in args.worker_cpus.split(",") if c] \
-        if "lumigraf" in args.programs.split(",") else []
+        if "lumigraf" in args.programs.split(",") and not args.only_reading else []
     missing = {p.key for p in programs if not p.available()}
     for k in missing:
         log(f"{every[k].label} is not installed: left out")
 
+    tree_commit()  # the commit of what is measured, before the run
     load_before = load()
     started = time.perf_counter()
-    results, gave_up, sizes_of_files = {}, {}, {}
+    results, gave_up, sizes_of_files, readings = {}, {}, {}, {}
     with tempfile.TemporaryDirectory(prefix="lumigraf-peers-", dir=args.tmp) as workdir:
         calibration = calibrate([p for p in programs if p.key not in missing], args, workdir, limits) \
-            if args.calibrate and "lumigraf" not in missing and "lumigraf" in every else None
+            if args.calibrate and "lumigraf" in [p.key for p in programs if p.key not in missing] else None
         data_dir = os.path.abspath(args.data_dir) if args.data_dir else tempfile.mkdtemp(prefix="data-",
                                                                                          dir=workdir)
         for kind, rows in tests_of(args, sizes):
@@ -259,12 +285,19 @@ def main():
             path = make_input(data_dir, kind, rows)
             sizes_of_files[(kind, rows)] = os.path.getsize(path)
             log(f"{kind} {rows:,}: the file is there after {(time.perf_counter() - started) / 60:.1f} min")
+            if floor_cpus and kind in ("ascii2", "binary") and os.access(binary, os.X_OK):
+                warm_cache(path)
+                try:
+                    readings[(kind, rows)] = measure_reading(binary, floor, kind, path, rows, floor_cpus,
+                                                             args.runs if rows < BIG else args.runs_big)
+                except RuntimeError as e:
+                    log(f"{kind} {rows:,}: reading against the floor FAILED: {e}")
             zoom = rows in zoom_sizes and kind == "ascii2"
             runs = args.runs if rows < BIG else args.runs_big
             for p in taking_part:
                 if (p.key, kind) in gave_up:
                     r[p.key] = "not run: {} at {:,} rows".format(*reversed(gave_up[(p.key, kind)]))
-            for i in range(runs):
+            for i in range(runs if taking_part else 0):
                 order = taking_part[i % len(taking_part):] + taking_part[:i % len(taking_part)]
                 shots = args.shots if i == 0 else None
                 for p in order:
@@ -295,7 +328,7 @@ def main():
     load_after = load()
     minutes = (time.perf_counter() - started) / 60
     text = report(results, programs, workers, args, sizes, zoom_sizes, sizes_of_files, calibration,
-                  load_before, load_after, command) + f"\nThe run took {minutes:.0f} minutes."
+                  load_before, load_after, command, readings) + f"\nThe run took {minutes:.0f} minutes."
     print(text)
     if args.out:
         with open(args.out, "w") as f:

@@ -14,11 +14,17 @@
 //     largest, in milliseconds.
 //
 //   watch_bench follow PROGRAM SHOWN RATE SECONDS XSERVER_PID
-//     The same for a file: a file of SHOWN rows of "%ld %.6f" is written,
-//     PROGRAM (lumigraf, with --watch, or kst2, which follows a file it
-//     plots) is started on it and left to load it until it uses no CPU for
-//     a second, then rows are appended at RATE a second for SECONDS; the CPU
-//     shares as above, without the count of redraws.
+//     The same probe for a program that follows a growing file: lumigraf
+//     (--watch FILE) or kst2 (points only). The file holds two corners
+//     beyond a grid of 40 x 30 cells, which fix the scales, and SHOWN rows
+//     on the first corner; PROGRAM is started on it and left to load it
+//     until it uses no CPU for a second. Two calibration rows (the grid's
+//     first and last cell) are appended, and where their pixels appear
+//     places the grid on the window. Then rows are appended at RATE a second
+//     for SECONDS, about 50 a second of them probes on the grid's cells, the
+//     others on the first corner: the latencies as above, and the CPU time
+//     of the program and of the X server over those seconds as a share of
+//     one core.
 //
 //   watch_bench cpu SHOWN RATE SECONDS XSERVER_PID
 //     A function plot (x the row number, y noisy) of SHOWN rows sent first
@@ -46,6 +52,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <sstream>
@@ -185,14 +192,162 @@ std::string point(int x, int y)
     return std::to_string(x) + " " + std::to_string(y) + "\n";
 }
 
-int latency(double rate, double seconds)
+// The display of DISPLAY, with the Damage extension; its first event number.
+Display *open_display(int *damage_event)
 {
     Display *d = XOpenDisplay(nullptr);
     if (!d)
         fail("no display");
-    int damage_event, damage_error;
-    if (!XDamageQueryExtension(d, &damage_event, &damage_error))
+    int damage_error;
+    if (!XDamageQueryExtension(d, damage_event, &damage_error))
         fail("no Damage extension");
+    return d;
+}
+
+bool is_lumigraf_data(unsigned long pixel)
+{
+    return (pixel & 0xffffff) == PLOT_PIXEL;
+}
+
+// Kst draws its first curve blue and smooths its edges: blue, and the
+// lighter blues of the smoothing, but not white or grey.
+bool is_kst_data(unsigned long pixel)
+{
+    const int r = static_cast<int>((pixel >> 16) & 0xff), g = static_cast<int>((pixel >> 8) & 0xff),
+              b = static_cast<int>(pixel & 0xff);
+    return b >= 0xf0 && b - std::max(r, g) >= 0x40;
+}
+
+// Whether a pixel of the data's colour is within `r` pixels of (x, y).
+bool near_data(Display *d, Window w, int x, int y, bool (*is_data)(unsigned long), int r = 1)
+{
+    const int n = 2 * r + 1;
+    XImage *img = XGetImage(d, w, x - r, y - r, static_cast<unsigned>(n), static_cast<unsigned>(n), AllPlanes, ZPixmap);
+    bool on = false;
+    for (int i = 0; img && i < n * n; ++i)
+        on = on || is_data(XGetPixel(img, i % n, i / n));
+    if (img)
+        XDestroyImage(img);
+    return on;
+}
+
+// The latencies of the probes, in milliseconds, and those never seen.
+struct Probed {
+    std::vector<double> latencies;
+    size_t missed = 0;
+
+    std::string text() const
+    {
+        char line[200];
+        std::snprintf(line, sizeof line, "%zu probes, median %.1f ms, p99 %.1f ms, max %.1f ms, %zu not seen",
+                      latencies.size(), percentile(latencies, 0.5), percentile(latencies, 0.99),
+                      percentile(latencies, 1.0), missed);
+        return line;
+    }
+};
+
+// Rows at `rate` a second for `seconds`, sent through `send`; about 50 a
+// second of them are probes, the row probe_row(cell) for the cells 1, 2, ...
+// below `cells`, the others `filler`. Each damage report of the window: the
+// probes not seen yet are looked at in turn, shown(cell), and the time from
+// a probe's writing to the report that showed it is its latency.
+Probed probe(Display *d, Window window, int damage_event, double rate, double seconds, int cells,
+             const std::string &filler, const std::function<std::string(int)> &probe_row,
+             const std::function<bool(int)> &shown, const std::function<void(const std::string &)> &send)
+{
+    Damage damage = XDamageCreate(d, window, XDamageReportNonEmpty);
+    XSync(d, False);
+
+    struct Probe {
+        int cell;
+        Clock::time_point written;
+    };
+    std::mutex lock;
+    std::vector<Probe> probes;  // written, not yet seen
+    Probed out;
+    std::atomic<bool> writing{true};
+    const int total = static_cast<int>(rate * seconds);
+    const double probe_every = std::max(1.0, rate / 50.0);
+    std::thread writer([&] {
+        const auto start = Clock::now();
+        int cell = 1;
+        double next_probe = probe_every;
+        std::string chunk;
+        for (int i = 0; i < total && cell < cells; ++i) {
+            const auto due = start + std::chrono::duration<double>(i / rate);
+            if (Clock::now() < due) {
+                if (!chunk.empty()) {
+                    send(chunk);
+                    chunk.clear();
+                }
+                std::this_thread::sleep_until(due);
+            }
+            if (i >= next_probe) {
+                next_probe += probe_every;
+                send(chunk);
+                chunk = probe_row(cell);
+                {
+                    std::lock_guard g(lock);
+                    probes.push_back({cell, Clock::now()});
+                }
+                send(chunk);
+                chunk.clear();
+                ++cell;
+                continue;
+            }
+            chunk += filler;
+            if (chunk.size() > 4096) {
+                send(chunk);
+                chunk.clear();
+            }
+        }
+        send(chunk);
+        writing = false;
+    });
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds + 5);
+    while (Clock::now() < end) {
+        {
+            std::lock_guard g(lock);
+            if (!writing && probes.empty())
+                break;
+        }
+        while (!XPending(d)) {
+            pollfd p{ConnectionNumber(d), POLLIN, 10};
+            poll(&p, 1, 10);
+            if (Clock::now() > end)
+                break;
+        }
+        if (!XPending(d))
+            continue;
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type != damage_event + XDamageNotify)
+            continue;
+        XDamageSubtract(d, damage, None, None);
+        std::vector<Probe> waiting;
+        {
+            std::lock_guard g(lock);
+            waiting = probes;
+        }
+        const auto now = Clock::now();
+        size_t seen = 0;
+        for (; seen < waiting.size() && shown(waiting[seen].cell); ++seen)
+            out.latencies.push_back(std::chrono::duration<double, std::milli>(now - waiting[seen].written).count());
+        std::lock_guard g(lock);
+        probes.erase(probes.begin(), probes.begin() + static_cast<long>(seen));
+    }
+    writer.join();
+    out.missed = probes.size();
+    XDamageDestroy(d, damage);
+    if (out.latencies.empty())
+        fail("no probe was seen");
+    return out;
+}
+
+int latency(double rate, double seconds)
+{
+    int damage_event;
+    Display *d = open_display(&damage_event);
     Lumigraf lg({"--watch", "-P", "-n", "-a", "-p", "1 0", "-geometry", "+0+0"});
     // The corners first, in one write: the scales hold the grid from then on.
     lg.send(point(0, 0) + point(C - 1, R - 1));
@@ -233,108 +388,11 @@ int latency(double rate, double seconds)
     auto cell_x = [&](int c) { return x0 + static_cast<int>(std::lround((x1 - x0) * c / double(C - 1))); };
     auto cell_y = [&](int r) { return y0 + static_cast<int>(std::lround((y1 - y0) * r / double(R - 1))); };
 
-    Damage damage = XDamageCreate(d, plot, XDamageReportNonEmpty);
-    XSync(d, False);
-
-    struct Probe {
-        int cell;
-        Clock::time_point written;
-    };
-    std::mutex lock;
-    std::vector<Probe> probes;  // written, not yet seen
-    std::vector<double> latencies;
-    std::atomic<bool> writing{true};
-    const int total = static_cast<int>(rate * seconds);
-    const double probe_every = std::max(1.0, rate / 50.0);
-    std::thread writer([&] {
-        const auto start = Clock::now();
-        int cell = 1;  // cell 0 is the first corner
-        double next_probe = probe_every;
-        std::string chunk;
-        for (int i = 0; i < total && cell < C * R - 1; ++i) {
-            const auto due = start + std::chrono::duration<double>(i / rate);
-            if (Clock::now() < due) {
-                if (!chunk.empty()) {
-                    lg.send(chunk);
-                    chunk.clear();
-                }
-                std::this_thread::sleep_until(due);
-            }
-            if (i >= next_probe) {
-                next_probe += probe_every;
-                lg.send(chunk);
-                chunk = point(cell % C, cell / C);
-                {
-                    std::lock_guard g(lock);
-                    probes.push_back({cell, Clock::now()});
-                }
-                lg.send(chunk);
-                chunk.clear();
-                ++cell;
-                continue;
-            }
-            chunk += "0 0\n";
-            if (chunk.size() > 4096) {
-                lg.send(chunk);
-                chunk.clear();
-            }
-        }
-        lg.send(chunk);
-        writing = false;
-    });
-    // Each damage report: look at the cells of the probes not seen yet.
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds + 5);
-    while (Clock::now() < end) {
-        {
-            std::lock_guard g(lock);
-            if (!writing && probes.empty())
-                break;
-        }
-        while (!XPending(d)) {
-            pollfd p{ConnectionNumber(d), POLLIN, 10};
-            poll(&p, 1, 10);
-            if (Clock::now() > end)
-                break;
-        }
-        if (!XPending(d))
-            continue;
-        XEvent e;
-        XNextEvent(d, &e);
-        if (e.type != damage_event + XDamageNotify)
-            continue;
-        XDamageSubtract(d, damage, None, None);
-        std::vector<Probe> waiting;
-        {
-            std::lock_guard g(lock);
-            waiting = probes;
-        }
-        const auto now = Clock::now();
-        std::vector<int> seen;
-        for (const Probe &p : waiting) {
-            // The marker's ring within a pixel of where the cell's point lies.
-            const int x = cell_x(p.cell % C), y = cell_y(p.cell / C);
-            XImage *img = XGetImage(d, plot, x - 1, y - 1, 3, 3, AllPlanes, ZPixmap);
-            bool on = false;
-            for (int i = 0; img && i < 9; ++i)
-                on = on || marked(i % 3, i / 3, img);
-            if (img)
-                XDestroyImage(img);
-            if (!on)
-                break;
-            latencies.push_back(std::chrono::duration<double, std::milli>(now - p.written).count());
-            seen.push_back(p.cell);
-        }
-        std::lock_guard g(lock);
-        probes.erase(probes.begin(), probes.begin() + static_cast<long>(seen.size()));
-    }
-    writer.join();
-    const size_t missed = probes.size();
-    if (latencies.empty())
-        fail("no probe was seen");
-    std::printf(
-        "latency at %.0f rows/s over %.0f s: %zu probes, median %.1f ms, p99 %.1f ms, max %.1f ms, %zu not seen\n",
-        rate, seconds, latencies.size(), percentile(latencies, 0.5), percentile(latencies, 0.99),
-        percentile(latencies, 1.0), missed);
+    auto shown = [&](int cell) { return near_data(d, plot, cell_x(cell % C), cell_y(cell / C), is_lumigraf_data); };
+    const Probed got = probe(
+        d, plot, damage_event, rate, seconds, C * R - 1, "0 0\n", [&](int cell) { return point(cell % C, cell / C); },
+        shown, [&](const std::string &rows) { lg.send(rows); });
+    std::printf("latency at %.0f rows/s over %.0f s: %s\n", rate, seconds, got.text().c_str());
     XCloseDisplay(d);
     return 0;
 }
@@ -357,12 +415,8 @@ double cpu_seconds(pid_t pid)
 
 int cpu(long shown, double rate, double seconds, pid_t xserver)
 {
-    Display *d = XOpenDisplay(nullptr);
-    if (!d)
-        fail("no display");
-    int damage_event, damage_error;
-    if (!XDamageQueryExtension(d, &damage_event, &damage_error))
-        fail("no Damage extension");
+    int damage_event;
+    Display *d = open_display(&damage_event);
     Lumigraf lg({"--watch", "-P", "-b", "-geometry", "+0+0"});
     std::mt19937_64 random(1);
     std::uniform_real_distribution<double> noise(-1, 1);
@@ -452,35 +506,101 @@ pid_t spawn(const std::vector<std::string> &args)
     return pid;
 }
 
+// The viewable top-level window whose title begins with `title`.
+Window find_top_level(Display *d, const std::string &title)
+{
+    XSetErrorHandler(ignore_errors);
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    while (Clock::now() < deadline) {
+        Window root, parent, *kids = nullptr, found = None;
+        unsigned n = 0;
+        XQueryTree(d, DefaultRootWindow(d), &root, &parent, &kids, &n);
+        for (unsigned i = 0; i < n && found == None; ++i) {
+            XWindowAttributes a;
+            if (window_name(d, kids[i]).rfind(title, 0) == 0 && XGetWindowAttributes(d, kids[i], &a) &&
+                a.map_state == IsViewable)
+                found = kids[i];
+        }
+        if (kids)
+            XFree(kids);
+        if (found != None)
+            return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    fail("no window of the program");
+}
+
+// Which pixels of a window are of the data's colour.
+std::vector<bool> data_pixels(Display *d, Window w, int width, int height, bool (*is_data)(unsigned long))
+{
+    std::vector<bool> out(static_cast<size_t>(width) * static_cast<size_t>(height));
+    XImage *img =
+        XGetImage(d, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!img)
+        return out;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            out[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                is_data(XGetPixel(img, x, y));
+    XDestroyImage(img);
+    return out;
+}
+
+// Grid of the probes in a followed file: CF columns and RF rows of cells,
+// some 15 pixels apart, so that Kst's crosses (9 pixels wide) keep apart.
+constexpr int CF = 40, RF = 30;
+
+// Where the two calibration points (cell 0 and the last cell) appeared:
+// the medians of the new data pixels left and right of the window's middle
+// (a few pixels of a neighbour redrawn do not move them).
+bool calibration_points(const std::vector<bool> &before, const std::vector<bool> &after, int width, double *x0,
+                        double *y0, double *x1, double *y1)
+{
+    std::vector<int> xs[2], ys[2];
+    for (size_t i = 0; i < after.size(); ++i)
+        if (after[i] && !before[i]) {
+            const int x = static_cast<int>(i % static_cast<size_t>(width)),
+                      y = static_cast<int>(i / static_cast<size_t>(width));
+            const int side = x >= width / 2;
+            xs[side].push_back(x);
+            ys[side].push_back(y);
+        }
+    if (xs[0].size() < 5 || xs[1].size() < 5)
+        return false;
+    auto middle = [](std::vector<int> v) {
+        std::sort(v.begin(), v.end());
+        return static_cast<double>(v[v.size() / 2]);
+    };
+    *x0 = middle(xs[0]);
+    *y0 = middle(ys[0]);
+    *x1 = middle(xs[1]);
+    *y1 = middle(ys[1]);
+    return true;
+}
+
 int follow(const std::string &program, long shown, double rate, double seconds, pid_t xserver)
 {
-    const std::string file = "/tmp/watch_bench_follow.dat";
-    std::mt19937_64 random(1);
-    std::uniform_real_distribution<double> noise(-1, 1);
-    long row = 0;
-    auto rows = [&](long n) {
-        std::string text;
-        char line[64];
-        for (long i = 0; i < n; ++i, ++row) {
-            const int k = std::snprintf(line, sizeof line, "%ld %.6f\n", row,
-                                        std::sin(static_cast<double>(row) * 1e-5) + 0.1 * noise(random));
-            text.append(line, static_cast<size_t>(k));
-        }
-        return text;
-    };
+    const std::string file = "/tmp/watch_bench_follow-" + std::to_string(getpid()) + ".dat";
+    // The corners beyond the grid fix the scales; the rows already there lie on the first of them.
     {
         std::FILE *f = std::fopen(file.c_str(), "w");
         if (!f)
             fail("cannot write the file");
-        for (long left = shown; left > 0; left -= 1 << 20) {
-            const std::string text = rows(std::min(left, 1L << 20));
+        std::string text = point(-1, -1) + point(CF, RF);
+        for (long left = shown; left > 0 || !text.empty(); left -= 1 << 18) {
+            for (long i = 0; i < std::min(left, 1L << 18); ++i)
+                text += "-1 -1\n";
             std::fwrite(text.data(), 1, text.size(), f);
+            text.clear();
         }
         std::fclose(f);
     }
+    int damage_event;
+    Display *d = open_display(&damage_event);
     const bool kst = program == "kst2";
-    const pid_t pid = kst ? spawn({"kst2", file, "-x", "1", "-y", "2"})
-                          : spawn({LUMIGRAF_BIN, "--watch", "-N", "-geometry", "+0+0", file});
+    bool (*is_data)(unsigned long) = kst ? is_kst_data : is_lumigraf_data;
+    const pid_t pid = kst ? spawn({"kst2", "-geometry", "682x660+0+0", file, "-x", "1", "-d", "-y", "2"})
+                          : spawn({LUMIGRAF_BIN, "--watch", "-N", "-n", "-a", "-p", "1 0", "-geometry", "+0+0", file});
     const auto load_start = Clock::now();
     // Loaded once it has used no CPU for a second.
     for (double before = -1;;) {
@@ -488,32 +608,58 @@ int follow(const std::string &program, long shown, double rate, double seconds, 
         const double now = cpu_seconds(pid);
         if (now < 0)
             fail("the program ended");
-        if (now == before && now > 0)
+        if (now == before)
             break;
         before = now;
     }
-    std::printf("%s: %ld rows loaded after %.1f s\n", program.c_str(), shown,
-                std::chrono::duration<double>(Clock::now() - load_start).count() - 1);
+    const double loaded = std::chrono::duration<double>(Clock::now() - load_start).count() - 1;
+    Window top;
+    const Window w = kst ? find_top_level(d, "Kst") : find_plot_window(d, "LumiGraf file", &top);
+    XWindowAttributes a;
+    XGetWindowAttributes(d, w, &a);
     const int out = open(file.c_str(), O_WRONLY | O_APPEND);
-    const double cpu_program = cpu_seconds(pid), cpu_x = cpu_seconds(xserver);
-    const auto start = Clock::now();
-    const long total = static_cast<long>(rate * seconds);
-    for (long sent = 0; sent < total;) {
-        std::this_thread::sleep_until(start + std::chrono::duration<double>(static_cast<double>(sent) / rate));
-        const long n = std::max(1L, static_cast<long>(rate / 100));
-        const std::string text = rows(n);
+    auto append = [&](const std::string &text) {
         if (write(out, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
             fail("append");
-        sent += n;
+    };
+    // The calibration: cell 0 and the last cell, found as the data pixels they add.
+    const std::vector<bool> before = data_pixels(d, w, a.width, a.height, is_data);
+    append(point(0, 0) + point(CF - 1, RF - 1));
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool found = false;
+    for (int tries = 0; tries < 600 && !found; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        double px0, py0, px1, py1;
+        if (calibration_points(before, data_pixels(d, w, a.width, a.height, is_data), a.width, &px0, &py0, &px1,
+                               &py1)) {
+            // Twice the same: the markers are drawn whole.
+            found = std::abs(px0 - x0) < 0.01 && std::abs(px1 - x1) < 0.01 && std::abs(py0 - y0) < 0.01 &&
+                    std::abs(py1 - y1) < 0.01;
+            x0 = px0, y0 = py0, x1 = px1, y1 = py1;
+        }
     }
+    if (!found)
+        fail("the calibration points are not shown");
+    auto at = [&](int cell, bool vertical) {
+        const double t = vertical ? (cell / CF) / double(RF - 1) : (cell % CF) / double(CF - 1);
+        return static_cast<int>(std::lround(vertical ? y0 + (y1 - y0) * t : x0 + (x1 - x0) * t));
+    };
+    const double cpu_program = cpu_seconds(pid), cpu_x = cpu_seconds(xserver);
+    const auto start = Clock::now();
+    const Probed got = probe(
+        d, w, damage_event, rate, seconds, CF * RF - 1, "-1 -1\n",
+        [&](int cell) { return point(cell % CF, cell / CF); },
+        [&](int cell) { return near_data(d, w, at(cell, false), at(cell, true), is_data, 2); }, append);
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     const double used = cpu_seconds(pid) - cpu_program, used_x = cpu_seconds(xserver) - cpu_x;
-    std::printf("%s following a file of %ld rows, %.0f rows/s appended for %.1f s: the program %.3f of a core, "
-                "X server %.3f, together %.3f\n",
-                program.c_str(), shown, rate, wall, used / wall, used_x / wall, (used + used_x) / wall);
+    std::printf("%s following a file of %ld rows (loaded in %.1f s), %.0f rows/s appended for %.0f s: %s; "
+                "CPU over %.1f s: the program %.3f of a core, X server %.3f, together %.3f\n",
+                program.c_str(), shown, loaded, rate, seconds, got.text().c_str(), wall, used / wall, used_x / wall,
+                (used + used_x) / wall);
     close(out);
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
+    XCloseDisplay(d);
     unlink(file.c_str());
     return 0;
 }

@@ -9,7 +9,7 @@ import subprocess
 import threading
 import time
 
-from .programs import ALL_KINDS, gnuplot_source, package_version
+from .programs import ALL_KINDS, gnuplot_source, ran_from
 from .watch import LimitReached, Measured
 from .xlib import png_picture
 
@@ -29,7 +29,7 @@ class GnuplotPNG:
 
     def version(self):
         return subprocess.run([self.binary, "--version"], capture_output=True,
-                              text=True).stdout.strip() + f" (package {package_version(self.package)})"
+                              text=True).stdout.strip() + f" ({ran_from(self.binary)})"
 
     def first_frame(self, kind, path, workdir, shots, name, limits):
         """Seconds from start to the PNG written and gnuplot gone, peak RSS,
@@ -46,7 +46,7 @@ class GnuplotPNG:
             timer = threading.Timer(limits.timeout, proc.kill_tree)
             timer.start()
             try:
-                rss = proc.wait()
+                rss = proc.tree_peak(proc.wait())
             except BaseException:
                 proc.signal(signal.SIGKILL)
                 raise

@@ -76,7 +76,7 @@ def make_input(data_dir, kind, rows):
     jobs = [(rows, columns, start) for start in range(0, rows, CHUNK)]
     tmp = path + ".part"
     # The workers end on the pool's SIGTERM without the benchmark's handler.
-    with Pool(max(1, (os.cpu_count() or 2) - 1), signal.signal, (signal.SIGTERM, signal.SIG_DFL)) as pool:
+    with Pool(max(1, len(os.sched_getaffinity(0)) - 1), signal.signal, (signal.SIGTERM, signal.SIG_DFL)) as pool:
         if kind == "binary":
             with open(tmp, "wb") as f:
                 f.write(array.array("i", [2]).tobytes())

@@ -79,5 +79,5 @@ def run_labplot(program, kind, path, args, workdir, limits):
             raise
         session.proc.raise_limit(str(e), detail)
         raise RuntimeError(f"{e}{': ' + detail[-300:] if detail else ''}") from None
-    out["rss"] = session.end()
+    out.update(session.end())
     return out

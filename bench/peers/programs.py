@@ -3,6 +3,7 @@ its picture is and what colour its data have, how it zooms and goes back,
 and the size of its window (which the calibration adjusts so that every
 program's data take as many pixels as lumigraf's)."""
 
+import functools
 import os
 import shutil
 import signal
@@ -25,6 +26,30 @@ def package_version(package):
     return out.stdout[3:].strip() if out.returncode == 0 and out.stdout.startswith("ii") else "not installed"
 
 
+def ran_from(binary):
+    """What a command name runs: the file it resolves to (through the
+    alternatives' links), and the Debian package and version that installed
+    that file."""
+    found = shutil.which(binary)
+    if not found:
+        return "not installed"
+    path = os.path.realpath(found)
+    out = subprocess.run(["dpkg-query", "-S", path], capture_output=True, text=True)
+    if out.returncode != 0 or ":" not in out.stdout:
+        return f"{path}, from no Debian package"
+    package = out.stdout.split(":", 1)[0].split(",")[0].strip()
+    return f"{path} of {package} {package_version(package)}"
+
+
+@functools.lru_cache(maxsize=None)
+def tree_commit():
+    """The commit of this tree (asked once: at the start, the commit of what is measured)."""
+    out = subprocess.run(["git", "-C", REPO, "rev-parse", "--short", "HEAD"], capture_output=True, text=True)
+    dirty = subprocess.run(["git", "-C", REPO, "status", "--porcelain", "--untracked-files=no"],
+                           capture_output=True, text=True).stdout.strip()
+    return (out.stdout.strip() or "?") + (" with changes" if dirty else "")
+
+
 class Program:
     """How to start a program that has a window, find its picture in it and
     end it. Subclasses fill in the details."""
@@ -43,7 +68,7 @@ class Program:
         return shutil.which(self.binary) is not None
 
     def version(self):
-        return package_version(self.package)
+        return ran_from(self.binary)
 
     def argv(self, kind, path):
         raise NotImplementedError
@@ -105,8 +130,9 @@ class Lumigraf(Program):
 
     def version(self):
         out = subprocess.run([self.binary, "-V"], capture_output=True, text=True).stdout
-        return next((line.split(":", 1)[1].strip() for line in out.splitlines()
-                     if line.strip().startswith("version:")), "?")
+        version = next((line.split(":", 1)[1].strip() for line in out.splitlines()
+                        if line.strip().startswith("version:")), "?")
+        return f"{version}, commit {tree_commit()}"
 
     def argv(self, kind, path):
         flags = {"ascii4": ["-f", "1 0"], "binary": ["-b"]}.get(kind, [])
@@ -118,7 +144,7 @@ class Lumigraf(Program):
         "menu" above the plot area; the row holds, from left to right, quit,
         mode, redraw, savebutton and savefilename."""
         for top in x.children(x.root):
-            if not x.name(top).startswith("LumiGraf") or not x.viewable(top):
+            if "LumiGraf" not in x.name(top) or not x.viewable(top):  # a file's, or standard input's
                 continue
             manager = x.children(top)
             if len(manager) != 1:
@@ -165,7 +191,7 @@ class MinimalReader(Program):
         return os.access(self.binary, os.X_OK)
 
     def version(self):
-        return "of this tree"
+        return f"of this tree, commit {tree_commit()}"
 
     def argv(self, kind, path):
         return [self.binary, *(["-b"] if kind == "binary" else []), "-g", "%dx%d" % self.size, path]
@@ -320,6 +346,9 @@ class Pyqtgraph(Program):
 
     def available(self):
         return os.access(PYTHON, os.X_OK) and package_version(self.package) != "not installed"
+
+    def version(self):
+        return f"{self.package} {package_version(self.package)} on {ran_from(PYTHON)}"
 
     def argv(self, kind, path):
         return [PYTHON, os.path.join(REPO, "bench", "pyqtgraph_plot.py"), kind, path, "%dx%d" % self.size]

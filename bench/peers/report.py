@@ -4,6 +4,8 @@ import os
 import statistics
 
 from .common import SCREEN
+from .floor import PARTS
+from .programs import tree_commit
 
 LIMIT_TEXTS = ("out of memory", "longer than", "not run", "not installed")
 ZOOMS = [("half", "redraw after zooming into 1/2 of x"),
@@ -74,6 +76,31 @@ def cell(runs, field, fmt):
     return text
 
 
+MEMORY_HEADING = ("the sum of each process's own peak (VmHWM) over the program's process tree, "
+                  "+ what its X server's resident memory grew by while it ran (Xvfb's share, where the "
+                  "program keeps its picture or its pixmaps there; gnuplot PNG has no X server)")
+SAMPLING_FLOOR = 0.001  # seconds: below this a redraw is at the harness's sampling floor
+
+
+def memory_cell(runs):
+    """The tree's peak as a cell, and the median of the X server's share after it."""
+    text = cell(runs, "rss", fmt_mib)
+    share = median(runs, "x_share") if isinstance(runs, list) else None
+    return text + (f" + {fmt_mib(share)} X" if share is not None else "")
+
+
+def zoom_cell(runs, field):
+    """A redraw's cell, marked ‡ where its median is below the sampling floor."""
+    text = cell(runs, field, fmt_s)
+    m = median(runs, field) if isinstance(runs, list) else None
+    return text + (" ‡" if m is not None and m < SAMPLING_FLOOR else "")
+
+
+def cpu_count():
+    """The CPUs this process may use: its affinity, not the machine's cores."""
+    return len(os.sched_getaffinity(0))
+
+
 def table(header, rows, align=None):
     """A Markdown table; figures right-aligned unless align says "---" for a column."""
     align = align or ["---"] + ["---:"] * (len(header) - 1)
@@ -87,8 +114,39 @@ def per_value(rss, values):
     return (rss - BASE_BYTES) / values
 
 
+def reading_section(readings):
+    """The table of reading against the floor, and its notes."""
+    body = []
+    for (kind, rows), by_cpus in sorted(readings.items(), key=lambda t: (t[0][1], t[0][0])):
+        for cpus, got in by_cpus.items():
+            lg, fl = statistics.median(got["lumigraf"]), statistics.median(got["floor"])
+            parts = {k: statistics.median(p[k] for p in got["parts"]) for k in PARTS}
+            spread = lambda v: f"{fmt_s(statistics.median(v))} ({fmt_s(min(v), statistics.median(v)).split()[0]}" \
+                               f"–{fmt_s(max(v), statistics.median(v))})"
+            body.append([f"{'ASCII' if kind == 'ascii2' else 'binary'} {rows:,}", cpus, spread(got["lumigraf"]),
+                         spread(got["floor"]), f"{lg / fl:.2f}",
+                         " + ".join(fmt_s(parts[k], parts["sum"]) for k in ("copy", "parse", "touch")) +
+                         f" = {fmt_s(parts['sum'])}", f"{lg / parts['sum']:.2f}"])
+    return table(["input", "CPUs", "lumigraf", "floor", "lumigraf / floor", "floor's parts: copy + parse + touch",
+                  "lumigraf / parts"], body) + "\n\n" + READING_NOTE
+
+
+READING_NOTE = (
+    "lumigraf: `lumigraf -N [-b] FILE` with no display, start to exit: it reads, labels and checks the data "
+    "and ends with \"Can't open display\" where it would open its window (so no window, no drawing). "
+    "floor: `bench/floor [-b] FILE`, start to exit: each thread copies pieces of the file from the page "
+    "cache (pread, 1 MiB at a time), parses the first two fields of each line as plain decimals and "
+    "stores them as doubles in fresh memory, and nothing else (no checks, no labels, the values left in "
+    "their pieces). Its parts, `bench/floor --parts [-b] FILE`, are each timed inside one process on "
+    "every CPU it may use: copy (pread of the whole file into buffers already there), parse (the file "
+    "held in memory, values summed, not stored; binary input has none), touch (the first write to fresh "
+    "memory of 16 bytes a row); their sum leaves out a process's start and exit, the freeing of the "
+    "memory at exit and the parts' contention when they run together. The three take turns run by "
+    "run on the same CPUs (the first 1, 2 or all of the benchmark's affinity), the file in the page cache.")
+
+
 def report(results, programs, workers, args, sizes, zoom_sizes, file_sizes, calibration,
-           load_before, load_after, command):
+           load_before, load_after, command, readings=None):
     labels = {p.key: p.label for p in programs + workers}
     out = []
 
@@ -103,6 +161,8 @@ def report(results, programs, workers, args, sizes, zoom_sizes, file_sizes, cali
 
     section("How each program runs", table(["program", "command"], [[p.label, p.note] for p in programs],
                                             ["---", "---"]))
+    if readings:
+        section("Reading, start to exit, against the floor of this machine", reading_section(readings))
 
     for kind, what in (("ascii2", "two columns of \"%.6f %.6f\""), ("binary", "binary doubles")):
         keys = keys_for(kind)
@@ -115,9 +175,9 @@ def report(results, programs, workers, args, sizes, zoom_sizes, file_sizes, cali
         for rows in rows_here:
             lg = runs_of(kind, rows, "lumigraf")
             m = median(lg, "rss") if isinstance(lg, list) else None
-            mem_rows.append([f"{rows:,}"] + [cell(runs_of(kind, rows, k), "rss", fmt_mib) for k in keys] +
+            mem_rows.append([f"{rows:,}"] + [memory_cell(runs_of(kind, rows, k)) for k in keys] +
                             [f"{per_value(m, 2 * rows):.2f}" if m else "—"])
-        section(f"Peak memory (ru_maxrss), {what}",
+        section(f"Peak memory, {what}: {MEMORY_HEADING}",
                 table(["rows"] + [labels[k] for k in keys] + ["lumigraf: bytes a value over 48 MiB"], mem_rows))
 
     if workers:
@@ -129,7 +189,7 @@ def report(results, programs, workers, args, sizes, zoom_sizes, file_sizes, cali
                 keys = [w.key for w in workers] + ["lumigraf"]
                 body.append([f"{kind} {rows:,}"] + [cell(runs_of(kind, rows, k), "rss", fmt_mib) for k in keys] +
                             [cell(runs_of(kind, rows, k), "frame", fmt_s) for k in keys])
-        names = [f"{w.cpus} CPU{'s' if w.cpus > 1 else ''}" for w in workers] + [f"all {os.cpu_count()} CPUs"]
+        names = [f"{w.cpus} CPU{'s' if w.cpus > 1 else ''}" for w in workers] + [f"all {cpu_count()} CPUs"]
         section("lumigraf by worker count (one worker per CPU it may use)",
                 table(["input"] + [f"peak, {n}" for n in names] + [f"first frame, {n}" for n in names], body))
 
@@ -138,7 +198,7 @@ def report(results, programs, workers, args, sizes, zoom_sizes, file_sizes, cali
         if ("ascii2", rows) not in results:
             continue
         r = results[("ascii2", rows)]
-        body = [[text] + [cell(r.get(k), field, fmt_s) for k in zoom_keys] for field, text in ZOOMS]
+        body = [[text] + [zoom_cell(r.get(k), field) for k in zoom_keys] for field, text in ZOOMS]
         lg = r.get("lumigraf")
         same = sum(1 for x in lg if isinstance(x, dict) and x.get("same_as_first")) if isinstance(lg, list) else 0
         notes = [f"lumigraf back at the full view shows the first frame again in {same} of "
@@ -148,6 +208,9 @@ def report(results, programs, workers, args, sizes, zoom_sizes, file_sizes, cali
                      if isinstance(x, dict) and x.get("gestures_failed")]
             if fails:
                 notes.append(f"{labels[k]}: the gestures stopped in {len(fails)} runs: {fails[0]}.")
+        if any("‡" in c for row in body for c in row):
+            notes.append("‡ below 1 ms: at the harness's sampling floor (it looks at the CPU counters every "
+                         "0.5 ms), so the figure says less than 1 ms and no more.")
         section(f"Zooms at {rows:,} rows", table(["redraw"] + [labels[k] for k in zoom_keys], body) +
                 "\n\n" + " ".join(notes))
 
@@ -165,13 +228,13 @@ def report(results, programs, workers, args, sizes, zoom_sizes, file_sizes, cali
         keys = keys_for(kind)
         section(title, table(["", *[labels[k] for k in keys]],
                              [["first frame"] + [cell(runs_of(kind, rows, k), "frame", fmt_s) for k in keys],
-                              ["peak memory"] + [cell(runs_of(kind, rows, k), "rss", fmt_mib) for k in keys]]))
+                              ["peak memory"] + [memory_cell(runs_of(kind, rows, k)) for k in keys]]))
 
     if "labplot" in labels:
         body = [[kind, f"{rows:,}", cell(runs_of(kind, rows, "labplot"), "import", fmt_s),
-                 cell(runs_of(kind, rows, "labplot"), "rss", fmt_mib)]
+                 memory_cell(runs_of(kind, rows, "labplot"))]
                 for (kind, rows) in sorted(results, key=lambda t: t[1]) if runs_of(kind, rows, "labplot")]
-        section("LabPlot: import into a spreadsheet (from OK to the work done) and peak memory",
+        section("LabPlot: import into a spreadsheet (from OK to the work done) and peak memory (as above)",
                 table(["input", "rows", "import", "peak memory"], body))
 
     body = []
@@ -202,26 +265,40 @@ def report(results, programs, workers, args, sizes, zoom_sizes, file_sizes, cali
                    "\"Purging failed. Increase 'Max drawing path length' in prefs.\" (parts of the line are "
                    "missing).\n")
 
-    out.append(verdicts(results, sizes, zoom_sizes, file_sizes))
+    out.append(verdicts(results, sizes, zoom_sizes, file_sizes, readings or {}))
     cpu = next((line.split(":", 1)[1].strip() for line in open("/proc/cpuinfo")
                 if line.startswith("model name")), "unknown CPU")
     out.append(f"\nMedians (and ranges) of {args.runs} runs ({args.runs_big} from 100,000,000 rows on), "
-               f"programs alternated run by run; {os.cpu_count()} × {cpu}, Xvfb {SCREEN}; limits "
+               f"programs alternated run by run; {cpu_count()} CPUs of this process's affinity "
+               f"(the machine has {os.cpu_count()}) × {cpu}, Xvfb {SCREEN}; limits "
                f"{args.timeout:.0f} s a step and {args.mem_cap:g} GiB of memory" +
                (f"; lumigraf on {args.lumigraf_cpus} CPU(s)" if args.lumigraf_cpus else "") + ".")
-    out.append("Versions: " + "; ".join(f"{p.label} {p.version()}" for p in programs) + ".")
+    ran = [p for p in programs if any(isinstance(r.get(p.key), list) for r in results.values())]
+    missing = [p.label for p in programs if p not in ran]
+    versions = [f"{p.label} {p.version()}" for p in ran] + \
+        ([f"floor of this tree, commit {tree_commit()}"] if readings else [])
+    out.append("Versions of what ran: " + "; ".join(versions) + "." +
+               (f" Not run: {', '.join(missing)}." if missing else ""))
     out.append(f"Load before: {load_before}\nLoad after:  {load_after}")
     out.append(f"Command: {command}")
     return "\n".join(out)
 
 
-def verdicts(results, sizes, zoom_sizes, file_sizes):
+def verdicts(results, sizes, zoom_sizes, file_sizes, readings):
     """The targets, each with its figures and verdict."""
     def m(kind, rows, key, field):
         runs = results.get((kind, rows), {}).get(key)
         return median(runs, field) if isinstance(runs, list) else None
 
     lines = ["### Targets\n"]
+    for (kind, rows), by_cpus in sorted(readings.items(), key=lambda t: (t[0][1], t[0][0])):
+        if rows != 50_000_000:
+            continue
+        for cpus, got in by_cpus.items():
+            lg, fl = statistics.median(got["lumigraf"]), statistics.median(got["floor"])
+            lines.append(f"- reading {rows:,} rows, {kind}, start to exit, on {cpus}, lumigraf / floor: "
+                         f"{lg / fl:.2f} ({fmt_s(lg)} against {fmt_s(fl)}); target ≤ 1.15: "
+                         f"{'met' if lg / fl <= 1.15 else 'MISSED'}")
 
     def compare(text, mine, theirs, limit, fmt):
         """A target on mine / theirs: at most `limit`."""

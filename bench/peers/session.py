@@ -41,9 +41,10 @@ class Session:
             self.limits = limits
             self.proc = Measured(program.argv(kind, path), os.path.join(workdir, "rss"),
                                  mem_cap=limits.mem_cap, cwd=workdir, env=env, stdin=subprocess.DEVNULL,
-                                 stdout=subprocess.DEVNULL, stderr=self.err, preexec_fn=pre)
+                                 stdout=subprocess.DEVNULL, stderr=self.err, preexec_fn=pre,
+                                 server_pid=self.xvfb.proc.pid)
             self.watcher = Watcher(self.proc, self.xvfb.proc.pid, args.quiet, limits.timeout,
-                                   program.tick_ns)
+                                   program.tick_ns, getattr(program, "main_comm", None))
         except BaseException:
             self.end()
             raise
@@ -184,16 +185,20 @@ class Session:
         return self.watcher.wait_idle(t, lambda: xpm_complete(xpm), "Save XPM") - t
 
     def end(self):
-        """Ends the program and its server; returns the peak RSS in bytes."""
-        rss = None
+        """Ends the program and its server; returns the peak memory of the
+        program's process tree ("rss") and the X server's share ("x_share"),
+        in bytes."""
+        out = {}
         if self.proc is not None:
+            self.proc.look()
+            out["x_share"] = self.proc.server_share()
             self.proc.signal(self.program.kill_signal)
-            rss = self.proc.wait()
+            out["rss"] = self.proc.tree_peak(self.proc.wait())
             self.err.close()
         if self.x is not None:
             self.x.close()
         self.xvfb.stop()
-        return rss
+        return out
 
     def messages(self):
         self.err.seek(0)
@@ -250,5 +255,5 @@ def run_window_program(program, kind, path, args, workdir, zoom, shots, limits):
         session.proc.raise_limit(str(e), detail)
         raise RuntimeError(f"{e}{': ' + detail[-300:] if detail else ''}") from None
     out["peak_at_frame"] = session.peak_at_frame
-    out["rss"] = session.end()
+    out.update(session.end())
     return out

@@ -12,6 +12,7 @@ from .common import ASK_EVERY, GAP, IDLE_SYSCALLS, SAMPLE
 
 DISCOVER = 0.05  # seconds between two looks for new processes of a program
 GUARD_EVERY = 0.2  # seconds between two looks at a program's memory
+PEAKS_EVERY = 0.05  # seconds between two looks at the peaks of its processes
 # What programs print when an allocation fails (under the address-space
 # limit a failed allocation is how the memory cap shows itself).
 MEMORY_WORDS = ("NULL != ", "bad_alloc", "out of memory", "Out of memory", "Cannot allocate",
@@ -105,16 +106,21 @@ def sleeps_in_poll(pid):
     return "poll" in wchan or "select" in wchan
 
 
-def peak_so_far(pid):
-    """VmHWM of the process in bytes (its resident high-water mark)."""
+def status_bytes(pid, field):
+    """A size from /proc/PID/status ("VmHWM", "VmRSS") in bytes, or None."""
     try:
         with open(f"/proc/{pid}/status") as f:
             for line in f:
-                if line.startswith("VmHWM:"):
+                if line.startswith(field + ":"):
                     return int(line.split()[1]) * 1024
-    except OSError:
+    except (OSError, ValueError, IndexError):
         pass
     return None
+
+
+def peak_so_far(pid):
+    """VmHWM of the process in bytes (its resident high-water mark)."""
+    return status_bytes(pid, "VmHWM")
 
 
 class Watcher:
@@ -123,14 +129,29 @@ class Watcher:
     module's description. A burst below `tick_ns` after the first one is a
     timer of the program's own, not work."""
 
-    def __init__(self, proc, server_pid, quiet, timeout, tick_ns):
-        self.proc = proc
+    def __init__(self, proc, server_pid, quiet, timeout, tick_ns, main_comm=None):
+        self.proc, self.main_comm, self.main_pid = proc, main_comm, None if main_comm else proc.pid
         self.cpus = [CPU(proc.pid, tree=True), CPU(server_pid)]  # proc: a Measured
         self.quiet, self.timeout, self.tick_ns = quiet, timeout, tick_ns
         self.rebase()
 
     def read(self):
         return sum(c.total() for c in self.cpus)
+
+    def main(self):
+        """The process whose sleep in poll tells that the program is idle:
+        the program's, or with `main_comm` the process of that name in its
+        tree (a shell pipeline's last command)."""
+        if self.main_pid is None:
+            for p in descendants(self.proc.pid):
+                try:
+                    with open(f"/proc/{p}/comm") as f:
+                        if f.read().strip() == self.main_comm:
+                            self.main_pid = p
+                            break
+                except OSError:
+                    pass
+        return self.main_pid or self.proc.pid
 
     def rebase(self):
         """Takes the present counters as still: the benchmark's own requests
@@ -169,7 +190,7 @@ class Watcher:
                 first, burst = False, None
             if burst or now - work_end < self.quiet or now - asked < ASK_EVERY:
                 continue
-            if not sleeps_in_poll(self.proc.pid):
+            if not sleeps_in_poll(self.main()):
                 continue
             asked = now
             ok = ready()
@@ -179,11 +200,21 @@ class Watcher:
 
 
 class Measured:
-    """A program started under GNU time, which reports the peak RSS of the
-    program's process tree (ru_maxrss from wait4). The program is not a
-    child of the benchmark itself because a child forked from this Python
-    process starts with the Python process's pages, which ru_maxrss would
-    count. `pid` is the program's; `poll()` tells whether it has ended.
+    """A program started under GNU time, which reports the program's own
+    peak RSS (ru_maxrss from wait4, the largest of the processes that it
+    waited for: not their sum). The program is not a child of the benchmark
+    itself because a child forked from this Python process starts with the
+    Python process's pages, which ru_maxrss would count. `pid` is the
+    program's; `poll()` tells whether it has ended.
+
+    The memory of the process tree is the sum of each process's own peak:
+    the resident high-water mark (VmHWM) of every process of the tree, read
+    from /proc every PEAKS_EVERY seconds and once more before the end, and
+    for the program itself the larger of that and GNU time's figure (a
+    process that lives less than PEAKS_EVERY may go unseen). With
+    `server_pid`, the X server's share is what its resident memory grew by
+    from just before the program started to its highest (VmHWM, or VmRSS
+    as sampled).
 
     With a memory cap (bytes), the program may not hold more than that in
     memory of its own (RssAnon + RssShmem of its process tree, looked at
@@ -191,10 +222,16 @@ class Measured:
     address space of each process is limited to the cap and `as_slack`
     more, so that an allocation fails before the machine's memory ends."""
 
-    def __init__(self, argv, rss_file, mem_cap=None, as_slack=8 << 30, preexec_fn=None, **popen):
+    def __init__(self, argv, rss_file, mem_cap=None, as_slack=8 << 30, preexec_fn=None, server_pid=None,
+                 **popen):
         self.rss_file, self.mem_cap = rss_file, mem_cap
         self.out_of_memory = False
         self.highest = 0  # the most unshared memory the guard saw
+        self.peaks = {}  # pid: the highest VmHWM seen
+        self.server_pid = server_pid
+        if server_pid:
+            self.server_start = (status_bytes(server_pid, "VmHWM") or 0, status_bytes(server_pid, "VmRSS") or 0)
+            self.server_high = self.server_start[1]
 
         def limit():
             if mem_cap:
@@ -221,6 +258,35 @@ class Measured:
                 time.sleep(SAMPLE)
         if mem_cap:
             threading.Thread(target=self._guard, daemon=True).start()
+        threading.Thread(target=self._follow_peaks, daemon=True).start()
+
+    def look(self):
+        """Reads the peaks of the tree's processes (and the server's memory) once."""
+        for p in descendants(self.pid):
+            v = peak_so_far(p)
+            if v:
+                self.peaks[p] = max(self.peaks.get(p, 0), v)
+        if self.server_pid:
+            self.server_high = max(self.server_high, status_bytes(self.server_pid, "VmRSS") or 0)
+
+    def _follow_peaks(self):
+        while self.time.poll() is None:
+            self.look()
+            time.sleep(PEAKS_EVERY)
+
+    def tree_peak(self, own):
+        """The sum of the peaks of the tree's processes, in bytes, with
+        `own` (GNU time's figure) for the program itself."""
+        peaks = dict(self.peaks)
+        peaks[self.pid] = max(peaks.get(self.pid, 0), own or 0)
+        return sum(peaks.values())
+
+    def server_share(self):
+        """Bytes the X server grew by while the program ran (call before the server ends)."""
+        if not self.server_pid:
+            return None
+        hwm = status_bytes(self.server_pid, "VmHWM") or 0
+        return max(0, hwm - self.server_start[0], self.server_high - self.server_start[1])
 
     def _guard(self):
         while self.time.poll() is None:
