@@ -6,15 +6,22 @@ shaped like examples/gaps.csv ("%.3f,%.6f,%.6f,%.3f", x rising by 0.001):
 
   tolerant.csv  a heading line, a comment line every 1,000 lines, a blank
                 line every 10,000 and 1 % of the fields empty;
-  strict.csv    the same rows with every value written and nothing else.
+  strict.csv    the same rows with every value written and nothing else;
+  formats.csv   the same rows with a date-time by month/day/year in place of
+                the hour ("01/04/2027 20:32:25", a second apart) and a site
+                name, a text column, after it;
+  strict-formats.csv  the same five fields as numbers in the strict format:
+                the date as seconds since 1970, the site as its number.
 
-Three commands, each timed as a user sees it, from its start to the first
+Five commands, each timed as a user sees it, from its start to the first
 complete picture on a virtual X server of its own (a new Xvfb for every
 run; the first frame as bench/vs_peers.py times it: the program and its X
 server idle, the data's colour on the window):
 
   strict     lumigraf -N strict.csv
   tolerant   lumigraf -N --tolerant tolerant.csv
+  strict5    lumigraf -N strict-formats.csv
+  formats    lumigraf -N --tolerant --date-format="%m/%d/%Y %H:%M:%S" formats.csv
   recipe     the filters of the README's "Files from other programs" for
              such a file, as a user chains them: sed turns comments away and
              blank lines into rows of nan, a second sed writes nan into the
@@ -22,9 +29,10 @@ server idle, the data's colour on the window):
 
 The commands take turns, run by run, the order rotating; the figures are the
 median and the range of the first frames, and the peak memory of each
-command's process tree. The targets: tolerant at most 1.3 times strict, and
-the recipe at least 5 times tolerant. The CPUs are those of the process's
-affinity (run it under taskset to choose them).
+command's process tree. The targets: tolerant at most 1.15 times strict,
+formats at most 1.5 times strict5 (the same fields), and the recipe at
+least 5 times tolerant. The CPUs are those of the process's affinity (run
+it under taskset to choose them).
 
 Usage: bench/tolerant.py [--rows N] [--runs N] [--dir DIR] [--lumigraf PATH]
 (defaults: 10000000 rows, 7 runs, /tmp/lumigraf-tolerant, lumigraf built
@@ -90,6 +98,40 @@ def make_inputs(directory, rows):
     return tolerant, strict
 
 
+SITES = ["Berlin-Tegel", "Hamburg", "Muenchen Flughafen", "Koeln/Bonn", "Leipzig"]
+
+
+def make_formats_input(directory, rows):
+    """Writes formats.csv and strict-formats.csv unless they are there already."""
+    path = os.path.join(directory, "formats-%d.csv" % rows)
+    strict = os.path.join(directory, "strict-formats-%d.csv" % rows)
+    if os.path.exists(path) and os.path.exists(strict):
+        return path, strict
+    print("making %s and %s" % (path, strict), file=sys.stderr)
+    start = 1799094745  # 2027-01-04 20:32:25 UTC
+    with open(path + ".part", "w") as f, open(strict + ".part", "w") as g:
+        f.write("date,site,temperature,humidity,wind speed\n")
+        out, out_s = [], []
+        for i in range(rows):
+            x = i / 1000
+            t = time.gmtime(start + i)
+            site = i // 1000 % len(SITES)
+            values = "%.6f,%.6f,%.3f" % (math.sin(x / 50), math.cos(x / 80), 20 + math.sin(x))
+            out.append("%02d/%02d/%04d %02d:%02d:%02d,%s,%s" % (
+                t.tm_mon, t.tm_mday, t.tm_year, t.tm_hour, t.tm_min, t.tm_sec, SITES[site], values))
+            out_s.append("%d,%d,%s" % (start + i, site, values))
+            if len(out) >= 100000:
+                f.write("\n".join(out) + "\n")
+                g.write("\n".join(out_s) + "\n")
+                out, out_s = [], []
+        if out:
+            f.write("\n".join(out) + "\n")
+            g.write("\n".join(out_s) + "\n")
+    os.rename(path + ".part", path)
+    os.rename(strict + ".part", strict)
+    return path, strict
+
+
 def build():
     subprocess.run(["cmake", "-S", TOP, "-B", os.path.join(TOP, "build-bench"), "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
                     "-DLUMIGRAF_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
@@ -141,10 +183,13 @@ def main():
     os.makedirs(args.dir, exist_ok=True)
     lumigraf = os.path.abspath(args.lumigraf) if args.lumigraf else build()
     tolerant, strict = make_inputs(args.dir, args.rows)
+    formats, strict_formats = make_formats_input(args.dir, args.rows)
     shell = lambda line: ["bash", "-c", line]
     commands = {
         "strict": ("%s -N %s" % (lumigraf, strict), False),
         "tolerant": ("%s -N --tolerant %s" % (lumigraf, tolerant), False),
+        "strict5": ("%s -N %s" % (lumigraf, strict_formats), False),
+        "formats": ("%s -N --tolerant --date-format='%%m/%%d/%%Y %%H:%%M:%%S' %s" % (lumigraf, formats), False),
         "recipe": (RECIPE.format(file=tolerant, lumigraf=lumigraf), True),
     }
     settings = argparse.Namespace(quiet=0.3, save=False, readouts=False)
@@ -182,8 +227,11 @@ def main():
         print("%-8s %.3f s (%.3f-%.3f), %.0f MiB" % (name, medians[name], min(t), max(t),
                                                      statistics.median(memory[name]) / 2**20))
     ratio = medians["tolerant"] / medians["strict"]
+    formats_ratio = medians["formats"] / medians["strict5"]
     speedup = medians["recipe"] / medians["tolerant"]
-    print("tolerant / strict: %.2f (target at most 1.3): %s" % (ratio, "met" if ratio <= 1.3 else "missed"))
+    print("tolerant / strict: %.2f (target at most 1.15): %s" % (ratio, "met" if ratio <= 1.15 else "missed"))
+    print("formats / strict5: %.2f (target at most 1.5): %s" %
+          (formats_ratio, "met" if formats_ratio <= 1.5 else "missed"))
     print("recipe / tolerant: %.1f (target at least 5): %s" % (speedup, "met" if speedup >= 5 else "missed"))
 
 

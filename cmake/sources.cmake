@@ -14,6 +14,7 @@ set(lumigraf_core_sources
   src/core/check_for_stdin.cpp
   src/core/check_plots.cpp
   src/core/contrast.cpp
+  src/core/date_format.cpp
   src/core/field_kinds.cpp
   src/core/frame_layout.cpp
   src/core/get_infilenames.cpp
@@ -34,6 +35,7 @@ set(lumigraf_core_sources
   src/core/pixel_spans.cpp
   src/core/plot.cpp
   src/core/plot_batch.cpp
+  src/core/plot_ranges.cpp
   src/core/plot_walk.cpp
   src/core/png_image.cpp
   src/core/rainbow.cpp

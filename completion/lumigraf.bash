@@ -1,8 +1,8 @@
 # bash completion for lumigraf                              -*- shell-script -*-
 # Completes the program's options (short and long), the common X toolkit
 # options, and file names, also for the picture file of --output. Plot
-# lists, labels, the separator, the skip count and the ranges are typed by
-# the user, so nothing is offered after those options.
+# lists, labels, the separator, the skip count, the ranges and a date
+# format are typed by the user, so nothing is offered after those options.
 
 _lumigraf()
 {
@@ -16,7 +16,8 @@ _lumigraf()
     local long="--no-axes --binary --function-plot= --help --labels= --no-lines
         --phase-plot= --no-pixmap --same-scale --verbose --black-and-white
         --label-seperator= --no-pipe --pipe --read-labels --skip-lines=
-        --version --tolerant --watch --output= --xrange= --yrange= --grid --xlog --ylog"
+        --version --tolerant --watch --output= --xrange= --yrange= --date-format=
+        --decimal-comma --grid --xlog --ylog"
     local short="-a -b -f -h -l -n -p -s -v -B -L -N -P -R -S -V -X"
     local xt_with_value="-background -bg -bd -bordercolor -borderwidth -bw
         -display -fg -fn -font -foreground -geometry -name -selectionTimeout
@@ -37,7 +38,7 @@ _lumigraf()
     [[ $cur == =* || $prev == = ]] && return 0
     case $prev in
         -f | -p | -l | -L | -S | --function-plot | --phase-plot | --labels | \
-            --label-seperator | --skip-lines)
+            --label-seperator | --skip-lines | --date-format)
             return 0
             ;;
     esac

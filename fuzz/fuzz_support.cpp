@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -102,7 +103,10 @@ void check_new_fields(const Plot *plot, int first)
         // One block that holds the field's records; the address sanitizer
         // the harnesses run under gives a block's requested size here.
         FUZZ_REQUIRE(malloc_usable_size(const_cast<Data *>(d)) >= sizeof(Data) * n);
+        // An infinite value is no bound: it is drawn as a missing value.
         for (unsigned long i = 0; i < n; ++i) {
+            if (std::isinf(d[i].value))
+                continue;
             FUZZ_REQUIRE(!(d[i].value < plot->min[k]));
             FUZZ_REQUIRE(!(d[i].value > plot->max[k]));
         }

@@ -42,6 +42,7 @@
 #include "read_ascii_file.h"
 #include "read_binary_file.h"
 #include "read_chunks.h"
+#include "read_file_utils.h"
 #include "watch_input.h"
 #include "workers.h"
 
@@ -243,7 +244,10 @@ Watched watch_input(std::string_view input, const Options &o, size_t piece)
     caught(&w.messages, [&] {
         for (size_t at = 0; at < input.size(); at += piece)
             in.add(input.data() + at, std::min(piece, input.size() - at));
-        in.give_rules({});
+        std::vector<bool> kept;
+        for (int k = 0; in.head_done() && k < in.fields(); ++k)
+            kept.push_back(field_is_plotted(&plot, k));
+        in.give_rules({}, kept);
         in.end();
     });
     w.state = in.state();

@@ -6,16 +6,21 @@
 //   byte 0: bit 0 FLAG_READ_LABELS, bit 1 FLAG_VERBOSE, bit 2 labels given
 //           on the command line, bit 3 a comma as the label separator, bit 4
 //           the second reading from a regular file rather than a stream,
-//           bit 5 the first reading from a regular file;
-//   byte 1: skip_lines (0 to 3);
+//           bit 5 the first reading from a regular file, bit 6
+//           --decimal-comma;
+//   byte 1: bits 0-1 skip_lines (0 to 3), bits 2-4 the --date-format (none
+//           or one of seven);
 //   byte 2: the second reading's block size, 1 to 64 bytes;
 //   byte 3: its number of threads, 2 to 8.
 // The rest is the input text. A successful reading must also keep the
-// store's invariants.
+// store's invariants, mark the same kinds of fields both times, and give a
+// text field NaN in every row.
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "date_format.h"
+#include "field_kinds.h"
 #include "fuzz_support.h"
 #include "read_ascii_file.h"
 #include "read_chunks.h"
@@ -29,12 +34,19 @@ struct Outcome {
     std::string labels;
     std::vector<std::vector<double>> fields;
     std::vector<double> min, max;
+    std::vector<FieldKind> kinds;
 };
+
+// The formats of --date-format that the inputs are read with.
+constexpr const char *DATE_FORMATS[] = {nullptr,    "%m/%d/%Y",    "%Y%m%d", "%d %b %Y %H:%M:%S",
+                                        "%d.%m.%y", "%H:%M:%S.%f", "%s",     "%Y-%j %Z"};
 
 Outcome read_once(std::string_view text, uint8_t options, int skip, bool from_file)
 {
     Plot plot = fresh_plot();
-    plot.flags = FLAG_TOLERANT | ((options & 1) ? FLAG_READ_LABELS : 0) | ((options & 2) ? FLAG_VERBOSE : 0);
+    plot.flags = FLAG_TOLERANT | ((options & 1) ? FLAG_READ_LABELS : 0) | ((options & 2) ? FLAG_VERBOSE : 0) |
+                 ((options & 64) ? FLAG_DECIMAL_COMMA : 0);
+    reset_field_kinds();
     plot.skip_lines = skip;
     if (options & 4) {
         plot.flags |= FLAG_LABELS_GIVEN;
@@ -67,6 +79,10 @@ Outcome read_once(std::string_view text, uint8_t options, int skip, bool from_fi
                 o.fields.back().push_back(plot.data[k][i].value);
             o.min.push_back(plot.min[k]);
             o.max.push_back(plot.max[k]);
+            o.kinds.push_back(field_kind(k));
+            if (o.kinds.back() == FieldKind::TEXT)
+                for (double v : o.fields.back())
+                    FUZZ_REQUIRE(v != v);
         }
     }
     release_plot(&plot);
@@ -89,11 +105,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzBytes in(data, size);
     const uint8_t options = in.byte();
-    const int skip = in.byte() % 4;
+    const uint8_t second = in.byte();
+    const int skip = second % 4;
+    const char *format = DATE_FORMATS[(second >> 2) % 8];
     const size_t block = 1 + in.byte() % 64;
     const unsigned workers = 2 + in.byte() % 7;
     const std::string_view text = in.rest();
 
+    std::string error;
+    reset_input_date_format();
+    if (format)
+        FUZZ_REQUIRE(set_input_date_format(format, &error));
     set_worker_count(1);
     set_read_block_bytes(0);
     const Outcome one = read_once(text, options, skip, options & 32);
@@ -102,11 +124,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Outcome many = read_once(text, options, skip, options & 16);
     set_worker_count(0);
     set_read_block_bytes(0);
+    reset_input_date_format();
 
     FUZZ_REQUIRE(one.status == many.status);
     FUZZ_REQUIRE(one.messages == many.messages);
     FUZZ_REQUIRE(one.labels == many.labels);
     FUZZ_REQUIRE(one.fields.size() == many.fields.size());
+    FUZZ_REQUIRE(one.kinds == many.kinds);
     for (size_t k = 0; k < one.fields.size(); ++k) {
         FUZZ_REQUIRE(one.fields[k].size() == many.fields[k].size());
         for (size_t i = 0; i < one.fields[k].size(); ++i)

@@ -16,6 +16,7 @@
 #include "malloc_scale_and_stuff.h"
 #include "output_options.h"
 #include "picture_output.h"
+#include "plot_ranges.h"
 #include "read_in_data.h"
 #include "records.h"
 #include "scale_plot.h"
@@ -51,6 +52,7 @@ int main(int argc, char **argv)
     }
     make_labels(&plot);
     check_plots(&plot);
+    find_plot_ranges(&plot);
     report_left_out(&plot);
     if (picture)
         return write_output_picture(xt_argc, Xt_options, &plot);

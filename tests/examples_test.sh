@@ -89,26 +89,31 @@ passed_over() { # comment, heading, blank lines, breaks, missing values, input n
   printf 'lumigraf Info: passed over %d comment line(s), %d heading line(s) and %d blank line(s), broke the line at %d of them (a row of nan each) and read %d missing value(s) as nan in file: %s\n' "$@"
 }
 no_display="lumigraf ERROR: Can't open display"
+date_field() { printf 'lumigraf Info: field %d holds dates of the format given, read as seconds since 1970 UTC, in file: %s\n' "$@"; }
 expected=(
-  "$(report 11 2 examples/logger.dat; passed_over 4 0 2 1 0 examples/logger.dat; echo "$no_display")"
-  "$(report 30 2 examples/runs.dat; passed_over 7 0 3 3 0 examples/runs.dat; echo "$no_display")"
+  "$(labels 'minutes celsius' examples/logger.dat; report 11 2 examples/logger.dat
+     passed_over 3 1 2 1 0 examples/logger.dat; echo "$no_display")"
+  "$(labels 'time position' examples/runs.dat; report 30 2 examples/runs.dat; passed_over 6 1 3 3 0 examples/runs.dat
+     echo 'lumigraf Info: field 0 does not increase (value number 10), so the default plots are phase plots'
+     echo "$no_display")"
   "$(labels 'hour temperature humidity wind_speed' examples/gaps.csv; report 10 4 examples/gaps.csv
      passed_over 0 1 0 0 7 examples/gaps.csv; echo "$no_display")"
   "$(labels 'day,rainfall mm,sunshine h,max temp C' examples/quoted.csv; report 7 4 examples/quoted.csv
      passed_over 0 1 0 0 0 examples/quoted.csv; echo "$no_display")"
   "$(labels 'time level_cm flow_l/s' examples/readings.csv; report 8 3 examples/readings.csv
      passed_over 0 1 0 0 0 examples/readings.csv; echo "$no_display")"
+  "$(labels 'Date Open High Low Close Volume' examples/prices.csv; report 9 6 examples/prices.csv
+     passed_over 0 1 0 0 0 examples/prices.csv; date_field 0 examples/prices.csv; echo "$no_display")"
   "$(report 9 2 run000; report 9 2 run001; report 9 2 run002; echo "$no_display")"
-  "$(labels 'Date,Open,High,Low,Close,Volume'; report 9 6 'PIPE STDIN'; echo "$no_display")"
 )
 held=(
   "args 2 --tolerant|args 3 examples/logger.dat"
-  "args 3 -p|args 4 1 0"
+  "args 2 --tolerant|args 3 examples/runs.dat"
   "args 2 --tolerant"
   "args 3 -L|args 4 ,"
   "args 2 --tolerant"
+  "args 2 --tolerant|args 3 --date-format=%m/%d/%Y"
   "args 4 1 0 3 2 5 4 "
-  "piped 2 1045699200,9.45,9.61,9.32,9.40,1204500|piped 10 1046736000,9.04,9.09,8.71,8.75,1587600"
 )
 count=$(find "$work" -maxdepth 1 -name 'recipe*' | wc -l)
 [ "$count" -eq ${#expected[@]} ] ||

@@ -79,6 +79,9 @@ offered=$(bash -c 'source "$1"; complete -p lumigraf >/dev/null || exit 1
 offered=$(bash -c 'source "$1"; COMP_WORDS=(lumigraf --to); COMP_CWORD=1; _lumigraf; echo "${COMPREPLY[*]}"' _ \
   "$prefix/share/bash-completion/completions/lumigraf") || offered="(failed to load)"
 [ "$offered" = "--tolerant" ] || fail "completion of --to gave '$offered'"
+offered=$(bash -c 'source "$1"; COMP_WORDS=(lumigraf --d); COMP_CWORD=1; _lumigraf; echo "${COMPREPLY[*]}"' _ \
+  "$prefix/share/bash-completion/completions/lumigraf") || offered="(failed to load)"
+[ "$offered" = "--date-format= --decimal-comma" ] || fail "completion of --d gave '$offered'"
 # After --output= it offers file names.
 offered=$(cd "$prefix/share/bash-completion" && bash -c 'source "$1"; COMP_WORDS=(lumigraf --output = com); COMP_CWORD=3; _lumigraf; echo "${COMPREPLY[*]}"' _ \
   "$prefix/share/bash-completion/completions/lumigraf") || offered="(failed to load)"

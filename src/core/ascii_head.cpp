@@ -31,6 +31,10 @@ AsciiHead::Step AsciiHead::take(char *line, size_t length, bool line_feed, bool 
 {
     if (step_ != Step::MORE)
         return step_;
+    if (!started_) {
+        started_ = true;
+        line = grammar_.input_start(line, &length);
+    }
     if (!skipping_done_) {
         ++skipped_;
         // Skipping stops at the end of the input, which gives only empty

@@ -61,6 +61,7 @@ private:
 
     HeadSetup setup_;
     LineGrammar &grammar_;
+    bool started_ = false;  // the input's first line was taken
     int skipped_ = 0;
     bool skipping_done_ = false;
     bool label_done_ = false;

@@ -61,22 +61,20 @@ struct Piece {
     unsigned long from, to;
 };
 
-// For every field, the number (from 1) of its first value that is not
-// greater than the one before it, as a walk from its first value finds it;
-// 0 when the field increases throughout or when no function plot before
-// plot `until` has it as its x field. A comparison with a NaN counts as
-// increasing, or with pass_over_nan NaN is passed over. The array is the
-// caller's, to free.
-unsigned long *first_non_increases(const Plot *plot, int until, bool pass_over_nan)
+// For every field marked in `compared`, the number (from 1) of its first
+// value that is not greater than the one before it, as a walk from its first
+// value finds it; 0 when the field increases throughout or is not compared.
+// A comparison with a NaN counts as increasing, or with pass_over_nan NaN is
+// passed over. The array is the caller's, to free.
+unsigned long *first_non_increases_of(const Plot *plot, const bool *compared, bool pass_over_nan)
 {
     const size_t dim = plot->dim > 0 ? static_cast<size_t>(plot->dim) : 1;
     // ULONG_MAX while nothing is found in a field that is compared.
     unsigned long *first = LG_CALLOC(unsigned long, dim);
     Buffer<Piece> pieces;
     unsigned long values = 0;
-    for (int i = 0; i < until; ++i) {
-        const int x = plot->list[i][0];
-        if ((plot->plot_opt[i] & PLOT_PHASE) || first[x] != 0 || plot->data[x] == nullptr)
+    for (int x = 0; x < plot->dim; ++x) {
+        if (!compared[x] || plot->data[x] == nullptr)
             continue;
         first[x] = ULONG_MAX;
         const unsigned long count = plot->num_points[x];
@@ -122,7 +120,37 @@ unsigned long *first_non_increases(const Plot *plot, int until, bool pass_over_n
     return first;
 }
 
+// The same for the x fields of the function plots before plot `until`.
+unsigned long *first_non_increases(const Plot *plot, int until, bool pass_over_nan)
+{
+    bool *compared = LG_CALLOC(bool, plot->dim > 0 ? static_cast<size_t>(plot->dim) : 1);
+    for (int i = 0; i < until; ++i)
+        if (!(plot->plot_opt[i] & PLOT_PHASE))
+            compared[plot->list[i][0]] = true;
+    unsigned long *first = first_non_increases_of(plot, compared, pass_over_nan);
+    free(compared);
+    return first;
+}
+
+bool passes_over_nan(const Plot *plot)
+{
+    return (plot->flags & FLAG_TOLERANT) && !(plot->flags & FLAG_BINARY);
+}
+
 }  // namespace
+
+unsigned long first_non_increase(const Plot *plot, int field)
+{
+    if (field < 0 || field >= plot->dim)
+        return 0;
+    bool *compared = LG_CALLOC(bool, static_cast<size_t>(plot->dim));
+    compared[field] = true;
+    unsigned long *first = first_non_increases_of(plot, compared, passes_over_nan(plot));
+    const unsigned long n = first[field];
+    free(compared);
+    free(first);
+    return n;
+}
 
 void report_no_increase(const char *label, int plot_number, long value)
 {
@@ -138,8 +166,7 @@ void check_plots(Plot *plot)
     // Ticks on a frame need one scale for all plots.
     if (plot->num_plots == 1 || (plot->flags & FLAG_GRID))
         plot->flags |= FLAG_SAME_SCALE;
-    const bool pass_over_nan = (plot->flags & FLAG_TOLERANT) && !(plot->flags & FLAG_BINARY);
-    unsigned long *first = first_non_increases(plot, first_plot_with_bad_fields(plot), pass_over_nan);
+    unsigned long *first = first_non_increases(plot, first_plot_with_bad_fields(plot), passes_over_nan(plot));
     for (int i = 0; i < plot->num_plots; ++i) {
         if (plot->flags & FLAG_NO_LINES)
             plot->plot_opt[i] |= FLAG_NO_LINES;

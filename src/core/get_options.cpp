@@ -7,9 +7,15 @@
 // unknown option.
 #include "get_options.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "add_plots_list.h"
+#include "check_plots.h"
+#include "date_format.h"
+#include "field_kinds.h"
 #include "get_num_lines_to_skip.h"
 #include "output_options.h"
 #include "usage.h"
@@ -40,6 +46,8 @@ const struct option long_options[] = {
     // name above, so that every abbreviation of those resolves as before.
     {"tolerant", no_argument, nullptr, OPTION_TOLERANT},
     {"watch", no_argument, nullptr, OPTION_WATCH},
+    {"date-format", required_argument, nullptr, OPTION_DATE_FORMAT},
+    {"decimal-comma", no_argument, nullptr, OPTION_DECIMAL_COMMA},
     {"output", required_argument, nullptr, OPTION_OUTPUT},
     {"xrange", required_argument, nullptr, OPTION_XRANGE},
     {"yrange", required_argument, nullptr, OPTION_YRANGE},
@@ -70,6 +78,7 @@ constexpr FlagOption flag_options[] = {
     {'X', FLAG_NO_PIXMAP},
     {OPTION_TOLERANT, FLAG_TOLERANT},
     {OPTION_WATCH, FLAG_WATCH},
+    {OPTION_DECIMAL_COMMA, FLAG_DECIMAL_COMMA},
     {OPTION_GRID, FLAG_GRID},
     {OPTION_XLOG, FLAG_XLOG},
     {OPTION_YLOG, FLAG_YLOG},
@@ -131,6 +140,16 @@ void set_skip_lines(Plot *plot)
     std::exit(1);
 }
 
+// --date-format: a format that compiles.
+void set_date_format()
+{
+    std::string error;
+    if (set_input_date_format(optarg, &error))
+        return;
+    std::fprintf(stderr, "lumigraf ERROR: invalid OPTION --date-format \"%s\": %s\n", optarg, error.c_str());
+    std::exit(1);
+}
+
 }  // namespace
 
 void get_options(int argc, char **argv, Plot *plot)
@@ -145,6 +164,7 @@ void get_options(int argc, char **argv, Plot *plot)
         case 'l': add_labels(plot); break;
         case 'L': set_label_separator(plot); break;
         case 'S': set_skip_lines(plot); break;
+        case OPTION_DATE_FORMAT: set_date_format(); break;
         case OPTION_OUTPUT: output_options().file = optarg; break;
         case OPTION_XRANGE: set_range_option(0, optarg); break;
         case OPTION_YRANGE: set_range_option(1, optarg); break;
@@ -163,15 +183,61 @@ void get_options(int argc, char **argv, Plot *plot)
     }
 }
 
+namespace {
+
+// The fields of the default plots, x field first: every field or, with
+// --tolerant, every field that is not text, while two or more are left. When
+// field 0 is text the x field is the first date field, or without one the
+// first field left.
+std::vector<int> default_fields(const Plot *plot, bool tolerant)
+{
+    std::vector<int> fields;
+    for (int i = 0; i < plot->dim; ++i)
+        if (!tolerant || field_kind(i) != FieldKind::TEXT)
+            fields.push_back(i);
+    if (fields.size() < 2) {
+        fields.clear();
+        for (int i = 0; i < plot->dim; ++i)
+            fields.push_back(i);
+        return fields;
+    }
+    if (fields[0] != 0)
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (field_kind(fields[i]) == FieldKind::DATE) {
+                std::rotate(fields.begin(), fields.begin() + static_cast<long>(i), fields.begin() + static_cast<long>(i) + 1);
+                break;
+            }
+    return fields;
+}
+
+}  // namespace
+
 void make_default_plots_list(Plot *plot)
 {
-    for (int i = 1; i < plot->dim; ++i) {
+    const bool tolerant = (plot->flags & FLAG_TOLERANT) && !(plot->flags & FLAG_BINARY);
+    const std::vector<int> fields = default_fields(plot, tolerant);
+    const int first_plot = plot->num_plots;
+    for (size_t i = 1; i < fields.size(); ++i) {
         char text[64];
-        std::snprintf(text, sizeof text, "%d %d ", i, 0);
+        std::snprintf(text, sizeof text, "%d %d ", fields[i], fields[0]);
         if (add_plots_list(plot, text, 0) != 0) {
             std::fprintf(stderr, "lumigraf ERROR: invalid OPTION -f \"%s\"\n", text);
             std::fprintf(stderr, "Opps the programmer messed up make_default_plots_list() in %s\n\n", "get_options");
             std::exit(1);
         }
     }
+    // Data of other programs is often a table or a scatter, whose first
+    // field does not increase: the same pairs then make phase plots.
+    if (!tolerant || fields.size() < 2)
+        return;
+    const unsigned long n = first_non_increase(plot, fields[0]);
+    if (n == 0)
+        return;
+    for (int i = first_plot; i < plot->num_plots; ++i)
+        plot->plot_opt[i] |= PLOT_PHASE;
+    if (plot->flags & FLAG_VERBOSE)
+        std::fprintf(stderr,
+                     "lumigraf Info: field %d does not increase (value number %lu), "
+                     "so the default plots are phase plots\n",
+                     fields[0], n);
 }

@@ -7,16 +7,22 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
+#include "data_input.h"
+#include "date_format.h"
+#include "field_kinds.h"
 #include "get_options.h"
 #include "initialize_Plot_struct.h"
 #include "test_plot.h"
 
 namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 using Strings = std::vector<std::string>;
 
@@ -97,6 +103,12 @@ const OptionCase option_cases[] = {
     {"WatchAbbreviated", {"--w"}, FLAG_WATCH, 0, nullptr, ' ', false},
     {"WatchAmongOthers", {"-s", "--watch", "-v"}, FLAG_WATCH | FLAG_SAME_SCALE | FLAG_VERBOSE, 0, nullptr, ' ', false},
     {"WatchTakesNoArgument", {"--watch=1"}, 0, 0, nullptr, ' ', true},
+    {"DecimalComma", {"--decimal-comma"}, FLAG_DECIMAL_COMMA, 0, nullptr, ' ', false},
+    {"DecimalCommaAbbreviated", {"--dec", "--t"}, FLAG_DECIMAL_COMMA | FLAG_TOLERANT, 0, nullptr, ' ', false},
+    {"DecimalCommaTakesNoArgument", {"--decimal-comma=1"}, 0, 0, nullptr, ' ', true},
+    {"DateFormatSetsNoFlag", {"--date-format=%Y"}, 0, 0, nullptr, ' ', false},
+    {"DateFormatDetached", {"--date-format", "%m/%d/%Y", "-v"}, FLAG_VERBOSE, 0, nullptr, ' ', false},
+    {"DateOrDecimalIsAmbiguous", {"--d", "-v"}, FLAG_VERBOSE, 0, nullptr, ' ', true},
     {"Grid", {"--grid"}, FLAG_GRID, 0, nullptr, ' ', false},
     {"GridAbbreviated", {"--g"}, FLAG_GRID, 0, nullptr, ' ', false},
     {"LogAxes", {"--xlog", "--ylog"}, FLAG_XLOG | FLAG_YLOG, 0, nullptr, ' ', false},
@@ -259,6 +271,39 @@ TEST(GetOptions, AdditionsComeAfterTheSpecifiedOptionsWithCodesOfTheirOwn)
     }
 }
 
+// --date-format compiles its format for every input; a format it cannot
+// read ends the process with status 1.
+TEST(GetOptions, DateFormatIsCompiledOrRefused)
+{
+    {
+        TestPlot r;
+        Args args({"--date-format=%d.%m.%Y"});
+        parse_options(args, &r.plot);
+        ASSERT_NE(input_date_format(), nullptr);
+        double v;
+        const char *after;
+        EXPECT_EQ(input_date_format()->read("05.03.2024", &v, &after), 1);
+        EXPECT_EQ(v, 1709596800);
+        reset_input_date_format();
+    }
+    const struct {
+        const char *format, *message;
+    } refused[] = {
+        {"%Q", "lumigraf ERROR: invalid OPTION --date-format \"%Q\": %Q is not a conversion it knows\n"},
+        {"day", "lumigraf ERROR: invalid OPTION --date-format \"day\": it has no conversion\n"},
+        {"%Y%", "lumigraf ERROR: invalid OPTION --date-format \"%Y%\": it ends in a lone %\n"},
+    };
+    for (const auto &c : refused)
+        EXPECT_EXIT(
+            {
+                TestPlot r;
+                Args args({std::string("--date-format=") + c.format});
+                parse_options(args, &r.plot);
+            },
+            testing::ExitedWithCode(1), testing::Eq(std::string(c.message)))
+            << c.format;
+}
+
 TEST(GetOptions, PlotListsInCommandLineOrder)
 {
     TestPlot r;
@@ -330,5 +375,107 @@ INSTANTIATE_TEST_SUITE_P(Cases, DefaultListTest,
                          testing::Values(DefaultListCase{1, {}}, DefaultListCase{2, {{0, 1}}},
                                          DefaultListCase{3, {{0, 1}, {0, 2}}},
                                          DefaultListCase{5, {{0, 1}, {0, 2}, {0, 3}, {0, 4}}}));
+
+// With --tolerant, the default plots of data whose field 0 does not
+// increase are phase plots of the same pairs, and -v says so; text fields
+// are left out of the default plots while two fields or more are left.
+struct TolerantDefaultCase {
+    const char *what;
+    TestFields fields;
+    std::vector<int> text_fields;
+    int flags;
+    std::vector<std::pair<int, int>> plots;  // (x, y)
+    int option;                              // of every plot
+    std::string message;                     // with -v
+    std::vector<int> date_fields = {};
+};
+
+const TolerantDefaultCase tolerant_default_cases[] = {
+    {"increasing field 0: function plots", {{0, 1, 2}, {5, 4, 3}}, {}, FLAG_TOLERANT, {{0, 1}}, 0, ""},
+    {"a scatter: phase plots",
+     {{3, 1, 2}, {5, 4, 3}, {1, 1, 1}},
+     {},
+     FLAG_TOLERANT,
+     {{0, 1}, {0, 2}},
+     PLOT_PHASE,
+     "lumigraf Info: field 0 does not increase (value number 1), so the default plots are phase plots\n"},
+    {"equal values do not increase",
+     {{1, 2, 2}, {5, 4, 3}},
+     {},
+     FLAG_TOLERANT,
+     {{0, 1}},
+     PLOT_PHASE,
+     "lumigraf Info: field 0 does not increase (value number 2), so the default plots are phase plots\n"},
+    {"missing values in field 0 are passed over",
+     {{0, NaN, 1, NaN, 2}, {1, 2, 3, 4, 5}},
+     {},
+     FLAG_TOLERANT,
+     {{0, 1}},
+     0,
+     ""},
+    {"strict reading: function plots whatever field 0 holds", {{3, 1, 2}, {5, 4, 3}}, {}, 0, {{0, 1}}, 0, ""},
+    {"binary input: function plots", {{3, 1, 2}, {5, 4, 3}}, {}, FLAG_TOLERANT | FLAG_BINARY, {{0, 1}}, 0, ""},
+    {"a text field 0: the first other field is x",
+     {{NaN, NaN, NaN}, {0, 1, 2}, {5, 4, 3}},
+     {0},
+     FLAG_TOLERANT,
+     {{1, 2}},
+     0,
+     ""},
+    {"text fields among others are left out",
+     {{2, 1, 0}, {NaN, NaN, NaN}, {5, 4, 3}, {NaN, NaN, NaN}, {7, 7, 7}},
+     {1, 3},
+     FLAG_TOLERANT,
+     {{0, 2}, {0, 4}},
+     PLOT_PHASE,
+     "lumigraf Info: field 0 does not increase (value number 1), so the default plots are phase plots\n"},
+    {"a text field 0 and a date field: the date field is x",
+     {{NaN, NaN, NaN}, {600, 600, 600}, {10, 20, 30}, {5, 4, 3}},
+     {0},
+     FLAG_TOLERANT,
+     {{2, 1}, {2, 3}},
+     0,
+     "",
+     {2}},
+    {"a date field after a numeric field 0 is not x",
+     {{0, 1, 2}, {10, 20, 30}},
+     {},
+     FLAG_TOLERANT,
+     {{0, 1}},
+     0,
+     "",
+     {1}},
+    {"one field left beside the text fields: every field against field 0",
+     {{NaN, NaN}, {1, 2}, {NaN, NaN}},
+     {0, 2},
+     FLAG_TOLERANT,
+     {{0, 1}, {0, 2}},
+     0,
+     ""},
+};
+
+class TolerantDefaultList : public testing::TestWithParam<TolerantDefaultCase> {};
+
+TEST_P(TolerantDefaultList, PhasePlotsWhenFieldZeroDoesNotIncrease)
+{
+    const TolerantDefaultCase &c = GetParam();
+    for (int verbose : {0, FLAG_VERBOSE}) {
+        TestPlot r(c.fields, {}, {.flags = c.flags | verbose});
+        reset_field_kinds();
+        for (int f : c.text_fields)
+            set_field_kind(f, FieldKind::TEXT);
+        for (int f : c.date_fields)
+            set_field_kind(f, FieldKind::DATE);
+        testing::internal::CaptureStderr();
+        make_default_plots_list(&r.plot);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), verbose ? c.message : "");
+        EXPECT_EQ(plot_pairs(r.plot), c.plots);
+        EXPECT_EQ(plot_options(r.plot), std::vector<int>(c.plots.size(), c.option));
+        reset_field_kinds();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TolerantDefaultList, testing::ValuesIn(tolerant_default_cases),
+                         [](const auto &info) { return case_name_of(info.param.what); });
 
 }  // namespace

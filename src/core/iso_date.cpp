@@ -1,12 +1,14 @@
 // ISO 8601 dates and date-times as seconds since 1970-01-01 UTC.
 //
 // A date is counted in days from 1970-01-01 by whole 400-year eras of the
-// proleptic Gregorian calendar; the time of day and the zone's offset are
+// proleptic Gregorian calendar (date_format's calendar arithmetic); the time of day and the zone's offset are
 // added in whole seconds, and a fraction of a second last, so that every
 // whole second is exact.
 #include "iso_date.h"
 
 #include <charconv>
+
+#include "date_format.h"
 
 namespace {
 
@@ -23,31 +25,6 @@ bool read_digits(const char *s, int n, int *v)
         *v = *v * 10 + (s[i] - '0');
     }
     return true;
-}
-
-bool leap_year(int y)
-{
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-int days_in_month(int y, int m)
-{
-    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && leap_year(y) ? 29 : days[m - 1];
-}
-
-// Days from 1970-01-01 to a date of the proleptic Gregorian calendar: the
-// count of days in whole 400-year eras and in the years, months and days of
-// the era, with the year taken to begin in March so that the leap day is
-// its last.
-long long days_from_civil(int y, int m, int d)
-{
-    y -= m <= 2;
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const int year_of_era = y - era * 400;
-    const int day_of_year = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const int day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-    return era * 146097LL + day_of_era - 719468;
 }
 
 // A time zone after a time: Z (or z, as RFC 3339 allows), or an offset

@@ -30,6 +30,7 @@ enum class LineVerdict {
     VALUES,   // the values of the fields
     BLANK,    // nothing but blanks: a break in the plot's line, a row of NaN
     COMMENT,  // passed over, giving no row
+    HEADING,  // a heading again: passed over, giving no row
     END,      // the input ends: nothing after its last line feed, or (strict) a last line
               // without tokens
     BAD,      // too few values, or a token that is no value
@@ -39,6 +40,9 @@ class LineGrammar {
 public:
     virtual ~LineGrammar() = default;
 
+    // The first line of the input, before the head takes it: the line
+    // without what only marks the input's start (a byte-order mark).
+    virtual char *input_start(char *line, size_t *) const { return line; }
     // The head. Whether a line before the first data line is passed over (a
     // comment, a blank line or a heading), counted in *head; the line is a C
     // string of *length characters, ended by a line feed unless `last`, and
@@ -147,8 +151,8 @@ ChunkResult parse_lines(const Rules &rules, const ChunkText &c, unsigned long ro
         } else {
             break;
         }
-        if (line == LineVerdict::COMMENT) {
-            ++t.comments;
+        if (line == LineVerdict::COMMENT || line == LineVerdict::HEADING) {
+            ++(line == LineVerdict::COMMENT ? t.comments : t.headings);
             if (!next) {
                 r.end = ChunkEnd::DATA_ENDS;  // the input's last line, without a line feed
                 break;

@@ -369,7 +369,7 @@ int read_ascii_file(FILE *stream, const char *name, Plot *plot)
     const unsigned long stored = order.stored();
     const LineTally &tally = order.tally();
     if (order.end() == ChunkEnd::BAD_LINE) {
-        report_bad_line(head.lines_before() + static_cast<long>(stored + tally.comments) + 1, name);
+        report_bad_line(head.lines_before() + static_cast<long>(stored + tally.comments + tally.headings) + 1, name);
         return 1;
     }
     // The rows of NaN after the last data row break no line.

@@ -88,12 +88,13 @@ enum class ChunkEnd {
 // values read as NaN, and the row after the last row of values (0 when the
 // part has none). A part's tally counts its lines up to where its data ends.
 struct LineTally {
-    unsigned long comments = 0, blanks = 0, missing = 0;
+    unsigned long comments = 0, headings = 0, blanks = 0, missing = 0;
     unsigned long data_end = 0;
 
     void add(const LineTally &t)
     {
         comments += t.comments;
+        headings += t.headings;
         blanks += t.blanks;
         missing += t.missing;
         data_end = std::max(data_end, t.data_end);

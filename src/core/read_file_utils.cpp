@@ -160,15 +160,18 @@ int finish_input(Plot *plot, int new_fields, unsigned long points, const char *n
     for (int k = plot->dim - new_fields; k < plot->dim; ++k)
         plot->num_points[k] = points;
     verbose_read_report(plot, points, new_fields, name);
-    if (plot->flags & FLAG_VERBOSE) {
-        const unsigned long infinite = count_infinite_values(plot, new_fields);
-        if (infinite > 0)
-            fprintf(stderr,
-                    "lumigraf Info: left %lu infinite value(s) out of the bounds and the drawing, as missing "
-                    "values, in file: %s\n",
-                    infinite, name);
-    }
+    if (plot->flags & FLAG_VERBOSE)
+        print_infinite_report(count_infinite_values(plot, new_fields), name);
     return 0;
+}
+
+void print_infinite_report(unsigned long infinite, const char *name)
+{
+    if (infinite > 0)
+        fprintf(stderr,
+                "lumigraf Info: left %lu infinite value(s) out of the bounds and the drawing, as missing "
+                "values, in file: %s\n",
+                infinite, name);
 }
 
 FieldStore::FieldStore(Plot *plot, int fields, unsigned long rows)

@@ -47,6 +47,8 @@ void verbose_read_report(Plot *plot, unsigned long lines, int values_per_line, c
 // field without an array has none to count). Such a value is no bound and
 // is drawn as a missing value.
 unsigned long count_infinite_values(const Plot *plot, int new_fields);
+// With a count above 0, the report of the infinite values of one input.
+void print_infinite_report(unsigned long infinite, const char *name);
 
 // The end of a reader's input once its `points` rows are stored: the final
 // cut, the point counts of its new fields and the read report, with

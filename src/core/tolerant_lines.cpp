@@ -22,6 +22,8 @@
 #include <new>
 
 #include "ascii_number.h"
+#include "date_format.h"
+#include "field_kinds.h"
 #include "iso_date.h"
 #include "read_file_utils.h"
 
@@ -49,31 +51,11 @@ bool is_missing_word(const char *s, size_t n)
     return equal_ignoring_case(s, n, "na") || equal_ignoring_case(s, n, "nan") || equal_ignoring_case(s, n, "null");
 }
 
-// Whether a line's first token begins as a value does, which a heading's
-// does not: a number, a date, inf or nan, or a missing-value word.
-bool begins_as_value(const char *s, size_t n)
+// The value of the token [p, e) that is no date: a missing-value word, or a
+// number that is the whole token, converted as the strict reader converts
+// it. A token that is only partly a number (12.5kg, 48:50N) is none.
+bool token_value(char *p, char *e, double *v)
 {
-    if (is_missing_word(s, n))
-        return true;
-    if (n > 0 && (*s == '+' || *s == '-')) {
-        ++s;
-        --n;
-    }
-    if (n > 0 && is_digit(*s))
-        return true;
-    if (n > 1 && *s == '.' && is_digit(s[1]))
-        return true;
-    return equal_ignoring_case(s, n, "inf") || equal_ignoring_case(s, n, "infinity") ||
-           equal_ignoring_case(s, n, "nan");
-}
-
-// The value of the token [p, e), which is no date when date is 0 (a date is
-// read before, and 1 or -1 here means a bad one): a missing-value word, or a
-// number as the strict reader reads it.
-bool token_value(char *p, char *e, int date, double *v)
-{
-    if (date != 0)
-        return false;
     if (is_missing_word(p, static_cast<size_t>(e - p))) {
         *v = NOT_A_NUMBER;
         return true;
@@ -85,8 +67,19 @@ bool token_value(char *p, char *e, int date, double *v)
     const char saved = *e;
     *e = '\0';
     bool whole;
-    char *ignored;
-    const bool number = ascii_number::read_number(p, e, v, &whole, &ignored);
+    char *after = p;
+    bool number = ascii_number::read_number(p, e, v, &whole, &after);
+    if (number) {
+        char *end = after;
+        if (!whole) {
+            double ignored;
+            ignored = strtod(p, &end);
+            (void) ignored;
+        }
+        while (end < e && (ascii_number::class_of(*end) & ascii_number::SPACE))
+            ++end;
+        number = end == e;
+    }
     *e = saved;
     return number;
 }
@@ -100,19 +93,6 @@ bool is_quote(char c)
 bool any_separator(char c)
 {
     return c == ' ' || c == '\t' || c == ',' || c == ';';
-}
-
-bool is_heading(const char *line)
-{
-    const char *p = line;
-    while (any_separator(*p))
-        ++p;
-    if (is_quote(*p))
-        return true;
-    const char *e = p;
-    while (*e && *e != '#' && !any_separator(*e))
-        ++e;
-    return e > p && !begins_as_value(p, static_cast<size_t>(e - p));
 }
 
 // Whether the line at p, of the characters before end, is a comment line.
@@ -178,6 +158,38 @@ void drop_carriage_return(char *line, size_t *length)
         line[--*length] = '\0';
 }
 
+char *drop_byte_order_mark(char *line, size_t *length)
+{
+    if (*length >= 3 && memcmp(line, "\xef\xbb\xbf", 3) == 0) {
+        *length -= 3;
+        return line + 3;
+    }
+    return line;
+}
+
+void decimal_commas_to_points(char *text, size_t length)
+{
+    char *const end = text + length;
+    for (char *p = text; p < end && (p = static_cast<char *>(memchr(p, ',', static_cast<size_t>(end - p)))); ++p)
+        if (p > text && p + 1 < end && is_digit(p[-1]) && is_digit(p[1]))
+            *p = '.';
+}
+
+namespace {
+
+// The headings again that rows_of found in the chunk it counted last on
+// this thread, for the marks of normalize.
+struct FoundHeadings {
+    const char *text = nullptr;
+    size_t length = 0;
+    bool final = false;
+    std::vector<size_t> at;
+};
+
+thread_local FoundHeadings found_last;
+
+}  // namespace
+
 std::unique_ptr<LineGrammar> tolerant_grammar(Plot *plot)
 {
     LineGrammar *grammar = new (std::nothrow) TolerantGrammar(plot);
@@ -185,7 +197,8 @@ std::unique_ptr<LineGrammar> tolerant_grammar(Plot *plot)
     return std::unique_ptr<LineGrammar>(grammar);
 }
 
-TolerantGrammar::TolerantGrammar(Plot *plot) : plot_(plot)
+TolerantGrammar::TolerantGrammar(Plot *plot)
+    : plot_(plot), decimal_comma_(plot->flags & FLAG_DECIMAL_COMMA), format_(input_date_format())
 {
     decide_separators("");
 }
@@ -204,39 +217,74 @@ void TolerantGrammar::decide_separators(const char *line)
         semicolons |= *p == ';';
         tabs |= *p == '\t';
     }
+    // With a decimal comma a comma separates nothing.
+    commas &= !decimal_comma_;
     commas_ = commas;
     semicolons_ = semicolons && !commas;
     tabs_ = tabs && !commas && !semicolons;
     classes_.fill(0);
     classes_[' '] = BLANK_CHAR;
     classes_['\t'] = tabs_ ? DELIMITER : BLANK_CHAR;
-    classes_[','] = DELIMITER;
+    classes_[','] = decimal_comma_ ? 0 : DELIMITER;
     classes_[';'] = semicolons_ ? DELIMITER : 0;
     classes_['\0'] = LINE_END;
+}
+
+bool TolerantGrammar::holds_no_value(char *line) const
+{
+    for (char *p = line;;) {
+        while (any_separator(*p))
+            ++p;
+        if (*p == '\0' || *p == '#')
+            return true;
+        char *e = p;
+        while (*e && *e != '#' && !any_separator(*e))
+            ++e;
+        double v;
+        const char *after;
+        if (!is_quote(*p) && ((begins_as_date(p) && read_iso_date(p, &v, &after) != 0) ||
+                              (format_ && format_->read(p, &v, &after) == 1) || token_value(p, e, &v)))
+            return false;
+        p = e;
+    }
+}
+
+char *TolerantGrammar::input_start(char *line, size_t *length) const
+{
+    return drop_byte_order_mark(line, length);
 }
 
 bool TolerantGrammar::passes_over(char *line, size_t *length, bool last, LineTally *head)
 {
     drop_carriage_return(line, length);
-    const char *first = line;
-    while (*first == ' ' || *first == '\t')
-        ++first;
-    const bool comment = *first == '#', blank = *first == '\0';
+    const char *start = line;
+    while (*start == ' ' || *start == '\t')
+        ++start;
+    const bool comment = *start == '#', blank = *start == '\0';
     // The input's end, after lines that hold no data.
     if (last && *length == 0) {
-        decide_separators(heading_.size ? heading_.items : "");
+        decide_separators(headings_.empty() ? "" : headings_[0].c_str());
         return false;
     }
     if (!comment && !blank) {
-        const bool heading_allowed = !(plot_->flags & FLAG_READ_LABELS);
-        if (!(heading_allowed && heading_.size == 0 && is_heading(line))) {
-            decide_separators(heading_.size ? heading_.items : line);
+        if (!holds_no_value(line)) {
+            decide_separators(headings_.empty() ? line : headings_[0].c_str());
+            if (decimal_comma_)
+                decimal_commas_to_points(line, *length);
             return false;
         }
-        heading_.reserve(*length + 1);
-        memcpy(heading_.items, line, *length + 1);
-        heading_.size = *length + 1;
+        // The line as a C string, as the lines among the data are read.
+        size_t n = strnlen(line, *length);
+        while (n > 0 && (line[n - 1] == ' ' || line[n - 1] == '\t'))
+            --n;
+        // Each heading line once, as the counts of the chunks find each
+        // line once.
+        if (!is_heading_again(line, n))
+            headings_.emplace_back(line, n);
+        ++head->headings;
     }
+    if (comment && !(plot_->flags & FLAG_READ_LABELS))
+        comment_lines_.emplace_back(line, *length);
     head->comments += comment;
     head->blanks += blank;
     return true;
@@ -257,46 +305,44 @@ void TolerantGrammar::append_word(Buffer<char> &text, const char *word, size_t l
         text.push(word[i] == sep ? '_' : word[i]);
 }
 
-const char *TolerantGrammar::heading_labels(int fields)
+template <typename Word>
+int TolerantGrammar::split_heading(const char *text, bool comment, int limit, Word word) const
 {
-    if (heading_.size == 0)
-        return nullptr;
-    labels_.size = 0;
-    const int first_field = plot_->dim;
-    for (int f = label_words(plot_->labels, plot_->label_separator); f < first_field; ++f)
-        append_word(labels_, nullptr, 0, f);
     // The words: split at the delimiters of the input when the heading has
     // them, else at runs of blanks; blanks around a word and quotes around
-    // it are taken off. Empty words lie where empty fields would.
-    const bool delimited = commas_ || semicolons_ || tabs_;
+    // it are taken off. Empty words lie where empty fields would. A comment
+    // is split as the data is: at blanks too when its fields are.
+    bool delimited = comment && (commas_ || semicolons_ || tabs_);
+    for (const char *q = text; !comment && *q && *q != '#'; ++q)
+        delimited |= (class_of(*q) & DELIMITER) != 0;
     const auto ends_word = [&](char c) {
         return c == '\0' || c == '#' || (class_of(c) & DELIMITER) || (!delimited && (class_of(c) & BLANK_CHAR));
     };
-    const char *p = heading_.items;
+    const char *p = text;
     int k = 0;
     bool fresh = true, after_delimiter = false;
-    Buffer<char> word;
-    while (k < fields) {
+    Buffer<char> w;
+    while (k < limit) {
         while (class_of(*p) & BLANK_CHAR)
             ++p;
         if (*p == '\0' || *p == '#') {
             if (after_delimiter)
-                append_word(labels_, nullptr, 0, first_field + k++);
+                word(nullptr, 0), ++k;
             break;
         }
         if (class_of(*p) & DELIMITER) {
             if (fresh)
-                append_word(labels_, nullptr, 0, first_field + k++);
+                word(nullptr, 0), ++k;
             fresh = after_delimiter = true;
             ++p;
             continue;
         }
-        word.size = 0;
+        w.size = 0;
         if (is_quote(*p)) {
             // A quote written twice stands for itself.
             const char quote = *p++;
             for (; *p && !(*p == quote && p[1] != quote); ++p) {
-                word.push(*p);
+                w.push(*p);
                 p += *p == quote;
             }
             p += *p == quote;
@@ -304,60 +350,255 @@ const char *TolerantGrammar::heading_labels(int fields)
                 ++p;
         } else {
             for (; !ends_word(*p); ++p)
-                word.push(*p);
-            while (word.size > 0 && (class_of(word[word.size - 1]) & BLANK_CHAR))
-                --word.size;
+                w.push(*p);
+            while (w.size > 0 && (class_of(w[w.size - 1]) & BLANK_CHAR))
+                --w.size;
         }
-        append_word(labels_, word.items, word.size, first_field + k++);
+        word(w.items, w.size), ++k;
         fresh = after_delimiter = false;
     }
+    return k;
+}
+
+const char *TolerantGrammar::heading_labels(int fields)
+{
+    const auto words = [&](const std::string &line, bool comment) {
+        return split_heading(line.c_str(), comment, INT_MAX, [](const char *, size_t) {});
+    };
+    // The first heading line whose words match the fields (a program's
+    // heading may stand under a line that groups its columns, as vmstat's
+    // does), else the first; without one the last comment before the data
+    // whose words match.
+    heading_.clear();
+    comment_heading_ = false;
+    for (const std::string &h : headings_)
+        if (words(h, false) == fields) {
+            heading_ = h;
+            break;
+        }
+    if (heading_.empty() && !headings_.empty() && !(plot_->flags & FLAG_READ_LABELS))
+        heading_ = headings_[0];
+    if (heading_.empty())
+        for (auto it = comment_lines_.rbegin(); it != comment_lines_.rend(); ++it) {
+            const char *text = it->c_str();
+            while (*text == ' ' || *text == '\t' || *text == '#')
+                ++text;
+            // A comment such as "# run 1" names no fields.
+            std::string copy(text);
+            if (words(text, true) == fields && holds_no_value(copy.data())) {
+                heading_ = *it;
+                while (!heading_.empty() && (heading_.back() == ' ' || heading_.back() == '\t'))
+                    heading_.pop_back();
+                comment_heading_ = true;
+                break;
+            }
+        }
+    if (heading_.empty() || (plot_->flags & FLAG_READ_LABELS))
+        return nullptr;
+    const char *text = heading_.c_str();
+    while (comment_heading_ && (*text == ' ' || *text == '\t' || *text == '#'))
+        ++text;
+    heading_words_ = split_heading(text, comment_heading_, INT_MAX, [](const char *, size_t) {});
+    labels_.size = 0;
+    const int first_field = plot_->dim;
+    for (int f = label_words(plot_->labels, plot_->label_separator); f < first_field; ++f)
+        append_word(labels_, nullptr, 0, f);
+    int k = 0;
+    split_heading(text, comment_heading_, fields,
+                  [&](const char *w, size_t n) { append_word(labels_, w, n, first_field + k++); });
     for (; k < fields; ++k)
         append_word(labels_, nullptr, 0, first_field + k);
     labels_.push('\0');
     return labels_.items;
 }
 
-int TolerantGrammar::read_fields(char *p, double *values, int fields, unsigned long *missing) const
+bool TolerantGrammar::is_again(const char *line, size_t length) const
+{
+    if (!headings_.empty() && is_heading_again(line, length))
+        return true;
+    if (!comment_heading_)
+        return false;
+    while (length > 0 && (line[length - 1] == ' ' || line[length - 1] == '\t'))
+        --length;
+    return length == heading_.size() && memcmp(line, heading_.data(), length) == 0;
+}
+
+bool TolerantGrammar::is_heading_again(const char *line, size_t length) const
+{
+    while (length > 0 && (line[length - 1] == ' ' || line[length - 1] == '\t'))
+        --length;
+    for (const std::string &h : headings_)
+        if (h.size() == length && memcmp(h.data(), line, length) == 0)
+            return true;
+    return false;
+}
+
+template <typename Found>
+void TolerantGrammar::each_line_of(const std::string &h, const char *text, size_t n, bool final, Found found) const
+{
+    const char *const end = text + n;
+    const size_t L = h.size();
+    if (n < L)
+        return;
+    // A character of the heading that numbers seldom hold is searched for,
+    // which is faster than a search for the whole heading: in data of
+    // numbers it is hardly ever found.
+    size_t key = 0;
+    for (size_t i = 0; i < L; ++i)
+        if (!strchr("0123456789.,;:+-eE \t", h[i]) && h[i] != '\0') {
+            key = i;
+            break;
+        }
+    for (const char *p = text + key; p < end;) {
+        const char *hit = static_cast<const char *>(memchr(p, h[key], static_cast<size_t>(end - p)));
+        if (!hit)
+            break;
+        p = hit + 1;
+        const char *q = hit - key;
+        if (static_cast<size_t>(end - q) < L || !(q == text || q[-1] == '\n') || memcmp(q, h.data(), L) != 0)
+            continue;
+        const char *e = q + L;
+        while (e < end && (*e == ' ' || *e == '\t'))
+            ++e;
+        if (e < end && *e == '\r')
+            ++e;
+        // A NUL ends a line read as a C string.
+        if (e < end && *e == '\0') {
+            const char *nl = static_cast<const char *>(memchr(e, '\n', static_cast<size_t>(end - e)));
+            e = nl ? nl : end;
+        }
+        if ((e < end && *e == '\n') || (final && e == end))
+            found(static_cast<size_t>(q - text));
+    }
+}
+
+unsigned long TolerantGrammar::heading_lines(const char *text, size_t n, bool final) const
+{
+    unsigned long count = 0;
+    for (const std::string &h : headings_)
+        each_line_of(h, text, n, final, [&](size_t) { ++count; });
+    return count;
+}
+
+const char *TolerantGrammar::text_end(const char *p) const
+{
+    const unsigned char stop =
+        (commas_ || semicolons_ || tabs_) ? DELIMITER | LINE_END : DELIMITER | BLANK_CHAR | LINE_END;
+    if (is_quote(*p)) {
+        const char quote = *p++;
+        for (; *p && !(*p == quote && p[1] != quote); ++p)
+            p += *p == quote;
+        p += *p == quote;
+    }
+    while (!(class_of(*p) & stop))
+        ++p;
+    return p;
+}
+
+bool TolerantGrammar::field_token(char *p, Kind kind, char **end, double *v, std::vector<Kind> *kinds) const
+{
+    if (kind == Kind::TEXT && !kinds) {
+        *end = const_cast<char *>(text_end(p));
+        *v = NOT_A_NUMBER;
+        return true;
+    }
+    char *e = p;
+    while (!class_of(*e))
+        ++e;
+    const char *after;
+    // A date-time may be followed by a zone word after a space.
+    const auto date_end = [&](const char *a) {
+        if (*a == ' ')
+            if (const char *z = zone_word_end(a + 1, [&](char c) { return class_of(c) != 0; }))
+                return z;
+        return a;
+    };
+    if (format_ && (kinds || kind == Kind::FORMAT)) {
+        const int r = format_->read(p, v, &after);
+        if (r == 1 && class_of(*date_end(after))) {
+            *end = const_cast<char *>(date_end(after));
+            if (kinds)
+                kinds->push_back(Kind::FORMAT);
+            return true;
+        }
+        // A date of the format's shape that does not exist is a bad value.
+        if (r == -1)
+            return false;
+    }
+    if (kind == Kind::FORMAT && !kinds) {
+        *end = e;
+        return is_missing_word(p, static_cast<size_t>(e - p)) && (*v = NOT_A_NUMBER, true);
+    }
+    const int date = begins_as_date(p) ? read_iso_date(p, v, &after) : 0;
+    if (date == 1 && class_of(*date_end(after))) {
+        *end = const_cast<char *>(date_end(after));
+        if (kinds) {
+            kinds->push_back(Kind::ISO_DATE);
+            return true;
+        }
+    } else if (date != 0) {
+        return false;
+    } else if (token_value(p, e, v)) {
+        *end = e;
+    } else if (kinds) {
+        kinds->push_back(Kind::TEXT);
+        *end = const_cast<char *>(text_end(p));
+        *v = NOT_A_NUMBER;
+        return true;
+    } else {
+        return false;
+    }
+    if (kinds)
+        kinds->push_back(Kind::NUMBER);
+    return true;
+}
+
+int TolerantGrammar::read_fields(char *p, double *values, int fields, unsigned long *missing,
+                                 std::vector<Kind> *kinds) const
 {
     int k = 0;
     bool fresh = true, after_delimiter = false;
+    const auto empty = [&] {
+        if (kinds)
+            kinds->push_back(Kind::NUMBER);
+        if (values)
+            values[k] = NOT_A_NUMBER, ++*missing;
+        ++k;
+    };
     while (k < fields) {
         while (class_of(*p) & BLANK_CHAR)
             ++p;
         if (*p == '\0') {
-            if (after_delimiter) {
-                if (values)
-                    values[k] = NOT_A_NUMBER, ++*missing;
-                ++k;
-            }
+            if (after_delimiter)
+                empty();
             return k;
         }
         if (class_of(*p) & DELIMITER) {
-            if (fresh) {
-                if (values)
-                    values[k] = NOT_A_NUMBER, ++*missing;
-                ++k;
-            }
+            if (fresh)
+                empty();
             fresh = after_delimiter = true;
             ++p;
             continue;
         }
-        char *e = p;
-        while (!class_of(*e))
-            ++e;
-        double v = NOT_A_NUMBER;
-        const char *after;
-        const int date = begins_as_date(p) ? read_iso_date(p, &v, &after) : 0;
-        if (date == 1 && class_of(*after))
-            e = const_cast<char *>(after);
-        else if (values && !token_value(p, e, date, &v))
-            return -1;
+        const Kind kind = kinds ? Kind::NUMBER : kinds_[static_cast<size_t>(k)];
+        char *e;
+        double v;
+        if (!field_token(p, kind, &e, &v, kinds)) {
+            if (!kinds)
+                return -1;
+            // A bad token in the first data line still counts as a field;
+            // the line is then read as a bad one.
+            kinds->push_back(Kind::NUMBER);
+            for (e = p; !class_of(*e);)
+                ++e;
+        }
         if (values) {
             values[k] = v;
-            // A missing-value word is a missing value; a number that reads
-            // as NaN (-nan, nan(12)) is a value as written, as the strict
-            // reader reads it.
-            *missing += date == 0 && is_missing_word(p, static_cast<size_t>(e - p));
+            // A missing-value word (or an empty field, above) is a missing
+            // value; a number that reads as NaN (-nan, nan(12)) is a value as
+            // written, as the strict reader reads it, and a text field holds
+            // no missing values.
+            *missing += (kinds ? kinds->back() : kind) != Kind::TEXT && is_missing_word(p, static_cast<size_t>(e - p));
         }
         ++k;
         fresh = after_delimiter = false;
@@ -395,9 +636,21 @@ int TolerantGrammar::count_fields(char *line) const
     char *hash = strchr(line, '#');
     if (hash)
         *hash = '\0';
-    const int n = read_fields(line, nullptr, INT_MAX, nullptr);
+    kinds_.clear();
+    const int n = read_fields(line, nullptr, INT_MAX, nullptr, &kinds_);
     if (hash)
         *hash = '#';
+    // The fields' kinds, as the first data line shows them.
+    first_field_ = plot_->dim;
+    numbers_only_ =
+        std::all_of(kinds_.begin(), kinds_.end(), [](Kind k) { return k == Kind::NUMBER || k == Kind::ISO_DATE; });
+    for (int k = 0; k < n; ++k) {
+        const Kind kind = kinds_[static_cast<size_t>(k)];
+        if (kind == Kind::TEXT)
+            set_field_kind(first_field_ + k, FieldKind::TEXT);
+        else if (kind == Kind::FORMAT || kind == Kind::ISO_DATE)
+            set_field_kind(first_field_ + k, FieldKind::DATE);
+    }
     return n;
 }
 
@@ -425,6 +678,10 @@ LineVerdict TolerantGrammar::slow_line(char *line, char *end, bool last, bool at
     // Nothing after the last line feed: the input has ended.
     if (last && end == line)
         return at_end ? LineVerdict::END : LineVerdict::BAD;
+    // A line that prepare marked as a heading again; as the input's last
+    // line cut short by a read error, it is bad.
+    if (end > line && end[-1] == '\r')
+        return last && !at_end ? LineVerdict::BAD : LineVerdict::HEADING;
     const LineVerdict v = line_verdict(line, values, fields, missing);
     // The last line of the input without a line feed, when it holds no data,
     // is a comment or a blank line like any other, and the input ends after
@@ -437,6 +694,12 @@ LineVerdict TolerantGrammar::slow_line(char *line, char *end, bool last, bool at
 LineVerdict TolerantGrammar::line(char *line, char *end, bool last, bool at_end, double *values, int fields,
                                   unsigned long *missing) const
 {
+    // A line read on its own (the first data line, a line of the live view)
+    // is a heading again as it came.
+    size_t length = static_cast<size_t>(end - line);
+    drop_carriage_return(line, &length);
+    if (is_again(line, strnlen(line, length)))
+        return last && !at_end ? LineVerdict::BAD : LineVerdict::HEADING;
     normalize_line(line, end);
     return slow_line(line, end, last, at_end, values, fields, missing);
 }
@@ -444,11 +707,21 @@ LineVerdict TolerantGrammar::line(char *line, char *end, bool last, bool at_end,
 unsigned long TolerantGrammar::rows_of(const ChunkText &c) const
 {
     unsigned long rows = count_line_feeds(c.text, c.length) - comment_lines(c.text, c.length);
-    if (c.final) {
-        const char *nl = c.length ? static_cast<const char *>(memrchr(c.text, '\n', c.length)) : nullptr;
-        const char *last = nl ? nl + 1 : c.text;
-        rows += !begins_comment(last, c.text + c.length);
-    }
+    const char *nl = c.final && c.length ? static_cast<const char *>(memrchr(c.text, '\n', c.length)) : nullptr;
+    const char *last = c.final ? (nl ? nl + 1 : c.text) : c.text + c.length;  // the line without a line feed
+    FoundHeadings &f = found_last;
+    f.text = c.text;
+    f.length = c.length;
+    f.final = c.final;
+    f.at.clear();
+    for (const std::string &h : headings_)
+        each_line_of(h, c.text, c.length, c.final, [&](size_t at) { f.at.push_back(at); });
+    // A heading as the last line without its line feed gave no line feed.
+    const bool last_heading =
+        c.final && std::find(f.at.begin(), f.at.end(), static_cast<size_t>(last - c.text)) != f.at.end();
+    rows -= f.at.size() - last_heading;
+    if (c.final)
+        rows += !begins_comment(last, c.text + c.length) && !last_heading;
     return rows;
 }
 
@@ -461,18 +734,24 @@ unsigned long TolerantGrammar::count_rows(const FileChunks &chunks, long i, Text
         return 0;
     const char *b = buf.data.get();
     unsigned long rows = count_line_feeds(b + text, have - text) - comment_lines(b + text, have - text);
+    if (!headings_.empty())
+        rows -= heading_lines(b + text, have - text, false);
     // The last line that begins in the block, when its line feed is not
     // there: it gives a row unless it is a comment, which its first
-    // characters tell, read on past the block while they are blanks.
+    // characters tell, read on past the block while they are blanks, or a
+    // heading, which the whole line tells.
     if (have == chunks.block + 1 && b[chunks.block] == '\n')
         return rows;
     const char *nl = static_cast<const char *>(memrchr(b + text, '\n', have - text));
-    const char *p = nl ? nl + 1 : b + text, *end = b + have;
+    const char *line = nl ? nl + 1 : b + text;
+    off_t at = chunks.start + static_cast<off_t>(i) * static_cast<off_t>(chunks.block) - 1 + static_cast<off_t>(have);
+    if (!headings_.empty() && heading_at(chunks, line, static_cast<size_t>(b + have - line), at))
+        return rows;
+    const char *p = line, *end = b + have;
     while (p < end && (*p == ' ' || *p == '\t'))
         ++p;
     if (p < end)
         return rows + (*p != '#');
-    off_t at = chunks.start + static_cast<off_t>(i) * static_cast<off_t>(chunks.block) - 1 + static_cast<off_t>(have);
     for (char more[256];;) {
         const size_t n = read_at(chunks.fd, more, sizeof more, at);
         const char *q = more;
@@ -486,20 +765,76 @@ unsigned long TolerantGrammar::count_rows(const FileChunks &chunks, long i, Text
     }
 }
 
+bool TolerantGrammar::heading_at(const FileChunks &chunks, const char *line, size_t n, off_t at) const
+{
+    size_t longest = 0;
+    for (const std::string &h : headings_)
+        longest = std::max(longest, h.size());
+    // Past the longest heading a heading line holds only blanks and a
+    // carriage return: the line is read on to its line feed or the end of
+    // the file while that holds.
+    const auto only_blanks_past = [&](const std::string &t) {
+        const size_t line_end = std::min(t.size(), t.find_first_of(std::string("\n\0", 2)));
+        for (size_t i = longest; i < line_end; ++i)
+            if (t[i] != ' ' && t[i] != '\t' && t[i] != '\r')
+                return false;
+        return true;
+    };
+    std::string text(line, n);
+    for (char more[256]; only_blanks_past(text) && text.find_first_of(std::string("\n\0", 2)) == std::string::npos;) {
+        const size_t got = read_at(chunks.fd, more, sizeof more, at);
+        if (got == 0)
+            break;
+        text.append(more, got);
+        at += static_cast<off_t>(got);
+    }
+    if (!only_blanks_past(text))
+        return false;
+    text.resize(strnlen(text.c_str(), std::min(text.size(), text.find('\n'))));
+    size_t length = text.size();
+    if (length > 0 && text[length - 1] == '\r')
+        --length;
+    return is_heading_again(text.data(), length);
+}
+
 void TolerantGrammar::normalize(const ChunkText &c) const
 {
+    // The headings again and the comments that repeat the comment heading,
+    // found in the text as it came, as rows_of finds them, before the text
+    // is made plain; once it is, each is marked by a carriage return as its
+    // last character, which a plain line never ends with.
+    // rows_of, which the reading calls for every chunk before it is parsed,
+    // on the same thread, found the headings again already.
+    FoundHeadings &f = found_last;
+    std::vector<size_t> again;
+    if (f.text == c.text && f.length == c.length && f.final == c.final)
+        again.swap(f.at);
+    else
+        for (const std::string &h : headings_)
+            each_line_of(h, c.text, c.length, c.final, [&](size_t at) { again.push_back(at); });
+    f.text = nullptr;
+    if (comment_heading_)
+        each_line_of(heading_, c.text, c.length, c.final, [&](size_t at) { again.push_back(at); });
     char *const end = c.text + c.length;
     for (char *p = c.text; p < end && (p = static_cast<char *>(memchr(p, '\r', static_cast<size_t>(end - p)))); ++p)
         if (p + 1 < end ? p[1] == '\n' : c.final)
             *p = ' ';
-    if (semicolons_)
+    if (decimal_comma_)
+        decimal_commas_to_points(c.text, c.length);
+    else if (semicolons_)
         for (char *p = c.text; p < end && (p = static_cast<char *>(memchr(p, ';', static_cast<size_t>(end - p)))); ++p)
             *p = ',';
+    for (size_t at : again) {
+        char *nl = static_cast<char *>(memchr(c.text + at, '\n', c.length - at));
+        (nl ? nl : end)[-1] = '\r';
+    }
 }
 
 void TolerantGrammar::normalize_line(char *line, char *end) const
 {
-    if (semicolons_)
+    if (decimal_comma_)
+        decimal_commas_to_points(line, static_cast<size_t>(end - line));
+    else if (semicolons_)
         for (char *p = line; p < end && (p = static_cast<char *>(memchr(p, ';', static_cast<size_t>(end - p)))); ++p)
             *p = ',';
 }
@@ -518,6 +853,8 @@ const char *TolerantGrammar::plain_line(const char *p, const char *region_end, d
         return nullptr;
     while (class_of(*p) & BLANK_CHAR)
         ++p;
+    const unsigned char text_stop =
+        (commas_ || semicolons_ || tabs_) ? DELIMITER | LINE_END : DELIMITER | BLANK_CHAR | LINE_END;
     for (int k = 0; k < fields; ++k) {
         // A delimiter right after the separators of the field before, or at
         // the start of the line, ends an empty field.
@@ -537,15 +874,31 @@ const char *TolerantGrammar::plain_line(const char *p, const char *region_end, d
             break;
         }
         const char *q;
-        if (!(begins_as_date(p) && read_iso_date(p, &values[k], &q) == 1)) {
-            const char lead = *p == '-' ? p[1] : *p;
-            if (!is_digit(lead) && lead != '.')
+        const Kind kind = numbers_only_ ? Kind::NUMBER : kinds_[static_cast<size_t>(k)];
+        if (kind == Kind::TEXT) {
+            // Quotes and comments are the slow path's.
+            if (is_quote(*p))
                 return nullptr;
-            if (!ascii_number::read_short_decimal(p, &values[k], &q)) {
-                const auto [e, ec] = std::from_chars(p, region_end, values[k]);
-                if (ec != std::errc())
+            for (q = p; *q != '\n' && !(class_of(*q) & text_stop); ++q)
+                if (*q == '#')
                     return nullptr;
-                q = e;
+            if (*q == '\0')
+                return nullptr;
+            values[k] = NOT_A_NUMBER;
+        } else if (kind == Kind::FORMAT) {
+            if (format_->read(p, &values[k], &q) != 1)
+                return nullptr;
+        } else {
+            if (!(begins_as_date(p) && read_iso_date(p, &values[k], &q) == 1)) {
+                const char lead = *p == '-' ? p[1] : *p;
+                if (!is_digit(lead) && lead != '.')
+                    return nullptr;
+                if (!ascii_number::read_short_decimal(p, &values[k], &q)) {
+                    const auto [e, ec] = std::from_chars(p, region_end, values[k]);
+                    if (ec != std::errc())
+                        return nullptr;
+                    q = e;
+                }
             }
         }
         // Blanks and at most one delimiter up to the next field.
@@ -559,8 +912,12 @@ const char *TolerantGrammar::plain_line(const char *p, const char *region_end, d
             return nullptr;
         }
     }
+    const char *nl = *p == '\n' ? p : static_cast<const char *>(memchr(p, '\n', static_cast<size_t>(region_end - p)));
+    // A line that prepare marked as a heading again is the slow path's.
+    if (nl[-1] == '\r')
+        return nullptr;
     *missing += empty;
-    return *p == '\n' ? p : static_cast<const char *>(memchr(p, '\n', static_cast<size_t>(region_end - p)));
+    return nl;
 }
 
 ChunkResult TolerantGrammar::parse_chunk(const ChunkText &c, unsigned long row, unsigned long limit, int fields,
@@ -574,10 +931,27 @@ void TolerantGrammar::report(const LineTally &head, const LineTally &data, unsig
                              const char *name) const
 {
     const unsigned long gaps = data.blanks;
+    // A comment heading counts among the heading lines.
     fprintf(stderr,
             "lumigraf Info: passed over %lu comment line(s), %lu heading line(s) and %lu blank line(s), "
             "broke the line at %lu of them (a row of nan each) and read %lu missing value(s) as nan "
             "in file: %s\n",
-            head.comments + data.comments, heading_.size ? 1ul : 0ul, head.blanks + gaps,
-            gaps - std::min(gaps, stored - points), head.missing + data.missing, name);
+            head.comments + data.comments - comment_heading_, head.headings + data.headings + comment_heading_,
+            head.blanks + gaps, gaps - std::min(gaps, stored - points), head.missing + data.missing, name);
+    const int fields = static_cast<int>(kinds_.size());
+    if (heading_words_ >= 0 && heading_words_ != fields)
+        fprintf(stderr,
+                "lumigraf Info: the heading has %d word(s) but the data %d field(s) (a decimal comma, or "
+                "another separator?) in file: %s\n",
+                heading_words_, fields, name);
+    for (int k = 0; k < fields; ++k) {
+        const Kind kind = kinds_[static_cast<size_t>(k)];
+        if (kind == Kind::TEXT)
+            fprintf(stderr, "lumigraf Info: field %d holds text, read as nan, in file: %s\n", first_field_ + k, name);
+        else if (kind == Kind::FORMAT)
+            fprintf(stderr,
+                    "lumigraf Info: field %d holds dates of the format given, read as seconds since 1970 UTC, "
+                    "in file: %s\n",
+                    first_field_ + k, name);
+    }
 }

@@ -1,41 +1,66 @@
 // The line rules of --tolerant, with which the ASCII reader and the live
-// view read the files of other programs. Before the first data line, comment
-// lines, blank lines and one heading are passed over; the heading's words
-// become labels. In the data, a comment line is passed over, a blank line
-// becomes a row of NaN in every field, which breaks the plot's line there,
-// and an empty field or a missing-value word (-, ?, NA, NaN, null) reads as
-// NaN. A '#' starts a comment anywhere in a line, a carriage return before a
-// line feed is dropped, ISO 8601 dates and date-times read as seconds since
-// 1970 UTC (iso_date), and a semicolon separates like a comma when the
-// heading (or, without one, the first data line) has semicolons and no
-// comma. Every other token is read as the strict reader reads it, and a line
-// that gives too few values is a bad line, reported with its line number.
+// view read the files of other programs as they are. Before the first data
+// line, comment lines, blank lines and heading lines (lines that hold no
+// value: no number, date or missing-value word) are passed over; the first
+// heading line whose words match the fields, else the first, labels them,
+// and without one the last comment whose words match and hold no value
+// does. A UTF-8 byte-order mark at the start of the input is dropped. In
+// the data, a comment line is passed over, a heading line again (or a
+// comment that repeats the comment heading) is passed over and counted, a
+// blank line becomes a row of NaN in every field, which breaks the plot's
+// line there, and an empty field or a missing-value word (-, ?, NA, NaN,
+// null) reads as NaN. A '#' starts a comment anywhere in a line, a carriage
+// return before a line feed is dropped, ISO 8601 dates and date-times read
+// as seconds since 1970 UTC (iso_date), also with a zone word (UTC, GMT, Z)
+// after a space, and a semicolon separates like a comma when the heading
+// (or, without one, the first data line) has semicolons and no comma. With
+// --decimal-comma a comma between digits is the decimal point and no comma
+// separates. The first data line decides what each field holds: numbers
+// (its token is wholly a number, an ISO date or a missing value), dates in
+// the format of --date-format (date_format), or text (any other token, a
+// partly numeric one such as 48:50N among them), NaN throughout. A later
+// token that is no value of its field's kind makes a bad line, reported
+// with its line number, and so does a line that gives too few values.
 //
 // The rules work on the reader's chunks, on several threads at once: a chunk
 // gives a row for each of its lines but its comment lines, which a search for
-// '#' finds, so that the rows before a chunk are known from the chunks before
+// '#' finds, and its headings again, which a search for each heading line
+// finds, so that the rows before a chunk are known from the chunks before
 // it as they are for the strict reader. The rows of NaN after the last data
 // row are cut off at the end.
 //
-// Where a rule goes: what a token reads as, token_value (and the common
-// line's fast path, plain_line, for a kind of token common in data); what a
+// Where a rule goes: what a token reads as, field_token and token_value
+// (and the common line's fast path, plain_line, for a kind of token common
+// in data); what a field holds, the kinds that count_fields decides; what a
 // whole line is, line_verdict; what the head passes over, passes_over and
-// is_heading; the labels of a heading, heading_labels; what a chunk's text
-// becomes before it is read (line endings, separators), normalize, and the
-// same for one line, normalize_line; which lines give no row, rows_of and
-// count_rows, which must agree with line_verdict. The differential tests
-// hold the fast path to the slow one.
+// holds_no_value; the labels of a heading, heading_labels; what a chunk's
+// text becomes before it is read (line endings, separators, decimal commas,
+// the marks of headings again), normalize, and the same for one line,
+// normalize_line; which lines give no row, rows_of and count_rows, which
+// must agree with line_verdict and the marks. The differential tests hold
+// the fast path to the slow one.
 #pragma once
 
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "buffer.h"
 #include "core_records.h"
+#include "date_format.h"
 #include "line_grammar.h"
 
 // Drops the carriage return that ends a line of *length characters.
 void drop_carriage_return(char *line, size_t *length);
+
+// The line behind a UTF-8 byte-order mark that begins it, *length less the
+// mark's three bytes; the line itself without one.
+char *drop_byte_order_mark(char *line, size_t *length);
+
+// Turns every comma between two digits of a text into a point, as
+// --decimal-comma reads it.
+void decimal_commas_to_points(char *text, size_t length);
 
 // The rules of --tolerant as a line grammar; its head reads the labels and
 // the label separator of plot.
@@ -45,6 +70,7 @@ class TolerantGrammar final : public LineGrammar {
 public:
     explicit TolerantGrammar(Plot *plot);
 
+    char *input_start(char *line, size_t *length) const override;
     bool passes_over(char *line, size_t *length, bool last, LineTally *head) override;
     void label_line(char *line, size_t *length) const override { drop_carriage_return(line, length); }
     int count_fields(char *line) const override;
@@ -63,8 +89,9 @@ public:
 
     // The rules as the chunk loop (parse_lines) takes them.
     static constexpr bool PASSES_OVER_LINES = true;
-    // Carriage returns before line feeds become spaces, and semicolons
-    // commas when they separate.
+    // Carriage returns before line feeds become spaces, semicolons commas
+    // when they separate, decimal commas points, and headings again are
+    // marked.
     void prepare(const ChunkText &c) const { normalize(c); }
     // The line feed that ends the line at p when it is a common line that
     // gives its values as read_fields would, or null. Inlined into the chunk
@@ -76,17 +103,58 @@ public:
                           unsigned long *missing) const;
 
 private:
+    // What a field holds, as its token in the first data line shows.
+    enum class Kind : unsigned char {
+        NUMBER,    // numbers, ISO dates, missing values
+        ISO_DATE,  // the same, its first value an ISO date
+        FORMAT,    // dates in the format of --date-format, missing values
+        TEXT,      // anything: NaN throughout
+    };
+
     enum : unsigned char { BLANK_CHAR = 1, DELIMITER = 2, LINE_END = 4 };
     unsigned char class_of(char c) const { return classes_[static_cast<unsigned char>(c)]; }
 
     // Fixes the separators of the input from its heading or first data line.
     void decide_separators(const char *line);
+    // Whether a line before the first data line holds no value (a number, a
+    // date or a missing-value word) and so is a heading line.
+    bool holds_no_value(char *line) const;
+    // Whether a line (a C string without its carriage return) is one of the
+    // heading lines, or, is_again, also the comment heading.
+    bool is_heading_again(const char *line, size_t length) const;
+    bool is_again(const char *line, size_t length) const;
+    // found(offset) for every line among n bytes of lines that is h, perhaps
+    // with blanks and a carriage return after it, ended by a line feed (or,
+    // with final, by the end of the text), as a heading line that comes
+    // again is told from the text as it came.
+    template <typename Found>
+    void each_line_of(const std::string &h, const char *text, size_t n, bool final, Found found) const;
+    // The heading lines among n bytes of lines, so told.
+    unsigned long heading_lines(const char *text, size_t n, bool final) const;
+    // Whether the line at `line`, of which a block holds n characters and
+    // the file the rest from `at` on, is a heading line.
+    bool heading_at(const FileChunks &chunks, const char *line, size_t n, off_t at) const;
+    // Splits a heading's text (a comment's after its '#') into words as its
+    // labels are split; word(p, n) for each of the first `limit` words (n 0
+    // for an empty one). The count of words.
+    template <typename Word>
+    int split_heading(const char *text, bool comment, int limit, Word word) const;
+    // The end of the token at p of a text field: past a quoted part, up to
+    // the next delimiter (the next blank too in an input without
+    // delimiters) or a NUL.
+    const char *text_end(const char *p) const;
+    // The value of the token at p (no blank, no delimiter) of a field of
+    // `kind` and the token's end; false for a token that is no value of its
+    // kind. With kinds, the kind is decided from the token and pushed there.
+    bool field_token(char *p, Kind kind, char **end, double *v, std::vector<Kind> *kinds) const;
     // What a line (a C string) gives; its values are stored, its missing
     // values counted.
     LineVerdict line_verdict(char *line, double *values, int fields, unsigned long *missing) const;
     // The first `fields` values of a line without its comment, or only their
-    // count when values is null; -1 at a token that is no value.
-    int read_fields(char *line, double *values, int fields, unsigned long *missing) const;
+    // count when values is null; -1 at a token that is no value. With kinds,
+    // the fields' kinds are decided (the first data line).
+    int read_fields(char *line, double *values, int fields, unsigned long *missing,
+                    std::vector<Kind> *kinds = nullptr) const;
     void normalize(const ChunkText &c) const;
     // The same for one line [line, end), not yet made plain.
     void normalize_line(char *line, char *end) const;
@@ -96,6 +164,17 @@ private:
     Plot *plot_;
     std::array<unsigned char, 256> classes_{};
     bool commas_ = false, semicolons_ = false, tabs_ = false;  // what the deciding line has
-    Buffer<char> heading_;                                     // the heading line, NUL-terminated; empty without one
-    Buffer<char> labels_;                                      // the label text made of it
+    bool decimal_comma_ = false;                               // --decimal-comma
+    const DateFormat *format_ = nullptr;                       // --date-format, or null
+    // The fields' kinds and the input's first field in the run, which the
+    // count of the first data line's fields decides.
+    mutable std::vector<Kind> kinds_;
+    mutable int first_field_ = 0;
+    mutable bool numbers_only_ = true;        // no field of text or of the format
+    std::vector<std::string> headings_;       // the heading lines before the first data line
+    std::vector<std::string> comment_lines_;  // the comment lines before it, '#' on
+    std::string heading_;                     // the one that labels the fields: a heading line or a comment
+    int heading_words_ = -1;                  // its words; -1 without one
+    bool comment_heading_ = false;            // it is a comment
+    Buffer<char> labels_;                     // the label text made of it
 };

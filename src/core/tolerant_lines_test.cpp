@@ -14,6 +14,8 @@
 #include <ostream>
 
 #include "data_input.h"
+#include "date_format.h"
+#include "field_kinds.h"
 #include "read_ascii_file.h"
 #include "test_plot.h"
 #include "tolerant_lines.h"
@@ -56,10 +58,48 @@ struct TolerantCase {
     std::string messages;
     const char *labels = nullptr;  // label text afterwards
     char separator = ' ';
+    const char *date_format = nullptr;  // --date-format
+    std::vector<FieldKind> kinds = {};  // the fields' marks, when given
 };
 
 // 2024-03-05 and 2024-03-06 at midnight UTC, in seconds since 1970.
 constexpr double MAR5 = 1709596800, MAR6 = 1709683200;
+// 2003-02-27 at midnight and 2027-01-04 20:32:25 UTC.
+constexpr double FEB27 = 1046304000, JAN4 = 1799094745;
+constexpr double DAY = 86400;
+
+constexpr FieldKind N = FieldKind::NUMBER, D = FieldKind::DATE, T = FieldKind::TEXT;
+
+std::string report(int comments, int headings, int blanks, int breaks, int missing)
+{
+    return "lumigraf Info: passed over " + std::to_string(comments) + " comment line(s), " + std::to_string(headings) +
+           " heading line(s) and " + std::to_string(blanks) + " blank line(s), broke the line at " +
+           std::to_string(breaks) + " of them (a row of nan each) and read " + std::to_string(missing) +
+           " missing value(s) as nan in file: in\n";
+}
+std::string read_in(int lines, int fields)
+{
+    return "lumigraf Info: read in (" + std::to_string(lines) + " lines) x (" + std::to_string(fields) +
+           " values/line) = (" + std::to_string(lines * fields) + " values) from file: in\n";
+}
+std::string labels_read(const std::string &labels)
+{
+    return "lumigraf Info: read in labels <" + labels + "> from file: in\n";
+}
+std::string text_field(int field)
+{
+    return "lumigraf Info: field " + std::to_string(field) + " holds text, read as nan, in file: in\n";
+}
+std::string date_field(int field)
+{
+    return "lumigraf Info: field " + std::to_string(field) +
+           " holds dates of the format given, read as seconds since 1970 UTC, in file: in\n";
+}
+std::string words_differ(int words, int fields)
+{
+    return "lumigraf Info: the heading has " + std::to_string(words) + " word(s) but the data " +
+           std::to_string(fields) + " field(s) (a decimal comma, or another separator?) in file: in\n";
+}
 
 const TolerantCase cases[] = {
     // Comments.
@@ -160,15 +200,25 @@ const TolerantCase cases[] = {
      0,
      {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}},
      ""},
-    {"with -R the label line is taken as it stands",
+    {"with -R the label line is taken as it stands, and a line without values passed over",
      "x,y\nu v\n1,2\n3,4\n",
      FLAG_READ_LABELS,
      0,
-     1,
-     {},
-     row2(2),
+     0,
+     {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}},
+     "",
      "x,y"},
-    {"a second heading line is a bad first data line", "x y\nunits m\n1 2\n", 0, 0, 1, {}, row2(2), "x y"},
+    {"a second heading line is passed over",
+     "x y\nunits m\n1 2\n3 4\n",
+     FLAG_VERBOSE,
+     0,
+     0,
+     {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}},
+     "lumigraf Info: read in labels <x y> from file: in\n"
+     "lumigraf Info: read in (2 lines) x (2 values/line) = (4 values) from file: in\n"
+     "lumigraf Info: passed over 0 comment line(s), 2 heading line(s) and 0 blank line(s), broke the line at 0 of "
+     "them (a row of nan each) and read 0 missing value(s) as nan in file: in\n",
+     "x y"},
     {"inf begins a value and info a heading",
      "info x\ninf 1\n2 3\n",
      0,
@@ -253,7 +303,9 @@ const TolerantCase cases[] = {
      "lumigraf Info: read in labels <a> from file: in\n"
      "lumigraf Info: read in (4 lines) x (1 values/line) = (4 values) from file: in\n"
      "lumigraf Info: passed over 1 comment line(s), 1 heading line(s) and 1 blank line(s), broke the line at 1 of "
-     "them (a row of nan each) and read 0 missing value(s) as nan in file: in\n",
+     "them (a row of nan each) and read 0 missing value(s) as nan in file: in\n"
+     "lumigraf Info: the heading has 2 word(s) but the data 1 field(s) (a decimal comma, or another separator?) "
+     "in file: in\n",
      "a"},
     {"tabs as blanks in a comma file", "a,b\n1,\t2\n3\t ,4\n", 0, 0, 0, {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}}, "", "a b"},
     {"runs of spaces are one separator", "1   2\n 3    4\n", 0, 0, 0, {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}}, ""},
@@ -311,12 +363,12 @@ const TolerantCase cases[] = {
      "lumigraf ERROR: can't read the date \"2024-03-05 12:34:60\" in line number 1 from file: in\n"},
     {"a time out of range is a bad line", "2024-03-05 1\n2024-03-05T24:00 2\n", 0, 0, 1, {}, row3(2)},
     {"text after a date is a bad line", "2024-03-05 1\n2024-03-05x 2\n", 0, 0, 1, {}, row3(2)},
-    {"a date and a time two spaces apart are two values",
+    {"a date and a time two spaces apart are a date and a text",
      "2024-03-05  14:30 1\n2024-03-06  15:00 2\n",
      0,
      0,
      0,
-     {{{MAR5, MAR6}, MAR5, MAR6}, {{14, 15}, 14, 15}, {{1, 2}, 1, 2}},
+     {{{MAR5, MAR6}, MAR5, MAR6}, {{NaN, NaN}, NaN, NaN}, {{1, 2}, 1, 2}},
      ""},
     {"a date-time with a space in a file of spaces",
      "t v\n2024-03-05 00:00:30 21.5\n2024-03-06 00:00 21.6\n",
@@ -341,7 +393,7 @@ const TolerantCase cases[] = {
      0,
      0,
      0,
-     {{{1, 4}, 1, 4}, {{2, 5}, 2, 5}},
+     {{{1, 4}, 1, 4}, {{NaN, NaN}, NaN, NaN}},
      "",
      "a b"},
     {"semicolons and CRLF", "x;y\r\n1;2\r\n3;4\r\n", 0, 0, 0, {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}}, "", "x y"},
@@ -349,18 +401,40 @@ const TolerantCase cases[] = {
     {"a bad line after comments", "# a\n1 2\n# b\n# c\n3 x\n", 0, 0, 1, {}, row3(5)},
     {"a bad line after a heading and a blank line", "x y\n1 2\n\n3\n", 0, 0, 1, {}, row3(4), "x y"},
     {"too few fields once the comment is off", "1,2,3\n4,5 # ,6\n", 0, 0, 1, {}, row3(2)},
-    {"a bad first data line after a heading", "x y\n1 z\n", 0, 0, 1, {}, row2(2), "x y"},
+    {"a word in the first data line after a heading makes a text field",
+     "x y\n1 z\n2 3\n",
+     0,
+     0,
+     0,
+     {{{1, 2}, 1, 2}, {{NaN, NaN}, NaN, NaN}},
+     "",
+     "x y"},
+    {"a bad date in the first data line",
+     "1 2024-02-30\n2 3\n",
+     0,
+     0,
+     1,
+     {},
+     "lumigraf ERROR: can't read the date \"2024-02-30\" in line number 1 from file: in\n"},
     {"skipped lines count in line numbers", "junk\njunk\n# c\n1 2\nbad\n", 0, 2, 1, {}, row3(5)},
     {"a word that is no missing value", "1 2\nn/a 3\n", 0, 0, 1, {}, row3(2)},
-    {"quoted numbers are no values", "x,y\n\"1\",2\n", 0, 0, 1, {}, row2(2), "x y"},
+    {"quoted numbers are text",
+     "x,y\n\"1\",2\n\"3\",4\n",
+     0,
+     0,
+     0,
+     {{{NaN, NaN}, NaN, NaN}, {{2, 4}, 2, 4}},
+     "",
+     "x y"},
     {"a heading alone", "x y\n", 0, 0, 1, {}, row1(2, "")},
     {"an empty input", "", 0, 0, 1, {}, row1(1, "")},
-    {"text after a number is read as the strict reader reads it",
-     "1 2\n5e2abc 7kg\n",
+    {"text after a number makes a bad line", "1 2\n5e2abc 7\n", 0, 0, 1, {}, row3(2)},
+    {"text after a number in the first data line makes a text field",
+     "1 7kg\n2 8kg\n",
      0,
      0,
      0,
-     {{{1, 500}, 1, 500}, {{2, 7}, 2, 7}},
+     {{{1, 2}, 1, 2}, {{NaN, NaN}, NaN, NaN}},
      ""},
     // The read report.
     {"the read report",
@@ -410,6 +484,498 @@ const TolerantCase cases[] = {
      "lumigraf Info: read in (2 lines) x (2 values/line) = (4 values) from file: in\n"
      "lumigraf Info: passed over 0 comment line(s), 0 heading line(s) and 0 blank line(s), broke the line at 0 of "
      "them (a row of nan each) and read 0 missing value(s) as nan in file: in\n"},
+    // Text fields.
+    {"a text column",
+     "Berlin 52.5\nParis 48.9\n",
+     0,
+     0,
+     0,
+     {{{NaN, NaN}, NaN, NaN}, {{52.5, 48.9}, 48.9, 52.5}},
+     "",
+     nullptr,
+     ' ',
+     nullptr,
+     {T, N}},
+    {"text with spaces between commas",
+     "city,lat\nNew York,40.7\nSan Jose,37.3\n",
+     0,
+     0,
+     0,
+     {{{NaN, NaN}, NaN, NaN}, {{40.7, 37.3}, 37.3, 40.7}},
+     "",
+     "city lat",
+     ' ',
+     nullptr,
+     {T, N}},
+    {"quoted text with a comma and a doubled quote",
+     "name,v\n\"Korea, Republic of\",1\n\"a \"\"b\"\"\",2\n",
+     0,
+     0,
+     0,
+     {{{NaN, NaN}, NaN, NaN}, {{1, 2}, 1, 2}},
+     "",
+     "name v",
+     ' ',
+     nullptr,
+     {T, N}},
+    {"partly numeric tokens are text",
+     "48:50N 2024-W10-2 1\n49:00N 2024-W11-2 2\n",
+     0,
+     0,
+     0,
+     {{{NaN, NaN}, NaN, NaN}, {{NaN, NaN}, NaN, NaN}, {{1, 2}, 1, 2}},
+     "",
+     nullptr,
+     ' ',
+     nullptr,
+     {T, T, N}},
+    {"a later text token in a numeric field is a bad line", "1 a\n2 b\nx c\n", 0, 0, 1, {}, row3(3)},
+    {"a later number in a text field is nan", "a 1\n2 3\n", 0, 0, 0, {{{NaN, NaN}, NaN, NaN}, {{1, 3}, 1, 3}}, ""},
+    {"an empty field in a text field, and a comment after text",
+     "1,a,2\n3,,4 # note\n5,b c,6 # x\n",
+     0,
+     0,
+     0,
+     {{{1, 3, 5}, 1, 5}, {{NaN, NaN, NaN}, NaN, NaN}, {{2, 4, 6}, 2, 6}},
+     "",
+     nullptr,
+     ' ',
+     nullptr,
+     {N, T, N}},
+    {"text fields are named with -v",
+     "name,v,site\nx,1,a\ny,2,b\n",
+     FLAG_VERBOSE,
+     0,
+     0,
+     {{{NaN, NaN}, NaN, NaN}, {{1, 2}, 1, 2}, {{NaN, NaN}, NaN, NaN}},
+     labels_read("name v site") + read_in(2, 3) + report(0, 1, 0, 0, 0) + text_field(0) + text_field(2),
+     "name v site"},
+    {"a line of text alone before the data is a heading",
+     "a b\nc d\n1 2\n3 4\n",
+     0,
+     0,
+     0,
+     {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}},
+     "",
+     "a b"},
+    // Headings again.
+    {"a heading repeated among the data",
+     "x y\n1 2\nx y\n3 4\nx y\n5 6\n",
+     FLAG_VERBOSE,
+     0,
+     0,
+     {{{1, 3, 5}, 1, 5}, {{2, 4, 6}, 2, 6}},
+     labels_read("x y") + read_in(3, 2) + report(0, 3, 0, 0, 0),
+     "x y"},
+    {"a heading line twice before the data and once among it",
+     "x y\nx y \n1 2\nx y\n3 4\n",
+     FLAG_VERBOSE,
+     0,
+     0,
+     {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}},
+     labels_read("x y") + read_in(2, 2) + report(0, 3, 0, 0, 0),
+     "x y"},
+    {"two heading lines repeated, as vmstat writes them",
+     "procs memory\n r b free\n 1 0 100\nprocs memory\n r b free\n 2 0 90\n",
+     0,
+     0,
+     0,
+     {{{1, 2}, 1, 2}, {{0, 0}, 0, 0}, {{100, 90}, 90, 100}},
+     "",
+     "r b free"},
+    {"a heading repeated with CRLF and blanks",
+     "x,y\r\n1,2\r\nx,y\r\n3,4\r\nx,y  \r\n5,6\r\nx,y \n7,8\n",
+     0,
+     0,
+     0,
+     {{{1, 3, 5, 7}, 1, 7}, {{2, 4, 6, 8}, 2, 8}},
+     "",
+     "x y"},
+    {"a heading, blanks after a carriage return", "x,y\n1,2\nx,y\r \n", 0, 0, 1, {}, row3(3), "x y"},
+    {"a heading repeated as the last line without a line feed",
+     "x y\n1 2\n3 4\nx y",
+     0,
+     0,
+     0,
+     {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}},
+     "",
+     "x y"},
+    {"a heading again with a NUL after it, which ends the line",
+     std::string("x y\n1 2\nx y\0z\n3 4\nx y\r\0\n5 6\n", 28),
+     0,
+     0,
+     0,
+     {{{1, 3, 5}, 1, 5}, {{2, 4, 6}, 2, 6}},
+     "",
+     "x y"},
+    {"headings again in a file of semicolons, also as comments",
+     "# t;x\n# t;x\na;b\n0;1\na;b\n# t;x\n1;3\n",
+     FLAG_VERBOSE,
+     0,
+     0,
+     {{{0, 1}, 0, 1}, {{1, 3}, 1, 3}},
+     labels_read("a b") + read_in(2, 2) + report(3, 2, 0, 0, 0),
+     "a b"},
+    {"a comment heading again in a file of semicolons",
+     "# t;x\n0;1\n# t;x\n1;3\n",
+     FLAG_VERBOSE,
+     0,
+     0,
+     {{{0, 1}, 0, 1}, {{1, 3}, 1, 3}},
+     labels_read("t x") + read_in(2, 2) + report(0, 2, 0, 0, 0),
+     "t x"},
+    {"a heading again where every field is text",
+     "h\nx;1\nh\ny;2\nh\n",
+     FLAG_VERBOSE,
+     0,
+     0,
+     {{{NaN, NaN}, NaN, NaN}},
+     labels_read("h") + read_in(2, 1) + report(0, 3, 0, 0, 0) + text_field(0),
+     "h",
+     ' ',
+     nullptr,
+     {T}},
+    {"line numbers count repeated headings", "x y\n1 2\nx y\n3 z\n", 0, 0, 1, {}, row3(4), "x y"},
+    {"a line that only begins as the heading is a bad line", "x y\n1 2\nx y z\n", 0, 0, 1, {}, row3(3), "x y"},
+    // Comment headings.
+    {"a comment heading",
+     "# t x v\n0 1 2\n1 3 4\n",
+     FLAG_VERBOSE,
+     0,
+     0,
+     {{{0, 1}, 0, 1}, {{1, 3}, 1, 3}, {{2, 4}, 2, 4}},
+     labels_read("t x v") + read_in(2, 3) + report(0, 1, 0, 0, 0),
+     "t x v"},
+    {"the last comment whose words match the fields",
+     "# t x v\n# generated by sim\n#t,x,v\n# one two\n0,1,2\n1,3,4\n",
+     0,
+     0,
+     0,
+     {{{0, 1}, 0, 1}, {{1, 3}, 1, 3}, {{2, 4}, 2, 4}},
+     "",
+     "t x v"},
+    {"a comment is split as the data is",
+     "# t, x, v\n# one, two\n0 1 2\n1 3 4\n",
+     0,
+     0,
+     0,
+     {{{0, 1}, 0, 1}, {{1, 3}, 1, 3}, {{2, 4}, 2, 4}},
+     "",
+     "t x v"},
+    {"a sentence with a comma in a comment names no fields",
+     "# runs of a heater, one a day\n0 1\n1 3\n",
+     0,
+     0,
+     0,
+     {{{0, 1}, 0, 1}, {{1, 3}, 1, 3}},
+     ""},
+    {"a comment with a value in it names no fields",
+     "# run 1\n0 1\n1 3\n",
+     0,
+     0,
+     0,
+     {{{0, 1}, 0, 1}, {{1, 3}, 1, 3}},
+     ""},
+    {"no comment matches: no labels",
+     "# t x\n0 1 2\n1 3 4\n",
+     0,
+     0,
+     0,
+     {{{0, 1}, 0, 1}, {{1, 3}, 1, 3}, {{2, 4}, 2, 4}},
+     ""},
+    {"a heading line wins over a comment",
+     "# a b\nx y\n1 2\n3 4\n",
+     0,
+     0,
+     0,
+     {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}},
+     "",
+     "x y"},
+    {"labels given win over a comment heading",
+     "# t x\n0 1\n1 3\n",
+     FLAG_LABELS_GIVEN,
+     0,
+     0,
+     {{{0, 1}, 0, 1}, {{1, 3}, 1, 3}},
+     ""},
+    {"-R wins over a comment heading",
+     "a b\n# t x\n0 1\n1 3\n",
+     FLAG_READ_LABELS,
+     0,
+     0,
+     {{{0, 1}, 0, 1}, {{1, 3}, 1, 3}},
+     "",
+     "a b"},
+    {"a comment heading repeated counts as a heading",
+     "# t x\n0 1\n# t x\n1 3\n# other\n2 5\n",
+     FLAG_VERBOSE,
+     0,
+     0,
+     {{{0, 1, 2}, 0, 2}, {{1, 3, 5}, 1, 5}},
+     labels_read("t x") + read_in(3, 2) + report(1, 2, 0, 0, 0),
+     "t x"},
+    {"sadf's comment heading, text and dates with a zone word",
+     "# hostname;interval;timestamp;CPU;%user\nhost1;600;2027-01-04 20:32:25 UTC;-1;1.5\n"
+     "host1;600;2027-01-04 20:42:25 UTC;-1;2.5\n",
+     0,
+     0,
+     0,
+     {{{NaN, NaN}, NaN, NaN},
+      {{600, 600}, 600, 600},
+      {{JAN4, JAN4 + 600}, JAN4, JAN4 + 600},
+      {{-1, -1}, -1, -1},
+      {{1.5, 2.5}, 1.5, 2.5}},
+     "",
+     "hostname interval timestamp CPU %user",
+     ' ',
+     nullptr,
+     {T, N, D, N, N}},
+    // Zone words.
+    {"date-times with a zone word after a space",
+     "2027-01-04 20:32:25 UTC 1\n2027-01-04 20:32:26 GMT 2\n2027-01-04T20:32:27 Z 3\n",
+     0,
+     0,
+     0,
+     {{{JAN4, JAN4 + 1, JAN4 + 2}, JAN4, JAN4 + 2}, {{1, 2, 3}, 1, 3}},
+     "",
+     nullptr,
+     ' ',
+     nullptr,
+     {D, N}},
+    {"another zone word is a token of its own",
+     "2027-01-04 20:32:25 CET 1\n2027-01-04 20:32:26 CET 2\n",
+     0,
+     0,
+     0,
+     {{{JAN4, JAN4 + 1}, JAN4, JAN4 + 1}, {{NaN, NaN}, NaN, NaN}, {{1, 2}, 1, 2}},
+     ""},
+    {"a zone word after a date alone",
+     "t,v\n2024-03-05 UTC,1\n2024-03-06 UTC,2\n",
+     0,
+     0,
+     0,
+     {{{MAR5, MAR6}, MAR5, MAR6}, {{1, 2}, 1, 2}},
+     "",
+     "t v"},
+    // --date-format.
+    {"month/day/year by a format",
+     "d,v\n2/27/2003,5\n2/28/2003,6\n",
+     FLAG_VERBOSE,
+     0,
+     0,
+     {{{FEB27, FEB27 + DAY}, FEB27, FEB27 + DAY}, {{5, 6}, 5, 6}},
+     labels_read("d v") + read_in(2, 2) + report(0, 1, 0, 0, 0) + date_field(0),
+     "d v",
+     ' ',
+     "%m/%d/%Y",
+     {D, N}},
+    {"two-digit years",
+     "01/06/93 1\n01/07/93 2\n",
+     0,
+     0,
+     0,
+     {{{726278400, 726278400 + DAY}, 726278400, 726278400 + DAY}, {{1, 2}, 1, 2}},
+     "",
+     nullptr,
+     ' ',
+     "%m/%d/%y"},
+    {"year, month and day in one number",
+     "19580329 1\n19580330 2\n",
+     0,
+     0,
+     0,
+     {{{-371174400, -371174400 + DAY}, -371174400, -371174400 + DAY}, {{1, 2}, 1, 2}},
+     "",
+     nullptr,
+     ' ',
+     "%Y%m%d",
+     {D, N}},
+    {"every field whose first token matches",
+     "2/27/2003 3/1/2003 7\n2/28/2003 3/2/2003 8\n",
+     0,
+     0,
+     0,
+     {{{FEB27, FEB27 + DAY}, FEB27, FEB27 + DAY},
+      {{FEB27 + 2 * DAY, FEB27 + 3 * DAY}, FEB27 + 2 * DAY, FEB27 + 3 * DAY},
+      {{7, 8}, 7, 8}},
+     "",
+     nullptr,
+     ' ',
+     "%m/%d/%Y",
+     {D, D, N}},
+    {"a format with spaces in a file of commas",
+     "5 Mar 2024,1\n6 Mar 2024 ,2\n",
+     0,
+     0,
+     0,
+     {{{MAR5, MAR6}, MAR5, MAR6}, {{1, 2}, 1, 2}},
+     "",
+     nullptr,
+     ' ',
+     "%d %b %Y"},
+    {"a format with fractions of a second",
+     "2024-03-05 14:30:00.25;1\n2024-03-05 14:30:00.75;2\n",
+     0,
+     0,
+     0,
+     {{{MAR5 + 52200.25, MAR5 + 52200.75}, MAR5 + 52200.25, MAR5 + 52200.75}, {{1, 2}, 1, 2}},
+     "",
+     nullptr,
+     ' ',
+     "%Y-%m-%d %H:%M:%S"},
+    {"a later token that does not match the format is a bad line",
+     "2/27/2003 1\n2003-02-28 2\n",
+     0,
+     0,
+     1,
+     {},
+     row3(2),
+     nullptr,
+     ' ',
+     "%m/%d/%Y"},
+    {"a missing value in a field of the format",
+     "2/27/2003 1\nNA 2\n",
+     0,
+     0,
+     0,
+     {{{FEB27, NaN}, FEB27, FEB27}, {{1, 2}, 1, 2}},
+     "",
+     nullptr,
+     ' ',
+     "%m/%d/%Y"},
+    {"a date of the format that does not exist",
+     "2/27/2003 1\n2/30/2003 2\n",
+     0,
+     0,
+     1,
+     {},
+     row3(2),
+     nullptr,
+     ' ',
+     "%m/%d/%Y"},
+    {"ISO dates still read beside a format",
+     "2024-03-05 2/27/2003\n2024-03-06 2/28/2003\n",
+     0,
+     0,
+     0,
+     {{{MAR5, MAR6}, MAR5, MAR6}, {{FEB27, FEB27 + DAY}, FEB27, FEB27 + DAY}},
+     "",
+     nullptr,
+     ' ',
+     "%m/%d/%Y",
+     {D, D}},
+    {"numbers that the format does not take stay numbers",
+     "2/27/2003 12\n2/28/2003 13\n",
+     0,
+     0,
+     0,
+     {{{FEB27, FEB27 + DAY}, FEB27, FEB27 + DAY}, {{12, 13}, 12, 13}},
+     "",
+     nullptr,
+     ' ',
+     "%m/%d/%Y",
+     {D, N}},
+    // --decimal-comma.
+    {"decimal commas and semicolons",
+     "0,5;1,25\n1,5;2,25\n",
+     FLAG_DECIMAL_COMMA,
+     0,
+     0,
+     {{{0.5, 1.5}, 0.5, 1.5}, {{1.25, 2.25}, 1.25, 2.25}},
+     ""},
+    {"decimal commas and tabs",
+     "0,5\t1,25\n1,5\t2,25\n",
+     FLAG_DECIMAL_COMMA,
+     0,
+     0,
+     {{{0.5, 1.5}, 0.5, 1.5}, {{1.25, 2.25}, 1.25, 2.25}},
+     ""},
+    {"decimal commas, tabs and an empty field",
+     "a\tb\tc\n0,5\t1,25\t3\n1,5\t\t4\n",
+     FLAG_DECIMAL_COMMA,
+     0,
+     0,
+     {{{0.5, 1.5}, 0.5, 1.5}, {{1.25, NaN}, 1.25, 1.25}, {{3, 4}, 3, 4}},
+     "",
+     "a b c"},
+    {"decimal commas and spaces",
+     "0,5 1,25\n-1,5 2\n",
+     FLAG_DECIMAL_COMMA,
+     0,
+     0,
+     {{{0.5, -1.5}, -1.5, 0.5}, {{1.25, 2}, 1.25, 2}},
+     ""},
+    {"a heading with decimal commas",
+     "Zeit;Wert\n0,5;1\n1,5;2\n",
+     FLAG_DECIMAL_COMMA,
+     0,
+     0,
+     {{{0.5, 1.5}, 0.5, 1.5}, {{1, 2}, 1, 2}},
+     "",
+     "Zeit Wert"},
+    {"a comma not between digits is text",
+     "1,5;a,b\n2,5;c\n",
+     FLAG_DECIMAL_COMMA,
+     0,
+     0,
+     {{{1.5, 2.5}, 1.5, 2.5}, {{NaN, NaN}, NaN, NaN}},
+     "",
+     nullptr,
+     ' ',
+     nullptr,
+     {N, T}},
+    {"without --decimal-comma: four fields and a note with -v",
+     "a;b\n0,5;1,25\n1,5;2,25\n",
+     FLAG_VERBOSE,
+     0,
+     0,
+     {{{0, 1}, 0, 1}, {{5, 5}, 5, 5}, {{1, 2}, 1, 2}, {{25, 25}, 25, 25}},
+     labels_read("a b field-2 field-3") + read_in(2, 4) + report(0, 1, 0, 0, 0) + words_differ(2, 4),
+     "a b field-2 field-3"},
+    // Byte-order marks.
+    {"a byte-order mark before the first row",
+     "\xef\xbb\xbf"
+     "1,2\n3,4\n5,6\n7,8\n",
+     0,
+     0,
+     0,
+     {{{1, 3, 5, 7}, 1, 7}, {{2, 4, 6, 8}, 2, 8}},
+     ""},
+    {"a byte-order mark before a heading",
+     "\xef\xbb\xbf"
+     "x,y\n1,2\n3,4\n",
+     0,
+     0,
+     0,
+     {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}},
+     "",
+     "x y"},
+    {"a byte-order mark before the label line of -R",
+     "\xef\xbb\xbf"
+     "x y\n1 2\n3 4\n",
+     FLAG_READ_LABELS,
+     0,
+     0,
+     {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}},
+     "",
+     "x y"},
+    {"a byte-order mark on a later line stays",
+     "1 2\n\xef\xbb\xbf"
+     "3 4\n",
+     0,
+     0,
+     1,
+     {},
+     row3(2)},
+    // The words of a heading against the fields.
+    {"a heading with more words than fields, with -v",
+     "a b c\n1 2\n3 4\n",
+     FLAG_VERBOSE,
+     0,
+     0,
+     {{{1, 3}, 1, 3}, {{2, 4}, 2, 4}},
+     labels_read("a b") + read_in(2, 2) + report(0, 1, 0, 0, 0) + words_differ(3, 2),
+     "a b"},
 };
 
 void PrintTo(const TolerantCase &c, std::ostream *os)
@@ -425,6 +991,18 @@ void check_reading(const TolerantCase &c, bool from_file)
     Plot &plot = box.plot;
     plot.flags = FLAG_TOLERANT | c.flags;
     plot.skip_lines = c.skip;
+    reset_field_kinds();
+    std::string error;
+    if (c.date_format) {
+        ASSERT_TRUE(set_input_date_format(c.date_format, &error)) << error;
+    }
+    struct Forget {
+        ~Forget()
+        {
+            reset_input_date_format();
+            reset_field_kinds();
+        }
+    } forget;
     plot.label_separator = c.separator;
     if (c.flags & FLAG_LABELS_GIVEN)
         plot.labels = strdup("given");
@@ -436,7 +1014,7 @@ void check_reading(const TolerantCase &c, bool from_file)
         EXPECT_STREQ(plot.labels, labels);
     else
         EXPECT_EQ(plot.labels, nullptr);
-    if (c.status != 0)
+    if (c.status != 0 || r.status != 0)
         return;
     ASSERT_EQ(plot.dim, static_cast<int>(c.fields.size()));
     for (int i = 0; i < plot.dim; ++i) {
@@ -449,6 +1027,8 @@ void check_reading(const TolerantCase &c, bool from_file)
         EXPECT_TRUE(same_bits(plot.min[i], f.min)) << "min of field " << i << ": " << plot.min[i];
         EXPECT_TRUE(same_bits(plot.max[i], f.max)) << "max of field " << i << ": " << plot.max[i];
     }
+    for (size_t i = 0; i < c.kinds.size(); ++i)
+        EXPECT_EQ(field_kind(static_cast<int>(i)), c.kinds[i]) << "kind of field " << i;
 }
 
 TEST_P(TolerantTable, InOnePiece)
@@ -523,6 +1103,55 @@ TEST(TolerantInputs, RowsCountedFromABlockAloneAreTheRowsOfTheChunk)
         }
         fclose(file);
     }
+}
+
+// The same with heading lines before the data, which come again among it:
+// with blanks and a carriage return after them, cut by a NUL, across the
+// blocks' edges and as the last line without a line feed.
+TEST(TolerantInputs, RowsCountedFromABlockAloneLeaveOutTheHeadingsAgain)
+{
+    struct Head {
+        std::vector<std::string> lines;  // passed over
+        std::string data;                // after the first data line
+    };
+    const Head heads[] = {
+        {{"procs mem", " r b"},
+         "1 2\nprocs mem\n r b  \r\n3 4\n r b\0junk\n r bx\n" + std::string(30, ' ') + "5 6\nprocs mem \n r b"},
+        {{"\"\t", "0Z01",
+          "0Z01\xff\xff"
+          "4\r"},
+         std::string(";\x01\x03\x05"
+                     "4ks\x12ipped\n\"\t\n0Z01\n0Z01\xff\xff"
+                     "4\r0Z20\xca\xe0\x05"
+                     "4\r\n5;Nprocs "
+                     "memoryA\r\n5;Np\0\x02\x08rocs meromyA\r\n",
+                     79)},
+    };
+    for (const Head &h : heads)
+        for (const std::string &input : {h.data, h.data + "\n", h.data.substr(0, h.data.size() - 3)}) {
+            FILE *file = file_of(input);
+            TestPlot box;
+            box.plot.flags = FLAG_TOLERANT;
+            TolerantGrammar tolerant(&box.plot);
+            LineTally head;
+            for (std::string line : h.lines) {
+                size_t length = line.size();
+                ASSERT_TRUE(tolerant.passes_over(line.data(), &length, false, &head)) << line;
+            }
+            for (size_t block = 1; block < 80; ++block) {
+                FileChunks chunks{fileno(file), 0, block, {}};
+                TextBuffer buf, scratch;
+                for (long i = 0; i * static_cast<long>(block) < static_cast<long>(input.size()); ++i) {
+                    ChunkText c;
+                    bool last;
+                    std::unique_lock<std::mutex> hold(chunks.long_line, std::defer_lock);
+                    chunks.read(i, buf, &c, &last, &hold);
+                    EXPECT_EQ(tolerant.count_rows(chunks, i, scratch), tolerant.rows_of(c))
+                        << "block " << block << ", chunk " << i;
+                }
+            }
+            fclose(file);
+        }
 }
 
 }  // namespace

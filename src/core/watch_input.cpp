@@ -10,6 +10,7 @@
 // it read empty lines, as a reader at the end of its stream does.
 #include "watch_input.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -78,9 +79,10 @@ void WatchInput::end()
         state_ = State::ENDED;
 }
 
-void WatchInput::give_rules(std::vector<IncreaseRule> rules)
+void WatchInput::give_rules(std::vector<IncreaseRule> rules, std::vector<bool> kept)
 {
     rules_ = std::move(rules);
+    kept_ = std::move(kept);
     rules_given_ = true;
     read();
 }
@@ -102,8 +104,10 @@ void WatchInput::read()
             read_ascii_rows();
         if (state_ == State::ROWS && ended_) {
             state_ = State::ENDED;
-            if (setup_.verbose && rows_ >= 2)
+            if (setup_.verbose && rows_ >= 2) {
                 print_read_report(rows_, fields_, setup_.name.c_str());
+                print_infinite_report(kept_infinite(), setup_.name.c_str());
+            }
         }
     }
 }
@@ -170,6 +174,7 @@ void WatchInput::read_ascii_head()
         size_values(&nan_row_, fields_);
         copy_values(&first_row_, head_.first_row(), fields_);
         copy_values(&last_row_, head_.first_row(), fields_);
+        count_infinite(first_row_.items);
         rows_ = 1;
         state_ = State::ROWS;
         return;
@@ -227,6 +232,7 @@ void WatchInput::read_binary_head()
     memcpy(first_row_.items, record, record_bytes_);
     copy_values(&last_row_, first_row_.items, fields_);
     size_values(&values_, fields_);
+    count_infinite(first_row_.items);
     rows_ = 1;
     state_ = State::ROWS;
 }
@@ -255,6 +261,9 @@ void WatchInput::read_ascii_rows()
             break;
         case LineVerdict::COMMENT:
             ++tally_.comments;
+            break;
+        case LineVerdict::HEADING:
+            ++tally_.headings;
             break;
         case LineVerdict::END:
             ascii_ended();
@@ -286,6 +295,7 @@ void WatchInput::ascii_ended()
     if (!setup_.verbose || rows_ < 2)
         return;
     print_read_report(rows_, fields_, setup_.name.c_str());
+    print_infinite_report(kept_infinite(), setup_.name.c_str());
     grammar_->report(head_.tally(), tally_, rows_ + held_blanks_, rows_, setup_.name.c_str());
 }
 
@@ -328,6 +338,7 @@ void WatchInput::take_row(const double *values)
     taken_.reserve(taken_.size + n);
     memcpy(taken_.items + taken_.size, values, sizeof(double) * n);
     taken_.size += n;
+    count_infinite(values);
     for (size_t k = 0; k < n; ++k)
         if (!pass_over_nan_ || values[k] == values[k])
             last_row_[k] = values[k];
@@ -339,4 +350,25 @@ void WatchInput::stop(long line_number)
     report_no_longer_read(setup_.name, line_number);
     state_ = State::STOPPED;
     bytes_.size = begin_ = 0;
+}
+
+// Counts the infinite values of a row taken, field by field.
+void WatchInput::count_infinite(const double *values)
+{
+    const size_t n = static_cast<size_t>(fields_);
+    if (infinite_.size() != n)
+        infinite_.assign(n, 0);
+    for (size_t k = 0; k < n; ++k)
+        infinite_[k] += std::isinf(values[k]) ? 1 : 0;
+}
+
+// The infinite values of the fields that are stored, as the reader counts
+// them for its -v report.
+unsigned long WatchInput::kept_infinite() const
+{
+    unsigned long n = 0;
+    for (size_t k = 0; k < infinite_.size(); ++k)
+        if (kept_.empty() || (k < kept_.size() && kept_[k]))
+            n += infinite_[k];
+    return n;
 }

@@ -70,8 +70,9 @@ public:
     // The input ended: what follows the last line feed is the last line.
     void end();
     // The x fields to check from the second row on; the rows after the head
-    // are taken from now on.
-    void give_rules(std::vector<IncreaseRule> rules);
+    // are taken from now on. kept tells which of the input's fields are
+    // stored, whose infinite values the -v report counts (empty: all).
+    void give_rules(std::vector<IncreaseRule> rules, std::vector<bool> kept = {});
 
     State state() const { return state_; }
     bool head_done() const { return state_ != State::HEAD && state_ != State::FAILED; }
@@ -106,12 +107,14 @@ private:
     Line next_line(char **line, size_t *length);
     const char *next_record(size_t bytes);
     void take_row(const double *values);
+    void count_infinite(const double *values);
+    unsigned long kept_infinite() const;
     bool increases(const double *values) const;
     void stop(long line_number);
     void compact();
     long line_number_of_next_row() const
     {
-        return lines_before_ + static_cast<long>(rows_ + held_blanks_ + tally_.comments) + 1;
+        return lines_before_ + static_cast<long>(rows_ + held_blanks_ + tally_.comments + tally_.headings) + 1;
     }
 
     WatchInputSetup setup_;
@@ -119,6 +122,8 @@ private:
     bool ended_ = false;
     bool rules_given_ = false;
     std::vector<IncreaseRule> rules_;
+    std::vector<bool> kept_;               // the fields stored; empty when all are
+    std::vector<unsigned long> infinite_;  // the infinite values of each field, in the rows taken
 
     Buffer<char> bytes_;  // the bytes not read yet start at begin_
     size_t begin_ = 0;

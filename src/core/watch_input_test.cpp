@@ -72,6 +72,9 @@ const InputCase cases[] = {
     {"binary: field count of 0", binary(0, {}, "12345678"), FLAG_BINARY},
     {"binary: three bytes", "abc", FLAG_BINARY},
     {"binary: NaN values", binary(1, {NaN, 1, NaN}), FLAG_BINARY},
+    {"infinite values", "1 inf\n2 4\n1e400 -inf\n", FLAG_VERBOSE},
+    {"binary: infinite values", binary(2, {1, INFINITY, 2, 3, -INFINITY, 4}), FLAG_BINARY | FLAG_VERBOSE},
+    {"tolerant: infinite values", "x,y\n1,inf\n2,1e999\n3,4\n", FLAG_TOLERANT | FLAG_VERBOSE},
     // The rules of --tolerant, which the live view reads with the reader's grammar.
     {"tolerant: comments and a heading", "# made by a logger\nt,speed\n# units: s, m/s\n1,2\n3,4\n",
      FLAG_TOLERANT | FLAG_VERBOSE},
@@ -91,6 +94,23 @@ const InputCase cases[] = {
     {"tolerant: -R and a comment", "x y\n# c\n1 2\n3 4\n", FLAG_TOLERANT | FLAG_READ_LABELS | FLAG_VERBOSE},
     {"tolerant: skipped lines", "junk\n# c\nx,y\n1,2\n3,4\n", FLAG_TOLERANT | FLAG_VERBOSE, 1},
     {"tolerant: labels given", "x y\n1 2\n3 4\n", FLAG_TOLERANT | FLAG_LABELS_GIVEN},
+    // The rules of any file as it is.
+    {"tolerant: a text field", "site,v\nBerlin Tegel,1\n\"Koeln, Bonn\",2\nx,3\n", FLAG_TOLERANT | FLAG_VERBOSE},
+    {"tolerant: a later text token in a numeric field", "1 a\n2 b\nx c\n4 d\n", FLAG_TOLERANT},
+    {"tolerant: headings again", "procs mem\n r b\n 1 2\nprocs mem\n r b\r\n 3 4\n r b", FLAG_TOLERANT | FLAG_VERBOSE},
+    {"tolerant: headings again in semicolons", "a;b\n1;2\na;b\n3;4\n", FLAG_TOLERANT | FLAG_VERBOSE},
+    {"tolerant: a comment heading and its repeat", "# t x\n0 1\n# t x\n1 3\n", FLAG_TOLERANT | FLAG_VERBOSE},
+    {"tolerant: zone words", "2027-01-04 20:32:25 UTC;1\n2027-01-04 20:32:26 GMT;2\n", FLAG_TOLERANT},
+    {"tolerant: decimal commas", "a;b\n0,5;1,25\n1,5;2,25\n", FLAG_TOLERANT | FLAG_DECIMAL_COMMA | FLAG_VERBOSE},
+    {"tolerant: a byte-order mark",
+     "\xef\xbb\xbf"
+     "1,2\n3,4\n5,6\n7,8\n",
+     FLAG_TOLERANT},
+    {"tolerant: a byte-order mark and -R",
+     "\xef\xbb\xbf"
+     "x y\n1 2\n3 4\n",
+     FLAG_TOLERANT | FLAG_READ_LABELS},
+    {"tolerant: heading words and fields differ", "a;b\n0,5;1,25\n1,5;2,25\n", FLAG_TOLERANT | FLAG_VERBOSE},
 };
 
 // Ways of handing an input over: in pieces of this many bytes.

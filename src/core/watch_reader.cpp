@@ -29,6 +29,7 @@
 #include "ascii_head.h"
 #include "read_ascii_file.h"
 #include "read_chunks.h"
+#include "read_file_utils.h"
 #include "read_in_data.h"
 #include "watch_input.h"
 #include "watch_store.h"
@@ -524,6 +525,15 @@ std::vector<IncreaseRule> rules_for(const Plot *plot, const WatchedInput &in)
     return rules;
 }
 
+// Which of an input's fields the store keeps, as the readers keep them.
+std::vector<bool> stored_fields(const Plot *plot, const WatchedInput &in)
+{
+    std::vector<bool> kept;
+    for (int k = 0; k < in.fields; ++k)
+        kept.push_back(field_is_plotted(plot, in.first_field + k));
+    return kept;
+}
+
 // Reads the head of the newest source and appends its labels and its
 // fields, as the loading driver appends an input's before it reads the next.
 void add_head(Plot *plot)
@@ -586,7 +596,7 @@ void watch_start_reading(const Plot *plot)
     for (size_t i = 0; i < sources.size(); ++i) {
         Source &s = *sources[i];
         s.group = group[i];
-        s.input.give_rules(rules_for(plot, s.known));
+        s.input.give_rules(rules_for(plot, s.known), stored_fields(plot, s.known));
         note_finished(s);
     }
     LG_CHECK(0 == pthread_create(&reader_thread, nullptr, read_inputs, nullptr));

@@ -1,13 +1,16 @@
 // Window scaling: the plot window's size, and the scale and shift factors
-// that map every plot's data into it. The factors are recomputed only when
-// the window's size changes, or, in the live view, when the bounds it scales
-// level 0 to have grown and level 0 is in view.
+// that map every plot's data into it, from the bounds of its fields or, for
+// the plots of a tolerant reading, from their own ranges (plot_ranges). The
+// factors are recomputed only when the window's size changes, or, in the
+// live view, when the bounds it scales level 0 to have grown and level 0 is
+// in view.
 #include "scale_plot.h"
 
 #include "frame_layout.h"
 #include "log_axes.h"
 #include "look.h"
 #include "output_options.h"
+#include "plot_ranges.h"
 
 #include <vector>
 
@@ -31,14 +34,24 @@ const double *live_lo = nullptr, *live_hi = nullptr;
 std::vector<double> used_lo, used_hi;
 bool live_changed = false;
 
-// The bounds of field f that the factors are computed from.
-double low(const Plot *plot, int f)
+// The bounds of field k (0 for x, 1 for y) of plot i that the factors are
+// computed from: the live view's, the plot's own range (plot_ranges), or
+// the field's min and max.
+double low(const Plot *plot, int i, int k)
 {
-    return live_lo ? used_lo[static_cast<size_t>(f)] : plot->min[f];
+    const int f = plot->list[i][k];
+    double lo, hi;
+    if (live_lo)
+        return used_lo[static_cast<size_t>(f)];
+    return plot_range(i, k, &lo, &hi) ? lo : plot->min[f];
 }
-double high(const Plot *plot, int f)
+double high(const Plot *plot, int i, int k)
 {
-    return live_hi ? used_hi[static_cast<size_t>(f)] : plot->max[f];
+    const int f = plot->list[i][k];
+    double lo, hi;
+    if (live_hi)
+        return used_hi[static_cast<size_t>(f)];
+    return plot_range(i, k, &lo, &hi) ? hi : plot->max[f];
 }
 
 // At level 0 the factors take in the live view's bounds as they are now; a
@@ -53,13 +66,13 @@ void take_live_bounds(const Plot *plot)
     live_changed = false;
 }
 
-// The range of field f along axis k (0 for x, 1 for y), in the coordinate
-// the factors apply to: its bounds, or their logarithms on a logarithmic
-// axis.
-Range field_range(const Plot *plot, int f, int k)
+// The range of field k (0 for x, 1 for y) of plot i, in the coordinate the
+// factors apply to: its bounds, or on a logarithmic axis the logarithms of
+// the field's positive bounds.
+Range field_range(const Plot *plot, int i, int k)
 {
-    Range r{low(plot, f), high(plot, f)};
-    axis_range(plot, f, k, &r.lo, &r.hi);
+    Range r{low(plot, i, k), high(plot, i, k)};
+    axis_range(plot, plot->list[i][k], k, &r.lo, &r.hi);
     return r;
 }
 
@@ -67,9 +80,9 @@ Range field_range(const Plot *plot, int f, int k)
 // plot order; a later plot moves a bound only when it lies strictly beyond.
 Range common_range(const Plot *plot, int k)
 {
-    Range r = field_range(plot, plot->list[0][k], k);
+    Range r = field_range(plot, 0, k);
     for (int i = 1; i < plot->num_plots; i++) {
-        const Range f = field_range(plot, plot->list[i][k], k);
+        const Range f = field_range(plot, i, k);
         if (f.lo < r.lo)
             r.lo = f.lo;
         if (f.hi > r.hi)
@@ -86,7 +99,7 @@ Range common_range(const Plot *plot, int k)
 // different positions instead of stacking them.
 Range own_range(const Plot *plot, int i, int k)
 {
-    Range r = field_range(plot, plot->list[i][k], k);
+    Range r = field_range(plot, i, k);
     if (r.lo == r.hi) {
         r.lo -= plot->num_plots - i;
         r.hi += i + 1;

@@ -4,8 +4,11 @@
 // resize.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "draw_zoom_box.h"
 #include "frame_layout.h"
+#include "plot_ranges.h"
 #include "scale_plot.h"
 #include "test_plot.h"
 #include "view.h"
@@ -175,4 +178,23 @@ TEST(ScalePlot, TheFrameOfGridTakesTheMarginsAndAZoomFollowsAResize)
     EXPECT_NEAR(data_at(b.right, 0), right, 1e-9);
     EXPECT_NEAR(data_at(b.top, 1), top, 1e-9);
     EXPECT_NEAR(data_at(b.bottom, 1), bottom, 1e-9);
+}
+
+// Under --tolerant a plot is scaled to the rows where both its fields are
+// numbers: the points that have a y spread across the window when other
+// rows' y is missing. The strict reading keeps the fields' bounds.
+TEST(ScalePlot, TolerantPlotsSpreadTheirPointsAcrossTheWindow)
+{
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    const TestFields fields = {{0, 10, 20, 30, 40}, {1, 2, NaN, NaN, NaN}};
+    for (int flags : {FLAG_TOLERANT, 0}) {
+        TestPlot t(fields, {{0, 1}}, {.flags = flags | FLAG_SAME_SCALE, .scale_store = true});
+        find_plot_ranges(&t.plot);
+        scale_for(t, 400, 300);
+        EXPECT_NEAR(t.X(0, 0), 10, kPixel) << flags;
+        EXPECT_NEAR(t.X(0, 10), flags ? 390 : 105, kPixel) << flags;
+        EXPECT_NEAR(t.Y(0, 2), 7.5, kPixel) << flags;
+        EXPECT_NEAR(t.Y(0, 1), 292.5, kPixel) << flags;
+        reset_plot_ranges();
+    }
 }

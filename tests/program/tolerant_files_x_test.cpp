@@ -4,8 +4,11 @@
 // --verbose what they held: gnuplot's data files (comments, blocks, a
 // surface grid, missing readings, data sets, dates with times) and the CSV
 // files of data sets and spreadsheets (quoted headings, ISO dates, empty
-// fields, NA, semicolons, CRLF, an unnamed index column). The files are in
-// tests/support/tolerant_files.
+// fields, NA, semicolons, CRLF, an unnamed index column, text columns,
+// quoted row names, a byte-order mark, decimal commas, other date forms),
+// system monitors' output (vmstat's repeated headings, sadf's comment
+// heading and zone words), a simulation's comment heading and a circuit
+// simulator's printout. The files are in tests/support/tolerant_files.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -38,6 +41,23 @@ std::string passed_over(int comments, int headings, int blanks, int breaks, int 
            " missing value(s) as nan in file: " + DIR + file + "\n";
 }
 
+std::string text_field(int field, const std::string &file)
+{
+    return "lumigraf Info: field " + std::to_string(field) + " holds text, read as nan, in file: " + DIR + file + "\n";
+}
+
+std::string date_field(int field, const std::string &file)
+{
+    return "lumigraf Info: field " + std::to_string(field) +
+           " holds dates of the format given, read as seconds since 1970 UTC, in file: " + DIR + file + "\n";
+}
+
+std::string phase_plots(int field, int value)
+{
+    return "lumigraf Info: field " + std::to_string(field) + " does not increase (value number " +
+           std::to_string(value) + "), so the default plots are phase plots\n";
+}
+
 struct ForeignFile {
     const char *name;
     std::vector<std::string> options;  // besides -N -v --tolerant
@@ -49,7 +69,8 @@ const ForeignFile foreign_files[] = {
     {"GnuplotComments",
      {},
      "gnuplot_comments.dat",
-     read_in(20, 3, "gnuplot_comments.dat") + passed_over(5, 0, 0, 0, 0, "gnuplot_comments.dat")},
+     labels("t amplitude envelope", "gnuplot_comments.dat") + read_in(20, 3, "gnuplot_comments.dat") +
+         passed_over(4, 1, 0, 0, 0, "gnuplot_comments.dat")},
     {"GnuplotOutlines",
      {"-p", "1 0"},
      "gnuplot_blocks.dat",
@@ -61,7 +82,8 @@ const ForeignFile foreign_files[] = {
     {"GnuplotMissingReadings",
      {},
      "gnuplot_missing.dat",
-     read_in(8, 3, "gnuplot_missing.dat") + passed_over(2, 0, 0, 0, 4, "gnuplot_missing.dat")},
+     labels("hour gauge_a gauge_b", "gnuplot_missing.dat") + read_in(8, 3, "gnuplot_missing.dat") +
+         passed_over(1, 1, 0, 0, 4, "gnuplot_missing.dat")},
     {"GnuplotDataSets",
      {},
      "gnuplot_datasets.dat",
@@ -100,6 +122,51 @@ const ForeignFile foreign_files[] = {
      "pandas_index.csv",
      labels("field-0 speed torque", "pandas_index.csv") + read_in(9, 3, "pandas_index.csv") +
          passed_over(0, 1, 0, 0, 1, "pandas_index.csv")},
+    {"DataSetWithATextColumn",
+     {},
+     "flowers.csv",
+     labels("sepal_length sepal_width petal_length petal_width species", "flowers.csv") + read_in(9, 5, "flowers.csv") +
+         passed_over(0, 1, 0, 0, 0, "flowers.csv") + text_field(4, "flowers.csv") + phase_plots(0, 1)},
+    {"TableWithQuotedRowNames",
+     {},
+     "r_table.csv",
+     labels("field-0 mpg cyl disp hp", "r_table.csv") + read_in(8, 5, "r_table.csv") +
+         passed_over(0, 1, 0, 0, 0, "r_table.csv") + text_field(0, "r_table.csv") + phase_plots(1, 1)},
+    {"SystemMonitorWithRepeatedHeadings",
+     {},
+     "vmstat.txt",
+     labels("r b swpd free buff cache si so bi bo in cs us sy id wa st", "vmstat.txt") + read_in(12, 17, "vmstat.txt") +
+         passed_over(0, 6, 0, 0, 0, "vmstat.txt") + phase_plots(0, 1)},
+    {"SystemMonitorWithACommentHeading",
+     {},
+     "sadf_cpu.csv",
+     labels("hostname interval timestamp CPU %user %nice %system %iowait %steal %idle", "sadf_cpu.csv") +
+         read_in(8, 10, "sadf_cpu.csv") + passed_over(0, 1, 0, 0, 0, "sadf_cpu.csv") + text_field(0, "sadf_cpu.csv")},
+    {"SimulationWithACommentHeading",
+     {},
+     "simulation.dat",
+     labels("t x v", "simulation.dat") + read_in(40, 3, "simulation.dat") +
+         passed_over(1, 1, 0, 0, 0, "simulation.dat")},
+    {"ByteOrderMarkAndNoHeading",
+     {},
+     "bom_rows.csv",
+     read_in(4, 2, "bom_rows.csv") + passed_over(0, 0, 0, 0, 0, "bom_rows.csv")},
+    {"DecimalCommasAndDayMonthYear",
+     {"--decimal-comma", "--date-format=%d.%m.%Y"},
+     "decimal_comma.csv",
+     labels("Datum Temperatur Niederschlag", "decimal_comma.csv") + read_in(10, 3, "decimal_comma.csv") +
+         passed_over(0, 1, 0, 0, 0, "decimal_comma.csv") + date_field(0, "decimal_comma.csv")},
+    {"MonthDayYear",
+     {"--date-format", "%m/%d/%Y"},
+     "us_dates.csv",
+     labels("Date Open Close Volume", "us_dates.csv") + read_in(10, 4, "us_dates.csv") +
+         passed_over(0, 1, 0, 0, 0, "us_dates.csv") + date_field(0, "us_dates.csv")},
+    {"CircuitSimulatorPrintout",
+     {"-S", "5"},
+     "spice_print.txt",
+     "lumigraf Info: skipped the first 5 line(s) in reading in file: " + DIR + "spice_print.txt\n" +
+         labels("Index time v(out)", "spice_print.txt") + read_in(13, 3, "spice_print.txt") +
+         passed_over(0, 6, 1, 1, 0, "spice_print.txt")},
 };
 
 void PrintTo(const ForeignFile &f, std::ostream *os)
