@@ -119,4 +119,34 @@ TEST(FramePicture, LogYLabelsArePowersOfTen)
     EXPECT_GE(powers, 4u);
 }
 
+TEST(FramePicture, HourlyIsoDatesAreLabelledAsDatesAndTimes)
+{
+    const std::string dir = make_temp_dir(), data = dir + "/hourly.csv", pdf = dir + "/hourly.pdf";
+    std::string text = "time,temperature\n";
+    for (int h = 0; h < 72; ++h) {
+        char line[64];
+        std::snprintf(line, sizeof line, "2026-03-%02dT%02d:00:00,%.2f\n", 14 + h / 24, h % 24,
+                      10 + 5 * std::sin(h / 4.0));
+        text += line;
+    }
+    write_file(data, text);
+    RunResult r = run({"--tolerant", "--grid", "--output=" + pdf, data});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Under the frame: dates where a day begins, times of day between.
+    const std::regex date(R"(2026-03-1[4-7])"), time(R"([0-2][0-9]:00)");
+    size_t dates = 0, times = 0;
+    for (const Word &w : pdf_words(pdf)) {
+        if (w.y_min < BOTTOM || w.y_max > BOTTOM + 20)
+            continue;
+        if (std::regex_match(w.text, date))
+            ++dates;
+        else if (std::regex_match(w.text, time))
+            ++times;
+        else
+            ADD_FAILURE() << "an x label that is no date or time: " << w.text;
+    }
+    EXPECT_GE(dates, 3u);
+    EXPECT_GE(times, 4u);
+}
+
 }  // namespace
