@@ -59,7 +59,7 @@ int main(int argc, char **argv)
     double total = seconds_since(start);
 
     PlotStats s = plot_stats();
-    std::printf("load %.3f frame %.3f (windows %.3f, drawing %.3f) total %.3f total/load %.3f (drawings %lu)\n", load,
+    std::printf("load %.3f frame %.3f (windows %.3f, drawing %.4f) total %.3f total/load %.3f (drawings %lu)\n", load,
                 frame, windows, frame - windows, total, load > 0 ? total / load : 0.0, s.drawings);
     return 0;
 }

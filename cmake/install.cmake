@@ -16,7 +16,7 @@ install(FILES ${lumigraf_man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES completion/lumigraf.bash RENAME lumigraf
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES docs/screenshot.png docs/design.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES docs/screenshot.png docs/grid.png docs/design.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples USE_SOURCE_PERMISSIONS
         PATTERN million.dat EXCLUDE)
 

@@ -13,18 +13,22 @@ set(lumigraf_core_sources
   src/core/check.cpp
   src/core/check_for_stdin.cpp
   src/core/check_plots.cpp
+  src/core/contrast.cpp
   src/core/date_format.cpp
   src/core/field_kinds.cpp
+  src/core/frame_layout.cpp
   src/core/get_infilenames.cpp
   src/core/get_num_lines_to_skip.cpp
   src/core/get_options.cpp
   src/core/initialize_Plot_struct.cpp
   src/core/intensity_levels.cpp
   src/core/iso_date.cpp
+  src/core/log_axes.cpp
   src/core/make_labels.cpp
   src/core/malloc_scale_and_stuff.cpp
   src/core/output_options.cpp
   src/core/paint_axis.cpp
+  src/core/paint_frame.cpp
   src/core/pdf_canvas.cpp
   src/core/picture_colours.cpp
   src/core/picture_file.cpp
@@ -45,6 +49,7 @@ set(lumigraf_core_sources
   src/core/set_options.cpp
   src/core/strict_lines.cpp
   src/core/svg_canvas.cpp
+  src/core/ticks.cpp
   src/core/tolerant_lines.cpp
   src/core/usage.cpp
   src/core/visible_records.cpp

@@ -17,7 +17,7 @@ _lumigraf()
         --phase-plot= --no-pixmap --same-scale --verbose --black-and-white
         --label-seperator= --no-pipe --pipe --read-labels --skip-lines=
         --version --tolerant --watch --output= --xrange= --yrange= --date-format=
-        --decimal-comma"
+        --decimal-comma --grid --xlog --ylog"
     local short="-a -b -f -h -l -n -p -s -v -B -L -N -P -R -S -V -X"
     local xt_with_value="-background -bg -bd -bordercolor -borderwidth -bw
         -display -fg -fn -font -foreground -geometry -name -selectionTimeout

@@ -11,6 +11,7 @@
 #include "init_colors.h"
 #include "init_windows.h"
 #include "initialize_Plot_struct.h"
+#include "log_axes.h"
 #include "make_labels.h"
 #include "malloc_scale_and_stuff.h"
 #include "output_options.h"
@@ -55,6 +56,7 @@ int main(int argc, char **argv)
     // The live view has yet to read the rows.
     if (!(plot.flags & FLAG_WATCH) || picture)
         warn_without_points();
+    report_left_out(&plot);
     if (picture)
         return write_output_picture(xt_argc, Xt_options, &plot);
     set_x_connection_lost_handler();

@@ -24,12 +24,13 @@
 #include <cstring>
 
 // What a picture's frame is painted in besides the plots' own colours: the
-// background, the foreground of the texts and vertical axis lines, and the
-// grey of the horizontal ones.
+// background, the foreground of the texts and vertical axis lines, the grey
+// of the horizontal ones, and the faint grid lines of --grid.
 struct FrameColours {
     unsigned long background;
     unsigned long foreground;
     unsigned long grey;
+    unsigned long grid;  // the faint grid lines of --grid (the grey without it)
 };
 
 // The vertical extent of the font of the texts: rows above the baseline

@@ -163,7 +163,8 @@ void report_no_increase(const char *label, int plot_number, long value)
 
 void check_plots(Plot *plot)
 {
-    if (plot->num_plots == 1)
+    // Ticks on a frame need one scale for all plots.
+    if (plot->num_plots == 1 || (plot->flags & FLAG_GRID))
         plot->flags |= FLAG_SAME_SCALE;
     unsigned long *first = first_non_increases(plot, first_plot_with_bad_fields(plot), passes_over_nan(plot));
     for (int i = 0; i < plot->num_plots; ++i) {

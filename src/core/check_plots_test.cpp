@@ -37,6 +37,11 @@ TEST(CheckPlots, OnePlotGetsTheCommonScale)
     three_fields(&two, {{1, 0, 0}, {1, 2, 0}});
     check_plots(&two);
     EXPECT_FALSE(two.flags & FLAG_SAME_SCALE);
+    TestPlot framed_box;
+    Plot &framed = framed_box.plot;
+    three_fields(&framed, {{1, 0, 0}, {1, 2, 0}}, FLAG_GRID);
+    check_plots(&framed);
+    EXPECT_TRUE(framed.flags & FLAG_SAME_SCALE);
 }
 
 TEST(CheckPlots, NoLinesReachesEveryPlot)

@@ -51,6 +51,9 @@ const struct option long_options[] = {
     {"output", required_argument, nullptr, OPTION_OUTPUT},
     {"xrange", required_argument, nullptr, OPTION_XRANGE},
     {"yrange", required_argument, nullptr, OPTION_YRANGE},
+    {"grid", no_argument, nullptr, OPTION_GRID},
+    {"xlog", no_argument, nullptr, OPTION_XLOG},
+    {"ylog", no_argument, nullptr, OPTION_YLOG},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -76,6 +79,9 @@ constexpr FlagOption flag_options[] = {
     {OPTION_TOLERANT, FLAG_TOLERANT},
     {OPTION_WATCH, FLAG_WATCH},
     {OPTION_DECIMAL_COMMA, FLAG_DECIMAL_COMMA},
+    {OPTION_GRID, FLAG_GRID},
+    {OPTION_XLOG, FLAG_XLOG},
+    {OPTION_YLOG, FLAG_YLOG},
 };
 
 // The bit an option sets, or 0 when it is not a flag option.

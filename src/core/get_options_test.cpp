@@ -111,6 +111,11 @@ const OptionCase option_cases[] = {
     {"DateFormatDetached", {"--date-format", "%m/%d/%Y", "-v"}, FLAG_VERBOSE | FLAG_TOLERANT, 0, nullptr, ' ', false},
     {"DateFormatWithTolerant", {"--tolerant", "--date-format=%d"}, FLAG_TOLERANT, 0, nullptr, ' ', false},
     {"DateOrDecimalIsAmbiguous", {"--d", "-v"}, FLAG_VERBOSE, 0, nullptr, ' ', true},
+    {"Grid", {"--grid"}, FLAG_GRID, 0, nullptr, ' ', false},
+    {"GridAbbreviated", {"--g"}, FLAG_GRID, 0, nullptr, ' ', false},
+    {"LogAxes", {"--xlog", "--ylog"}, FLAG_XLOG | FLAG_YLOG, 0, nullptr, ' ', false},
+    {"LogAxesAbbreviated", {"--xl", "--yl", "--grid"}, FLAG_XLOG | FLAG_YLOG | FLAG_GRID, 0, nullptr, ' ', false},
+    {"GridTakesNoArgument", {"--grid=1"}, 0, 0, nullptr, ' ', true},
 };
 
 class OptionTest : public testing::TestWithParam<OptionCase> {};

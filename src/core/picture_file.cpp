@@ -2,7 +2,9 @@
 // once: nothing stops it, so no event checks are made.
 #include "picture_file.h"
 
+#include "frame_layout.h"
 #include "paint_axis.h"
+#include "paint_frame.h"
 #include "pdf_canvas.h"
 #include "plot.h"
 #include "plot_walk.h"
@@ -47,7 +49,7 @@ PictureFormat save_format(const std::string &name)
 
 bool picture_has_text(const Plot *plot)
 {
-    return ((plot->flags & FLAG_SAME_SCALE) && !(plot->flags & FLAG_NO_AXES)) || (plot->flags & FLAG_GRID);
+    return axes_box_shown(plot) || frame_shown(plot);
 }
 
 void paint_picture(Canvas &canvas, Plot *plot, const FrameColours &colours, unsigned width, unsigned height)
@@ -56,8 +58,10 @@ void paint_picture(Canvas &canvas, Plot *plot, const FrameColours &colours, unsi
     if (maxint == 0)
         maxint = MAXINT_VALUE;
     canvas.fill_rectangle(colours.background, {0, 0, width, height});
-    if ((plot->flags & FLAG_SAME_SCALE) && !(plot->flags & FLAG_NO_AXES))
+    if (axes_box_shown(plot))
         paint_axis(canvas, plot, colours, width, height);
+    if (frame_shown(plot))
+        paint_frame_under(canvas, plot, colours, width, height);
     PlotReducer reducer;
     WalkPlan plan;
     PlotRequests requests;
@@ -71,6 +75,8 @@ void paint_picture(Canvas &canvas, Plot *plot, const FrameColours &colours, unsi
         reducer.reduce(plan, plot->line_color[i], &requests, owed, [](size_t n) { return n; });
         canvas.requests(requests);
     }
+    if (frame_shown(plot))
+        paint_frame_over(canvas, plot, colours, width, height);
 }
 
 std::optional<std::string> picture_bytes(PictureFormat format, Plot *plot, const FrameColours &colours, unsigned width,

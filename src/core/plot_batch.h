@@ -81,7 +81,7 @@ private:
                static_cast<uint64_t>(static_cast<uint16_t>(ya)) << 32 |
                static_cast<uint64_t>(static_cast<uint16_t>(xb)) << 16 | static_cast<uint16_t>(yb);
     }
-    void push_segment(short xa, short ya, short xb, short yb)
+    [[gnu::always_inline]] void push_segment(short xa, short ya, short xb, short yb)
     {
         uint64_t s = pack(xa, ya, xb, yb);
         if (segments_.size && segments_.items[segments_.size - 1] == s)

@@ -57,14 +57,22 @@ bool plan_walk(const Plot *plot, int i, unsigned width, unsigned height, WalkPla
 // steps of it (the live view draws the steps of new rows).
 void plan_level_walk(const Plot *plot, int i, int L, unsigned width, unsigned height, WalkPlan *plan);
 
-// Walks steps a to b - 1 of the plan into out, which takes line(xa, ya, xb,
-// yb) and marker(px, py) in pixel positions. The marker of the walk's last
-// record is walk_last_marker's.
-template <class Output>
-void walk_steps(const WalkPlan &plan, size_t a, size_t b, Output &out)
+// The window coordinate of a value along axis a: without a logarithmic axis
+// the view's choice of coordinate is left out of the walk's loop; the
+// positions are the same.
+template <bool Log>
+inline double walk_position(const View &view, int a, double value)
 {
-    if (a >= b)
-        return;
+    if constexpr (Log)
+        return view.to_window(a, value);
+    else
+        return view.coordinate_to_window(a, value);
+}
+
+// The walk of steps a to b - 1 with or without a logarithmic axis.
+template <bool Log, class Output>
+void walk_steps_mapped(const WalkPlan &plan, size_t a, size_t b, Output &out)
+{
     const WalkRecords &w = plan.records;
     const View view = w.view;
     const double W = w.W, H = w.H;
@@ -75,12 +83,13 @@ void walk_steps(const WalkPlan &plan, size_t a, size_t b, Output &out)
     // of a marker; NaN fails it. A segment between two such positions is
     // passed through truncated, zoomed or not.
     auto inside = [&](double X, double Y) { return -1 < X && X < W && -1 < Y && Y < H; };
-    double X0 = view.x(xs[a].value), Y0 = view.y(ys[a].value);
+    double X0 = walk_position<Log>(view, AXIS_X, xs[a].value), Y0 = walk_position<Log>(view, AXIS_Y, ys[a].value);
     bool in0 = inside(X0, Y0);
     // The pixel of a position inside, truncated once for its two steps.
     int px0 = in0 ? static_cast<int>(X0) : 0, py0 = in0 ? static_cast<int>(Y0) : 0;
     for (size_t k = a; k < b; ++k) {
-        double X1 = view.x(xs[k + 1].value), Y1 = view.y(ys[k + 1].value);
+        double X1 = walk_position<Log>(view, AXIS_X, xs[k + 1].value);
+        double Y1 = walk_position<Log>(view, AXIS_Y, ys[k + 1].value);
         bool in1 = inside(X1, Y1);
         int px1 = in1 ? static_cast<int>(X1) : 0, py1 = in1 ? static_cast<int>(Y1) : 0;
         if (lines) {
@@ -104,6 +113,20 @@ void walk_steps(const WalkPlan &plan, size_t a, size_t b, Output &out)
         px0 = px1;
         py0 = py1;
     }
+}
+
+// Walks steps a to b - 1 of the plan into out, which takes line(xa, ya, xb,
+// yb) and marker(px, py) in pixel positions. The marker of the walk's last
+// record is walk_last_marker's.
+template <class Output>
+void walk_steps(const WalkPlan &plan, size_t a, size_t b, Output &out)
+{
+    if (a >= b)
+        return;
+    if (plan.records.view.any_log())
+        walk_steps_mapped<true>(plan, a, b, out);
+    else
+        walk_steps_mapped<false>(plan, a, b, out);
 }
 
 // The marker of the walk's last record.

@@ -84,3 +84,37 @@ TEST(View, PixelConversionTests)
     EXPECT_TRUE(int_pair(-1, 2147483647));
     EXPECT_FALSE(int_pair(3e9, 0));
 }
+
+TEST(View, LogarithmicAxesMapTheLogarithmBothWays)
+{
+    // x from 1 to 1000 over 300 pixels, y from 0.01 to 100 over 400 (flipped).
+    double scale[1][2] = {{300.0 / 3, 400.0 / (-2 - 2)}}, shift[1][2] = {{0, -scale[0][1] * 2}};
+    double z_scale[1][2] = {{1, 1}}, z_shift[1][2] = {{0, 0}};
+    Plot plot{};
+    plot.flags = FLAG_XLOG | FLAG_YLOG;
+    plot.scale = scale;
+    plot.shift = shift;
+    plot.z_scale = z_scale;
+    plot.z_shift = z_shift;
+    const View v = view_of(&plot, 0);
+    EXPECT_TRUE(v.log[AXIS_X] && v.log[AXIS_Y]);
+    EXPECT_EQ(v.x(1), 0);
+    EXPECT_EQ(v.x(10), 100);
+    EXPECT_EQ(v.x(1000), 300);
+    EXPECT_EQ(v.y(100), 0);
+    EXPECT_EQ(v.y(1), 200);
+    EXPECT_EQ(v.y(0.01), 400);
+    // Values at or below zero have no place: NaN, as a missing value.
+    for (double bad : {0.0, -0.0, -1.0, -double(INFINITY), double(NAN)}) {
+        EXPECT_TRUE(std::isnan(v.x(bad))) << bad;
+        EXPECT_TRUE(std::isnan(v.y(bad))) << bad;
+    }
+    EXPECT_DOUBLE_EQ(v.to_data(AXIS_X, 200), 100);
+    EXPECT_DOUBLE_EQ(v.to_data(AXIS_Y, 300), 0.1);
+    // One axis logarithmic, the other not.
+    plot.flags = FLAG_YLOG;
+    const View w = view_of(&plot, 0);
+    EXPECT_EQ(w.x(2), 200);
+    EXPECT_EQ(w.to_data(AXIS_X, 150), 1.5);
+    EXPECT_EQ(w.y(1), 200);
+}

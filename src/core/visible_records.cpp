@@ -135,7 +135,10 @@ constexpr unsigned LEFT = 1, RIGHT = 2, ABOVE = 4, BELOW = 8, EVERY_SIDE = 15;
 // and never makes NaN of a value that is not NaN: its factors are finite and
 // not 0. Every step of it (a product with a factor, a sum with a finite
 // shift, each rounded) is then monotone also where it overflows to an
-// infinity, so a value between lo and hi maps between their positions.
+// infinity, so a value between lo and hi maps between their positions. On a
+// logarithmic axis that holds of positive values; a box whose low end is at
+// or below zero maps that end to NaN, which lies out on no side and is never
+// quiet, so such a box is walked.
 bool monotone_axis(const View &v, int a)
 {
     return std::isfinite(v.scale[a]) && std::isfinite(v.shift[a]) && std::isfinite(v.z_scale[a]) &&
@@ -166,6 +169,10 @@ unsigned sides_out(const WalkRecords &w, const ValueRange &bx, const ValueRange 
 // The steps [a, b) of a function plot whose x values increase that can show
 // anything: the records left of the window (X <= -1) are a prefix, those
 // right of it (X >= W) a suffix, because the position is monotone in x.
+// On a logarithmic x axis the records at or below zero, a prefix, map to
+// NaN, which is neither left nor right: the first search then stops at the
+// first record right of the left ones, or at record 0, which walks that
+// prefix too, where nothing shows; never later.
 StepSpan x_range(const WalkRecords &w)
 {
     auto X = [&](size_t k) { return w.view.x(w.x[k].value); };
@@ -274,10 +281,14 @@ bool quiet_steps(const WalkRecords &w, const Summary &xs, const Summary &ys, siz
     auto widen = [&](const ValueRange &bx, const ValueRange &by) {
         if (!(bx.lo <= bx.hi) || !(by.lo <= by.hi))
             return;
+        // On a logarithmic axis a box reaching zero or below maps to NaN at
+        // its low end, and the positive values in it may lie anywhere below
+        // its high end: nothing is sure of them.
+        auto far = [](double P) { return std::isnan(P) ? INFINITY : std::fabs(P); };
         for (double X : {w.view.x(bx.lo), w.view.x(bx.hi)})
-            B = std::max(B, std::fabs(X));
+            B = std::max(B, far(X));
         for (double Y : {w.view.y(by.lo), w.view.y(by.hi)})
-            B = std::max(B, std::fabs(Y));
+            B = std::max(B, far(Y));
     };
     for (const StepSpan &s : spans) {
         // Records s.a to s.b, by groups where a whole group lies within.

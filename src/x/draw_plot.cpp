@@ -8,6 +8,7 @@
 #include "draw_plot.h"
 
 #include "draw_axis.h"
+#include "frame_layout.h"
 #include "plot.h"
 #include "plot_batch.h"
 #include "plot_walk.h"
@@ -214,10 +215,14 @@ void note_repaint()
 void replay(Win *win, Plot *plot, Drawable drawable, unsigned width, unsigned height, const Recording &rec)
 {
     ++plot_stats_.replays;
-    if ((plot->flags & FLAG_SAME_SCALE) && !(plot->flags & FLAG_NO_AXES))
+    if (axes_box_shown(plot))
         draw_axis(win, plot, drawable, width, height);
+    if (frame_shown(plot))
+        draw_frame_under(win, plot, drawable, width, height);
     for (int i = 0; i < rec.count; ++i)
         submit(win->display, drawable, win->gc, rec.plots[i]);
+    if (frame_shown(plot))
+        draw_frame_over(win, plot, drawable, width, height);
     XFlush(win->display);
     note_repaint();
 }
@@ -264,8 +269,10 @@ int draw_until_stopped(Win *win, Plot *plot, Drawable drawable, unsigned width, 
     int counter = 0;
     ++plot_stats_.drawings;
 
-    if ((plot->flags & FLAG_SAME_SCALE) && !(plot->flags & FLAG_NO_AXES))
+    if (axes_box_shown(plot))
         draw_axis(win, plot, drawable, width, height);
+    if (frame_shown(plot))
+        draw_frame_under(win, plot, drawable, width, height);
 
     Display *dpy = win->display;
     // The event check; it may store a new window size in width and height.
@@ -334,6 +341,8 @@ int draw_until_stopped(Win *win, Plot *plot, Drawable drawable, unsigned width, 
         }
         counter = owed.counter(plan.records.steps);
     }
+    if (frame_shown(plot))
+        draw_frame_over(win, plot, drawable, W, H);
     XFlush(dpy);
     note_repaint();
     if (rec && all_batched) {

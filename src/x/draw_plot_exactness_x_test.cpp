@@ -435,6 +435,17 @@ const ZoomCase zoom_cases[] = {
          auto s = spiral(150000);
          return std::vector{count(150000), noise(150000, 16), sine(150000, 30), s[0], s[1]}; },
      {{0, 1}, {0, 2}, {3, 4}}, FLAG_SAME_SCALE, {0, 0, PLOT_PHASE}, true},
+    // Logarithmic axes: the values at or below zero (x's first, half of the
+    // sine's) are left out as NaN, and a summary box that reaches them is
+    // walked.
+    {"LogFunctionSineBelowZero", [] { return std::vector{count(250000), holes(sine(250000, 23), 7, 1003)}; }, {{0, 1}},
+     FLAG_XLOG | FLAG_YLOG, {}, false},
+    {"LogYRisingGaps", [] {
+         auto y = rising(250000, 19);
+         for (auto &v : y)
+             v = std::exp(v / 20000);
+         return std::vector{rising(250000, 18), y}; }, {{0, 1}}, FLAG_YLOG, {}, true},
+    {"LogPhaseSpiral", [] { return spiral(250000); }, {{0, 1}}, FLAG_XLOG, {PLOT_PHASE}, false},
 };
 // clang-format on
 

@@ -2,6 +2,7 @@
 // zoom stack change it makes, the XOR graphics context and the pointer query.
 #include "draw_zoom_box.h"
 
+#include "frame_layout.h"
 #include "look.h"
 #include "malloc_scale_and_stuff.h"
 #include "scale_plot.h"
@@ -155,13 +156,15 @@ int zoom_plot_in_window(Plot *plot, unsigned W, unsigned H, int x, int y, int wi
     grow_zoom_stack(plot, n);
     plot->zoom_level = n;
     // The strip from x - 0.025 width to x + 1.025 width of the previous view
-    // fills the new one: the box keeps a margin of 2.5 % of its own size.
+    // fills the plot area of the new one (the whole window but with the frame
+    // of --grid): the box keeps a margin of 2.5 % of its own size.
+    const PlotArea area = plot_area(plot, W, H);
     double *zs = plot->z_scale[n], *zs0 = plot->z_scale[n - 1];
     double *zt = plot->z_shift[n], *zt0 = plot->z_shift[n - 1];
-    zs[0] = W * zs0[0] / (ZOOM_SPAN * width);
-    zs[1] = H * zs0[1] / (ZOOM_SPAN * height);
-    zt[0] = (zs[0] / zs0[0]) * (zt0[0] - x + width * (1 - ZOOM_FILL) / 2);
-    zt[1] = (zs[1] / zs0[1]) * (zt0[1] - y + height * (1 - ZOOM_FILL) / 2);
+    zs[0] = area.width() * zs0[0] / (ZOOM_SPAN * width);
+    zs[1] = area.height() * zs0[1] / (ZOOM_SPAN * height);
+    zt[0] = area.left + (zs[0] / zs0[0]) * (zt0[0] - x + width * (1 - ZOOM_FILL) / 2);
+    zt[1] = area.top + (zs[1] / zs0[1]) * (zt0[1] - y + height * (1 - ZOOM_FILL) / 2);
     for (int i = 0; i < plot->num_plots; ++i)
         for (int k = 0; k < 2; ++k) {
             plot->start[n][i][k] = plot->start[n - 1][i][k];

@@ -5,11 +5,14 @@
 // foreground, so that every plot can always be drawn.
 #include "init_colors.h"
 
+#include "paint_frame.h"
+
 #include <X11/Xcms.h>
 #include <X11/Xlib-xcb.h>
 #include <xcb/xproto.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <unordered_map>
@@ -30,6 +33,29 @@ int fill_pixels(unsigned long *pixels, int n, int limit, Alloc alloc)
             return i;
     }
     return count;
+}
+
+// The intensities of a pixel of the default colormap.
+RGBi pixel_rgb(Display *display, Colormap colormap, unsigned long pixel)
+{
+    XColor c{};
+    c.pixel = pixel;
+    XQueryColor(display, colormap, &c);
+    return {c.red / 65535.0, c.green / 65535.0, c.blue / 65535.0};
+}
+
+// A pixel of the default colormap for device intensities, as XQueryColor
+// reports them (not through Xcms, whose intensities are linear); 0 when it
+// cannot be had.
+unsigned long device_pixel(Display *display, Colormap colormap, RGBi c)
+{
+    auto channel = [](double v) { return static_cast<unsigned short>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); };
+    XColor x{};
+    x.red = channel(c.red);
+    x.green = channel(c.green);
+    x.blue = channel(c.blue);
+    x.flags = DoRed | DoGreen | DoBlue;
+    return XAllocColor(display, colormap, &x) ? x.pixel : 0;
 }
 
 // The device RGB of a colour as XcmsAllocColor asks the server for it: the
@@ -163,4 +189,23 @@ void init_colors(Win *win, Plot *plot)
         win->grey = GetNamedColor(display, colormap, AXIS_GREY_NAME);
     if (win->grey == 0)
         win->grey = win->foreground;
+    win->faint = win->grey;
+    if (plot->flags & FLAG_GRID) {
+        // The colours in use, asked for in one round trip; others one by one.
+        std::vector<XColor> known(static_cast<size_t>(plot->num_plots) + 2);
+        for (int i = 0; i < plot->num_plots; ++i)
+            known[static_cast<size_t>(i)].pixel = plot->point_color[i];
+        known[known.size() - 2].pixel = win->background;
+        known[known.size() - 1].pixel = win->foreground;
+        XQueryColors(display, colormap, known.data(), static_cast<int>(known.size()));
+        std::unordered_map<unsigned long, RGBi> rgb;
+        for (const XColor &c : known)
+            rgb[c.pixel] = {c.red / 65535.0, c.green / 65535.0, c.blue / 65535.0};
+        PixelIntensities pixels{[&](unsigned long p) {
+                                    auto found = rgb.find(p);
+                                    return found != rgb.end() ? found->second : pixel_rgb(display, colormap, p);
+                                },
+                                [&](RGBi c) { return device_pixel(display, colormap, c); }};
+        win->faint = frame_plot_colours(plot, {win->background, win->foreground, win->grey, win->grey}, pixels);
+    }
 }

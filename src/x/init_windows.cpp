@@ -9,6 +9,7 @@
 #include "init_windows.h"
 
 #include "draw_plot.h"
+#include "frame_layout.h"
 #include "icon.h"
 #include "look.h"
 #include "scale_plot.h"
@@ -301,6 +302,7 @@ void init_windows(int argc, char **argv, Win *win, Plot *plot)
     }
     win->gc = DefaultGC(win->display, win->screen);
     XSetFont(win->display, win->gc, win->font->fid);
+    set_frame_font({XTextWidth(win->font, "0", 1), win->font->ascent, win->font->descent});
 
     create_values_window(win, values_title(titles.title));
 }

@@ -6,6 +6,7 @@
 #include "look.h"
 #include "malloc_scale_and_stuff.h"
 #include "output_options.h"
+#include "paint_frame.h"
 #include "picture_colours.h"
 #include "picture_file.h"
 #include "raster_canvas.h"
@@ -20,7 +21,9 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -93,6 +96,21 @@ bool is_true(const std::string &v)
     return false;
 }
 
+// A picture's pixels as intensities and back: 0xRRGGBB, as a 24-bit
+// TrueColor server has them (picture_colours.h).
+PixelIntensities picture_intensities()
+{
+    return {[](unsigned long p) {
+                return RGBi{pixel_red(p) / 255.0, pixel_green(p) / 255.0, pixel_blue(p) / 255.0};
+            },
+            [](RGBi c) {
+                auto channel = [](double v) {
+                    return static_cast<unsigned>(std::lround(std::clamp(v, 0.0, 1.0) * 65535));
+                };
+                return rgb16_pixel(channel(c.red), channel(c.green), channel(c.blue));
+            }};
+}
+
 }  // namespace
 
 PictureLook picture_look(int xt_argc, char **xt_argv)
@@ -115,7 +133,7 @@ PictureLook picture_look(int xt_argc, char **xt_argv)
     const unsigned long default_background = reverse ? PICTURE_BLACK : PICTURE_WHITE;
     const unsigned long default_foreground = reverse ? PICTURE_WHITE : PICTURE_BLACK;
 
-    PictureLook look{default_background, PICTURE_BLACK, PICTURE_WIDTH, PICTURE_HEIGHT};
+    PictureLook look{default_background, PICTURE_BLACK, PICTURE_WIDTH, PICTURE_HEIGHT, picture_grey()};
     std::string bg =
         resource(db, {name.c_str(), "manager", "plot", "background"}, {"LumiGraf", "Form", "Simple", "Background"});
     if (strcasecmp(bg.c_str(), "XtDefaultForeground") == 0) {
@@ -227,7 +245,7 @@ bool write_picture_file(const std::string &name, Plot *plot, const PictureLook &
     const bool text = picture_has_text(plot);
     if (text && !load_bitmap_font(PLOT_FONT, &font, error))
         return false;
-    const FrameColours colours{look.background, look.foreground, picture_grey()};
+    const FrameColours colours{look.background, look.foreground, picture_grey(), look.grid};
     const Palette identity = [](unsigned long p) { return static_cast<uint32_t>(p); };
     std::optional<std::string> bytes;
     if (*format == PictureFormat::XPM) {
@@ -261,6 +279,9 @@ int write_output_picture(int xt_argc, char **xt_argv, Plot *plot)
     }
     malloc_scale_and_stuff(plot);
     picture_plot_colours(plot, look.foreground);
+    if (plot->flags & FLAG_GRID)
+        look.grid = frame_plot_colours(plot, {look.background, look.foreground, picture_grey(), look.grid},
+                                       picture_intensities());
     unsigned old_width = 0, old_height = 0;
     scale_to_size(plot, look.width, look.height, &old_width, &old_height);
     apply_start_view(plot, look.width, look.height);

@@ -16,6 +16,7 @@
 struct PictureLook {
     unsigned long background, foreground;  // picture pixels (0xRRGGBB)
     unsigned width, height;                // the plot area
+    unsigned long grid;                    // the faint grid lines of --grid (the grey until the colours are made)
 };
 // The look from the toolkit's part of the command line (argv[0] first, as
 // set_options hands it over).

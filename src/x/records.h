@@ -22,6 +22,7 @@ struct Win {
     Widget save_button;        // Command "savebutton"
     Widget save_filename;      // AsciiText "savefilename", the XPM file name
     unsigned long grey;        // dark grey of the axes
+    unsigned long faint;       // the faint grid lines of --grid
     XFontStruct *font;         // the "fixed" font
     int save_count;            // number of the next automatic name "lg%d.xpm"
     int screen;                // default screen number of display

@@ -6,6 +6,8 @@
 // in view.
 #include "scale_plot.h"
 
+#include "frame_layout.h"
+#include "log_axes.h"
 #include "look.h"
 #include "output_options.h"
 #include "plot_ranges.h"
@@ -64,16 +66,27 @@ void take_live_bounds(const Plot *plot)
     live_changed = false;
 }
 
+// The range of field k (0 for x, 1 for y) of plot i, in the coordinate the
+// factors apply to: its bounds, or on a logarithmic axis the logarithms of
+// the field's positive bounds.
+Range field_range(const Plot *plot, int i, int k)
+{
+    Range r{low(plot, i, k), high(plot, i, k)};
+    axis_range(plot, plot->list[i][k], k, &r.lo, &r.hi);
+    return r;
+}
+
 // The range over all plots of field k (0 for x, 1 for y) of each plot, in
 // plot order; a later plot moves a bound only when it lies strictly beyond.
 Range common_range(const Plot *plot, int k)
 {
-    Range r{low(plot, 0, k), high(plot, 0, k)};
+    Range r = field_range(plot, 0, k);
     for (int i = 1; i < plot->num_plots; i++) {
-        if (low(plot, i, k) < r.lo)
-            r.lo = low(plot, i, k);
-        if (high(plot, i, k) > r.hi)
-            r.hi = high(plot, i, k);
+        const Range f = field_range(plot, i, k);
+        if (f.lo < r.lo)
+            r.lo = f.lo;
+        if (f.hi > r.hi)
+            r.hi = f.hi;
     }
     // An empty common range gains 1 at the top.
     if (r.lo == r.hi)
@@ -86,7 +99,7 @@ Range common_range(const Plot *plot, int k)
 // different positions instead of stacking them.
 Range own_range(const Plot *plot, int i, int k)
 {
-    Range r{low(plot, i, k), high(plot, i, k)};
+    Range r = field_range(plot, i, k);
     if (r.lo == r.hi) {
         r.lo -= plot->num_plots - i;
         r.hi += i + 1;
@@ -108,10 +121,13 @@ void set_y_factors(Plot *plot, int i, Range r, double H)
     plot->shift[i][1] = -plot->scale[i][1] * r.hi;
 }
 
-// The per-plot factors and those of level 0, for a window of W x H.
+// The per-plot factors and those of level 0, for a window of W x H. The
+// data span the middle of the plot area, which is the whole window but with
+// the frame of --grid.
 void set_factors(Plot *plot, unsigned W, unsigned H)
 {
-    const double w = W, h = H;
+    const PlotArea area = plot_area(plot, W, H);
+    const double w = area.width(), h = area.height();
     if (plot->flags & FLAG_SAME_SCALE) {
         const Range x = common_range(plot, 0), y = common_range(plot, 1);
         for (int i = 0; i < plot->num_plots; i++) {
@@ -127,8 +143,30 @@ void set_factors(Plot *plot, unsigned W, unsigned H)
 
     plot->z_scale[0][0] = LEVEL0_FILL;
     plot->z_scale[0][1] = LEVEL0_FILL;
-    plot->z_shift[0][0] = w * (1 - LEVEL0_FILL) / 2;
-    plot->z_shift[0][1] = h * (1 - LEVEL0_FILL) / 2;
+    plot->z_shift[0][0] = area.left + w * (1 - LEVEL0_FILL) / 2;
+    plot->z_shift[0][1] = area.top + h * (1 - LEVEL0_FILL) / 2;
+}
+
+// The deeper levels keep showing the same part of the data: their shifts
+// are in pixels from the plot area's corner and follow its new size, their
+// scales are relative.
+void follow_resize(Plot *plot, unsigned W, unsigned H, unsigned oldwidth, unsigned oldheight)
+{
+    if (!(plot->flags & FLAG_GRID)) {
+        const double fx = static_cast<double>(W) / oldwidth, fy = static_cast<double>(H) / oldheight;
+        for (int L = 1; L <= plot->zoom_level; L++) {
+            plot->z_shift[L][0] *= fx;
+            plot->z_shift[L][1] *= fy;
+        }
+        return;
+    }
+    const PlotArea now = plot_area(plot, W, H), before = plot_area(plot, oldwidth, oldheight);
+    const double fx = static_cast<double>(now.width()) / before.width();
+    const double fy = static_cast<double>(now.height()) / before.height();
+    for (int L = 1; L <= plot->zoom_level; L++) {
+        plot->z_shift[L][0] = now.left + (plot->z_shift[L][0] - before.left) * fx;
+        plot->z_shift[L][1] = now.top + (plot->z_shift[L][1] - before.top) * fy;
+    }
 }
 
 }  // namespace
@@ -154,15 +192,8 @@ int scale_to_size(Plot *plot, unsigned W, unsigned H, unsigned *oldwidth, unsign
     take_live_bounds(plot);
     set_factors(plot, W, H);
 
-    // The deeper levels keep showing the same part of the data: their shifts
-    // are in pixels and follow the new size, their scales are relative.
-    if (*oldwidth != 0 && *oldheight != 0) {
-        const double fx = static_cast<double>(W) / *oldwidth, fy = static_cast<double>(H) / *oldheight;
-        for (int L = 1; L <= plot->zoom_level; L++) {
-            plot->z_shift[L][0] *= fx;
-            plot->z_shift[L][1] *= fy;
-        }
-    }
+    if (*oldwidth != 0 && *oldheight != 0)
+        follow_resize(plot, W, H, *oldwidth, *oldheight);
 
     *oldwidth = W;
     *oldheight = H;

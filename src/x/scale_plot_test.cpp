@@ -6,9 +6,12 @@
 
 #include <limits>
 
+#include "draw_zoom_box.h"
+#include "frame_layout.h"
 #include "plot_ranges.h"
 #include "scale_plot.h"
 #include "test_plot.h"
+#include "view.h"
 
 namespace {
 
@@ -146,6 +149,35 @@ TEST(ScalePlot, FirstScalingLeavesDeeperLevelsAlone)
     scale_for(t, 400, 300);
     EXPECT_EQ(t.plot.z_shift[1][0], 5);
     EXPECT_EQ(t.plot.z_shift[1][1], 6);
+}
+
+TEST(ScalePlot, TheFrameOfGridTakesTheMarginsAndAZoomFollowsAResize)
+{
+    set_frame_font({6, 11, 2});
+    TestPlot t({{0, 10}, {-1, 1}}, {{0, 1}}, {.flags = FLAG_GRID | FLAG_SAME_SCALE, .scale_store = true});
+    unsigned ow = 0, oh = 0;
+    scale_to_size(&t.plot, 400, 300, &ow, &oh);
+    // The area is columns 68 to 363 and rows 21 to 261; the data span its
+    // middle 95 %.
+    const PlotArea a = plot_area(&t.plot, 400, 300);
+    EXPECT_NEAR(t.X(0, 0), a.left + 0.025 * a.width(), kPixel);
+    EXPECT_NEAR(t.X(0, 10), a.left + 0.975 * a.width(), kPixel);
+    EXPECT_NEAR(t.Y(0, 1), a.top + 0.025 * a.height(), kPixel);
+    EXPECT_NEAR(t.Y(0, -1), a.top + 0.975 * a.height(), kPixel);
+    // A zoom box over the area's middle half: the data it shows fill the area.
+    ASSERT_EQ(zoom_plot_in_window(&t.plot, 400, 300, a.left + a.width() / 4, a.top + a.height() / 4, a.width() / 2,
+                                  a.height() / 2),
+              1);
+    auto data_at = [&](double X, int k) { return view_of(&t.plot, 0).to_data(k, X); };
+    const double left = data_at(a.left, 0), right = data_at(a.right, 0);
+    const double top = data_at(a.top, 1), bottom = data_at(a.bottom, 1);
+    // Resized, the same data stand at the edges of the new area.
+    ASSERT_EQ(scale_to_size(&t.plot, 700, 450, &ow, &oh), 1);
+    const PlotArea b = plot_area(&t.plot, 700, 450);
+    EXPECT_NEAR(data_at(b.left, 0), left, 1e-9);
+    EXPECT_NEAR(data_at(b.right, 0), right, 1e-9);
+    EXPECT_NEAR(data_at(b.top, 1), top, 1e-9);
+    EXPECT_NEAR(data_at(b.bottom, 1), bottom, 1e-9);
 }
 
 // Under --tolerant a plot is scaled to the rows where both its fields are

@@ -26,13 +26,16 @@
 #include "watch_view.h"
 
 #include "draw_plot.h"
+#include "frame_layout.h"
 #include "init_windows.h"
+#include "paint_frame.h"
 #include "plot_walk.h"
 #include "readout.h"
 #include "scale_plot.h"
 #include "visible_records.h"
 #include "watch_reader.h"
 #include "watch_store.h"
+#include "x_canvas.h"
 
 #include <X11/Shell.h>
 #include <X11/StringDefs.h>
@@ -134,6 +137,10 @@ bool can_draw_new_rows(Win *win, const Plot *plot, unsigned width, unsigned heig
     for (int i = 0; i < plot->num_plots; ++i)
         if (plot->line_color[i] != plot->point_color[i])
             return false;
+    // The frame's key stays where it is while new segments come; where the
+    // new rows would move it, the window is drawn whole.
+    if (frame_shown(plot) && frame_layout(plot, width, height).key_corner != painted_key_corner(plot->zoom_level))
+        return false;
     return true;
 }
 
@@ -202,6 +209,20 @@ void draw_new_segments(Win *win, const Plot *plot, int L, const std::vector<Draw
     XSetClipMask(dpy, win->gc, None);
 }
 
+// With --grid, the frame over the new segments again, at zoom level L: a
+// zoomed plot's lines run into the margins, and any line into the key.
+void frame_again(Win *win, const Plot *plot, int L, const std::vector<Drawable> &to, unsigned width, unsigned height)
+{
+    if (!frame_shown(plot))
+        return;
+    Plot at = *plot;
+    at.zoom_level = L;
+    for (Drawable d : to) {
+        XCanvas canvas(win, d);
+        paint_frame_over(canvas, &at, frame_colours(win), width, height, true);
+    }
+}
+
 // Draws the new segments of every plot onto the window, and in the
 // unzoomed view onto the backing pixmap when it holds the unzoomed plot.
 void draw_new_rows(Win *win, const Plot *plot, unsigned width, unsigned height)
@@ -211,10 +232,14 @@ void draw_new_rows(Win *win, const Plot *plot, unsigned width, unsigned height)
     xor_figures_again(win, width, height);
     if (pixmap && L == 0) {
         draw_new_segments(win, plot, 0, {win->window, win->pixmap}, width, height);
+        frame_again(win, plot, 0, {win->window, win->pixmap}, width, height);
     } else {
         draw_new_segments(win, plot, L, {win->window}, width, height);
-        if (pixmap)
+        frame_again(win, plot, L, {win->window}, width, height);
+        if (pixmap) {
             draw_new_segments(win, plot, 0, {win->pixmap}, width, height);
+            frame_again(win, plot, 0, {win->pixmap}, width, height);
+        }
     }
     xor_figures_again(win, width, height);
     XFlush(win->display);

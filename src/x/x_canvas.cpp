@@ -87,5 +87,5 @@ void XCanvas::flush()
 
 FrameColours frame_colours(const Win *win)
 {
-    return {win->background, win->foreground, win->grey};
+    return {win->background, win->foreground, win->grey, win->faint};
 }

@@ -975,6 +975,34 @@ TEST_P(OverlappingPlots, WindowEqualsItsRedrawWhileRowsCome)
 INSTANTIATE_TEST_SUITE_P(Pixmap, OverlappingPlots, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool> &i) { return i.param ? "NoPixmap" : "Pixmap"; });
 
+// With --grid the frame is painted again over the new segments, and its
+// key where the last whole drawing at that zoom level put it; rows that
+// would move the key make a whole drawing. Zoomed, the new lines run into
+// the margins, which the frame clears again: the window shows what its
+// Redraw shows all along.
+TEST_F(LiveView, FramedWindowEqualsItsRedrawWhileRowsCome)
+{
+    const std::vector<std::string> args = {"-P", "--grid", "-p", "1 0 2 0 3 0"};
+    ASSERT_NO_FATAL_FAILURE(start(args, crossing_rows(0, 60)));
+    ASSERT_TRUE(wait_rows(60)) << title();
+    ASSERT_TRUE(wait_idle(dpy, program->pid()));
+    ASSERT_NO_FATAL_FAILURE(zoom_drag(250, 200, 350, 280));
+    for (int i = 60; i < 180; i += 15) {
+        send(crossing_rows(i, i + 15));
+        ASSERT_TRUE(wait_rows(static_cast<unsigned long>(i) + 15)) << title();
+        ASSERT_TRUE(wait_idle(dpy, program->pid()));
+        const Image shown = picture();
+        click_window(dpy, program_windows(dpy, top).redraw);
+        ASSERT_TRUE(wait_idle(dpy, program->pid()));
+        const Image redrawn = picture();
+        if (shown != redrawn) {
+            save_image(shown, dir + "/../lumigraf-framed-shown");
+            save_image(redrawn, dir + "/../lumigraf-framed-redrawn");
+        }
+        ASSERT_TRUE(shown == redrawn) << "after row " << i + 15;
+    }
+}
+
 // --watch --tolerant reads what --tolerant reads, without -P: a comment and
 // a CSV heading before the rows, a blank line that breaks the lines, a
 // missing value, CRLF line ends; the window ends as --tolerant started on the
