@@ -104,6 +104,9 @@ const std::vector<View> &views()
         {"NoReverseVideo", [] { return sines(2000); }, {"-s", "+rv"}},
         {"ResourceBackground", [] { return sines(2000); }, {"-s", "-xrm", "*plot.background: #336699"}},
         {"Geometry", [] { return sines(2000); }, {"-s", "-geometry", "333x222"}},
+        {"Grid", [] { return sines(2000); }, {"--grid"}},
+        {"GridLogWhite", [] { return sines(2000); }, {"--grid", "--xlog", "+rv"}},
+        {"GridZoomed", [] { return sines(5000); }, {"--grid", "--xrange=5:10"}},
         {"ManyRows", [] { return binary_walk(10000000); }, {"-s", "-b"}, "walk.bin"},
     };
     return table;
