@@ -285,7 +285,9 @@ void require_watched_as_read(std::string_view input, const Options &o, size_t pi
     const Outcome read = read_inputs({input}, o, plain);
     const Watched w = watch_input(input, o, piece);
     const std::string &messages = read.messages[0];
-    const size_t single = messages.find(SINGLE), bad = messages.find(BAD_LINE);
+    // The messages end with the reader's own; a label may hold the same
+    // words before them.
+    const size_t single = messages.rfind(SINGLE), bad = messages.rfind(BAD_LINE);
     if (read.status[0] == 0 || single != std::string::npos) {
         FUZZ_REQUIRE(w.state == WatchInput::State::ENDED);
         std::string expected = messages;
