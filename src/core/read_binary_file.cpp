@@ -119,27 +119,44 @@ struct RecordReader {
     }
 };
 
+// One field of n records: its bounds move as move_bounds moves them and,
+// when the field is kept (store), its values are written to d, in the same
+// pass over the records.
+template <bool store>
+void field_pass(const double *v, int fields, size_t n, Data *d, double *min, double *max)
+{
+    double hi = *max, lo = *min;
+    size_t r = 0;
+    // Bounds that are not finite give way to the first finite value; after
+    // it the loop needs no test for them, and a comparison with the bound
+    // passes over NaN, so only infinities are kept out.
+    for (; r < n && !(std::isfinite(hi) && std::isfinite(lo)); ++r, v += fields) {
+        if constexpr (store)
+            d[r].value = *v;
+        move_bounds(*v, lo, hi);
+    }
+    for (; r < n; ++r, v += fields) {
+        const double x = *v;
+        if constexpr (store)
+            d[r].value = x;
+        hi = x > hi && x < INF ? x : hi;
+        lo = x < lo && x > -INF ? x : lo;
+    }
+    *max = hi;
+    *min = lo;
+}
+
 // Converts n records into the rows from `row` on: each kept field's values
 // are written, and every field's bounds move as move_bounds moves them.
-void convert_records(const FieldStore::Writer &writer, int fields, unsigned long row, const double *records,
-                     size_t n, double *min, double *max)
+void convert_records(const FieldStore::Writer &writer, int fields, unsigned long row, const double *records, size_t n,
+                     double *min, double *max)
 {
-    writer.write_records(row, records, n);
     for (int k = 0; k < fields; ++k) {
-        double hi = max[k], lo = min[k];
-        const double *v = records + k;
-        size_t r = 0;
-        // Bounds that are not finite give way to the first finite value;
-        // after it the loop needs no test for them, and a comparison with
-        // the bound passes over NaN, so only infinities are kept out.
-        for (; r < n && !(std::isfinite(hi) && std::isfinite(lo)); ++r, v += fields)
-            move_bounds(*v, lo, hi);
-        for (; r < n; ++r, v += fields) {
-            hi = *v > hi && *v < INF ? *v : hi;
-            lo = *v < lo && *v > -INF ? *v : lo;
-        }
-        max[k] = hi;
-        min[k] = lo;
+        Data *d = writer.block_of(k);
+        if (d)
+            field_pass<true>(records + k, fields, n, d + row, min + k, max + k);
+        else
+            field_pass<false>(records + k, fields, n, nullptr, min + k, max + k);
     }
 }
 
@@ -170,8 +187,7 @@ struct RecordReading {
 // record_bytes on, which are rows 1 + i * per_chunk on. A chunk that comes
 // out short ends the data; a file that shrinks or grows while it is read
 // gives the records of some state of it, never a crash.
-void read_file_records(int fd, off_t start, size_t record_bytes, size_t per_chunk, int threads,
-                       RecordReading &reading)
+void read_file_records(int fd, off_t start, size_t record_bytes, size_t per_chunk, int threads, RecordReading &reading)
 {
     const size_t chunk_bytes = per_chunk * record_bytes;
     auto work = [&](bool own_bounds) {
@@ -213,8 +229,8 @@ void read_stream_records(RecordReader &reader, int threads, RecordReading &readi
     ChunkQueue<StreamChunk> queue;
     const auto convert = [&](FieldStore::Writer &writer) {
         return [&reading, &writer](StreamChunk &c) {
-            reading.convert(c.index, reinterpret_cast<const double *>(c.buffer.get()), c.records, c.last, c.row,
-                            true, writer);
+            reading.convert(c.index, reinterpret_cast<const double *>(c.buffer.get()), c.records, c.last, c.row, true,
+                            writer);
         };
     };
     FieldStore::Writer own(reading.store);
@@ -269,14 +285,12 @@ void report_binary_skip(int skip_lines, const char *name)
 void report_short_binary_skip(long skipped, int skip_lines, const char *name)
 {
     fprintf(stderr, "lumigraf ERROR: read only %ld lines of data in file %s\n", skipped, name);
-    fprintf(stderr, "There must be at least %ld lines of data in addition to the %d line(s) skipped\n", 2L,
-            skip_lines);
+    fprintf(stderr, "There must be at least %ld lines of data in addition to the %d line(s) skipped\n", 2L, skip_lines);
 }
 
 void report_no_binary_record(int skip_lines, const char *name)
 {
-    fprintf(stderr, "lumigraf ERROR: can't read any data from line number %ld from file: %s\n", skip_lines + 1L,
-            name);
+    fprintf(stderr, "lumigraf ERROR: can't read any data from line number %ld from file: %s\n", skip_lines + 1L, name);
 }
 
 int read_binary_file(FILE *stream, const char *name, Plot *plot)
@@ -321,8 +335,8 @@ int read_binary_file(FILE *stream, const char *name, Plot *plot)
                              (static_cast<off_t>(plot->skip_lines) + 1) * static_cast<off_t>(record_bytes);
     const long long remaining = file_size >= 0 ? file_size - data_start : -1;
     const size_t per_chunk = reader.buffer_bytes / record_bytes;
-    const unsigned long rows = remaining >= 0 ? 1 + static_cast<unsigned long>(remaining) / record_bytes
-                                              : 1 + per_chunk;
+    const unsigned long rows =
+        remaining >= 0 ? 1 + static_cast<unsigned long>(remaining) / record_bytes : 1 + per_chunk;
     FieldStore store(plot, fields, rows);
     ChunkOrder order(fields, min, max, 1);
     RecordReading reading{fields, order, store};

@@ -226,14 +226,3 @@ void FieldStore::Writer::refresh()
     kept_.clear();
     store_.for_each_kept([&](int k, Data *block) { kept_.push_back({k, block}); });
 }
-
-void FieldStore::Writer::write_records(unsigned long row, const double *records, size_t n) const
-{
-    const int fields = store_.fields_;
-    for (const KeptBlock &k : kept_) {
-        Data *d = k.block + row;
-        const double *v = records + k.field;
-        for (size_t r = 0; r < n; ++r, v += fields)
-            d[r].value = *v;
-    }
-}

@@ -98,9 +98,15 @@ public:
                 k.block[row].value = values[k.field];
         }
 
-        // Writes rows [row, row + n) from n records of one value per field
-        // each.
-        void write_records(unsigned long row, const double *records, size_t n) const;
+        // The block of field `field` (an index among the input's fields),
+        // or null when the field is not kept.
+        Data *block_of(int field) const
+        {
+            for (const KeptBlock &k : kept_)
+                if (k.field == field)
+                    return k.block;
+            return nullptr;
+        }
 
     private:
         struct KeptBlock {
