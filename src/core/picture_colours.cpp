@@ -67,15 +67,15 @@ std::optional<unsigned long> database_pixel(const std::string &name)
 
 // "#RGB", "#RRGGBB", "#RRRGGGBBB" or "#RRRRGGGGBBBB": each channel's digits
 // are its high bits, as Xlib reads them.
-std::optional<unsigned long> hash_pixel(const std::string &spec)
+std::optional<unsigned long> hash_pixel(const std::string &name)
 {
-    size_t n = spec.size() - 1;
-    if (n == 0 || n % 3 != 0 || n > 12 || spec.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+    size_t n = name.size() - 1;
+    if (n == 0 || n % 3 != 0 || n > 12 || name.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
         return std::nullopt;
     size_t digits = n / 3;
     unsigned v[3];
     for (int c = 0; c < 3; ++c) {
-        unsigned long x = std::strtoul(spec.substr(1 + c * digits, digits).c_str(), nullptr, 16);
+        unsigned long x = std::strtoul(name.substr(1 + c * digits, digits).c_str(), nullptr, 16);
         v[c] = static_cast<unsigned>(x << (16 - 4 * digits));
     }
     return rgb16_pixel(v[0], v[1], v[2]);
@@ -83,9 +83,9 @@ std::optional<unsigned long> hash_pixel(const std::string &spec)
 
 // "rgb:R/G/B" with 1 to 4 hex digits a channel, each scaled to its full
 // range, or "rgbi:R/G/B" with intensities from 0 to 1.
-std::optional<unsigned long> device_pixel(const std::string &spec)
+std::optional<unsigned long> device_pixel(const std::string &name)
 {
-    std::string lower = folded(spec);
+    std::string lower = folded(name);
     if (lower.rfind("rgbi:", 0) == 0) {
         double r, g, b;
         char end;
@@ -125,15 +125,15 @@ unsigned long rgb16_pixel(unsigned red, unsigned green, unsigned blue)
     return pixel_of_levels(level16(red), level16(green), level16(blue));
 }
 
-std::optional<unsigned long> named_pixel(const std::string &spec)
+std::optional<unsigned long> named_pixel(const std::string &name)
 {
-    if (spec.empty())
+    if (name.empty())
         return std::nullopt;
-    if (spec[0] == '#')
-        return hash_pixel(spec);
-    if (std::optional<unsigned long> p = device_pixel(spec))
+    if (name[0] == '#')
+        return hash_pixel(name);
+    if (std::optional<unsigned long> p = device_pixel(name))
         return p;
-    return database_pixel(spec);
+    return database_pixel(name);
 }
 
 void picture_plot_colours(Plot *plot, unsigned long foreground)

@@ -19,10 +19,10 @@ inline constexpr unsigned long PICTURE_WHITE = 0xffffff;
 unsigned long intensity_pixel(const RGBi &c);
 // The pixel of a colour of 16-bit channels (as XAllocColor gives it).
 unsigned long rgb16_pixel(unsigned red, unsigned green, unsigned blue);
-// The pixel of a colour specification as Xlib reads one: "#RGB" with 1 to 4
+// The pixel of a colour name as Xlib reads one: "#RGB" with 1 to 4
 // hex digits a channel, "rgb:R/G/B", "rgbi:R/G/B", or a name of the colour
 // database (rgb.txt, its case and spaces ignored). Nothing for an unknown one.
-std::optional<unsigned long> named_pixel(const std::string &spec);
+std::optional<unsigned long> named_pixel(const std::string &name);
 
 // The plot colours of init_colors, for a picture: point_color and
 // line_color of every plot, from the colour table up to twelve plots and

@@ -46,17 +46,17 @@ TEST_F(ServerColours, IntensitiesAcrossTheirRange)
 
 TEST_F(ServerColours, NamesAndSpecifications)
 {
-    for (const char *spec : {"navy", "Dark Slate Gray", "darkgrey", "LightGoldenrod", "white", "black", "red1", "#369",
+    for (const char *name : {"navy", "Dark Slate Gray", "darkgrey", "LightGoldenrod", "white", "black", "red1", "#369",
                              "#336699", "#334466997", "#123456789abc", "#fedcba", "rgb:3/6/9", "rgb:123/456/789",
                              "rgb:ffff/0/8000", "rgbi:0.2/0.4/0.6", "rgbi:1/0.5/0"}) {
         XColor screen, exact;
-        ASSERT_TRUE(XAllocNamedColor(dpy, colormap(), spec, &screen, &exact)) << spec;
-        std::optional<unsigned long> p = named_pixel(spec);
-        ASSERT_TRUE(p) << spec;
-        EXPECT_EQ(*p, screen.pixel) << spec;
+        ASSERT_TRUE(XAllocNamedColor(dpy, colormap(), name, &screen, &exact)) << name;
+        std::optional<unsigned long> p = named_pixel(name);
+        ASSERT_TRUE(p) << name;
+        EXPECT_EQ(*p, screen.pixel) << name;
     }
-    for (const char *spec : {"no such colour", "#12", "#1234", "rgb:1/2", "rgb:12345/0/0", "rgbi:2/0/0", ""})
-        EXPECT_FALSE(named_pixel(spec)) << spec;
+    for (const char *name : {"no such colour", "#12", "#1234", "rgb:1/2", "rgb:12345/0/0", "rgbi:2/0/0", ""})
+        EXPECT_FALSE(named_pixel(name)) << name;
 }
 
 }  // namespace

@@ -193,10 +193,9 @@ std::optional<std::string> xpm_picture_text(const RasterCanvas &picture, const s
     names.reserve(index.size());
     for (auto &[p, i] : index) {
         i = k++;
-        char spec[16];
-        std::snprintf(spec, sizeof spec, "#%04X%04X%04X", pixel_red(p) * 257, pixel_green(p) * 257,
-                      pixel_blue(p) * 257);
-        names.emplace_back(spec);
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "#%04X%04X%04X", pixel_red(p) * 257, pixel_green(p) * 257, pixel_blue(p) * 257);
+        names.emplace_back(hex);
     }
     // Characters per pixel: enough for the colours, from the XPM library's
     // own alphabet of printable characters.
