@@ -278,6 +278,17 @@ const std::string SINGLE =
     "lumigraf ERROR: There is just a single point in this file. Lumigraf can't plot a single point.\n";
 const std::string BAD_LINE = "lumigraf ERROR: Error reading data in line number ";
 
+// Where a message of the reader's that begins with `text` stands in
+// `messages`, or npos: a message begins a line, and a label that the
+// messages quote may hold the same words inside its line.
+size_t line_beginning(const std::string &messages, const std::string &text)
+{
+    for (size_t at = messages.find(text); at != std::string::npos; at = messages.find(text, at + 1))
+        if (at == 0 || messages[at - 1] == '\n')
+            return at;
+    return std::string::npos;
+}
+
 // The live view against the plain reading of the first input alone.
 void require_watched_as_read(std::string_view input, const Options &o, size_t piece)
 {
@@ -285,9 +296,7 @@ void require_watched_as_read(std::string_view input, const Options &o, size_t pi
     const Outcome read = read_inputs({input}, o, plain);
     const Watched w = watch_input(input, o, piece);
     const std::string &messages = read.messages[0];
-    // The messages end with the reader's own; a label may hold the same
-    // words before them.
-    const size_t single = messages.rfind(SINGLE), bad = messages.rfind(BAD_LINE);
+    const size_t single = line_beginning(messages, SINGLE), bad = line_beginning(messages, BAD_LINE);
     if (read.status[0] == 0 || single != std::string::npos) {
         FUZZ_REQUIRE(w.state == WatchInput::State::ENDED);
         std::string expected = messages;
