@@ -175,7 +175,7 @@ void print_infinite_report(unsigned long infinite, const char *name)
 }
 
 FieldStore::FieldStore(Plot *plot, int fields, unsigned long rows)
-    : fields_(fields), data_(plot->data + (plot->dim - fields))
+    : data_(plot->data + (plot->dim - fields))
 {
     const int first = plot->dim - fields;
     for (int k = 0; k < fields; ++k)

@@ -127,7 +127,6 @@ private:
 
     void grow(unsigned long want, unsigned long need);
 
-    int fields_;
     Data **data_;            // the input's entries in Plot::data
     std::vector<int> kept_;  // the fields kept
     std::mutex mutex_;
