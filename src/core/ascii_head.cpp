@@ -53,12 +53,36 @@ AsciiHead::Step AsciiHead::take(char *line, size_t length, bool line_feed, bool 
             use_labels(line);
         return step_;
     }
+    if (holding_ && held_is_data(line, length))
+        return step_;
     if (grammar_.passes_over(line, &length, !line_feed, &tally_)) {
         ++lines_before_;
         return step_;
     }
+    // A line ended by the input's end has no line after it.
+    if (grammar_.looks_ahead() && line_feed) {
+        holding_ = true;
+        held_.assign(line, length);
+        return step_;
+    }
     take_first(line, length, line_feed, at_end);
     return step_;
+}
+
+bool AsciiHead::held_is_data(const char *next, size_t length)
+{
+    holding_ = false;
+    const AboveData above = grammar_.above_data(held_.c_str(), next, length, &tally_);
+    if (above == AboveData::DATA) {
+        gives_back_ = true;
+        take_first(held_.data(), held_.size(), true, false);
+        return true;
+    }
+    ++lines_before_;
+    if (setup_.verbose)
+        fprintf(stderr, "lumigraf Info: passed over line number %ld, %s above the data, in file: %s\n",
+                lines_before_, above == AboveData::TITLE ? "a title" : "a heading", setup_.name.c_str());
+    return false;
 }
 
 void AsciiHead::use_labels(const char *text)

@@ -2,7 +2,9 @@
 // line at a time in the same steps by the ASCII reader and by the live view:
 // the skipped lines (-S), the label line (-R), the lines that the grammar
 // passes over, and the first data line, which fixes the number of fields and
-// gives the first row. The head's messages, and the message of a bad data
+// gives the first row. A grammar that looks ahead judges the line it would
+// take for the first data line by the line after it, which the head takes
+// first and then, when the head is done with it, gives back to the data. The head's messages, and the message of a bad data
 // line, are written here alone.
 #pragma once
 
@@ -47,6 +49,9 @@ public:
     size_t first_line_length() const { return first_length_; }
     // Lines before the first data line.
     long lines_before() const { return lines_before_; }
+    // Once done: whether the last line taken is the first line after the
+    // first data line, to be read again as the data's.
+    bool gives_back() const { return gives_back_; }
     // The label text that the head gives (the label line, or the words of a
     // heading), to be appended to the labels; null when it gives none.
     const char *labels() const { return has_labels_ ? labels_.c_str() : nullptr; }
@@ -56,6 +61,9 @@ public:
 
 private:
     void take_first(char *line, size_t length, bool line_feed, bool at_end);
+    // Judges the held line by the line after it: true when it was the first
+    // data line, which is then taken.
+    bool held_is_data(const char *next, size_t length);
     // The label text of the head, reported with -v.
     void use_labels(const char *text);
 
@@ -73,6 +81,9 @@ private:
     size_t first_length_ = 0;
     Buffer<double> first_row_;
     Step step_ = Step::MORE;
+    bool holding_ = false;   // a line waits for the line after it
+    std::string held_;       // that line, as the grammar left it
+    bool gives_back_ = false;
 };
 
 // The message of a bad data line of an ASCII input.

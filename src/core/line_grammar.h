@@ -6,6 +6,9 @@
 // watch_input. A grammar tells
 //   - for the head: which lines before the first data line are passed over
 //     (comments, blank lines, a heading) and the labels a heading gives;
+//     and, for a grammar that looks ahead, whether the line it would take
+//     for the first data line is one above the data after all (a title),
+//     judged by the line after it;
 //   - the number of fields of the first data line;
 //   - a line's verdict and its values;
 //   - the rows a chunk holds, counted from its text or from a file's block
@@ -36,6 +39,13 @@ enum class LineVerdict {
     BAD,      // too few values, or a token that is no value
 };
 
+// What a line before the first data line is, judged by the line after it.
+enum class AboveData {
+    DATA,     // the first data line
+    TITLE,    // a title above the data, passed over
+    HEADING,  // a heading above the data whose words label the fields, passed over
+};
+
 class LineGrammar {
 public:
     virtual ~LineGrammar() = default;
@@ -50,6 +60,16 @@ public:
     // over is the first data line, from which the grammar takes what it
     // decides for the whole input (its separators).
     virtual bool passes_over(char *line, size_t *length, bool last, LineTally *head) = 0;
+    // Whether the head asks above_data about the line that passes_over did
+    // not pass over, with the line after it, before it takes it for the first
+    // data line.
+    virtual bool looks_ahead() const { return false; }
+    // The line that passes_over did not pass over (a C string, as it left
+    // it) judged by the line after it (next, a C string of next_length
+    // characters as it came, left as it is): the first data line, or a line
+    // above the data, passed over and counted in *head, after which the
+    // grammar has decided nothing from it.
+    virtual AboveData above_data(const char *, const char *, size_t, LineTally *) { return AboveData::DATA; }
     // A label line (-R) as it is read, before it becomes labels.
     virtual void label_line(char *, size_t *) const {}
     // The number of fields of the first data line.
@@ -68,6 +88,11 @@ public:
     // values read as NaN are counted in *missing.
     virtual LineVerdict line(char *line, char *end, bool last, bool at_end, double *values, int fields,
                              unsigned long *missing) const = 0;
+
+    // Whether a bad line of the data (a C string, as line() left it) may
+    // begin the input's tail, the lines after the data that hold none (a
+    // summary): passed over when no data line follows it to the input's end.
+    virtual bool begins_tail(char *) const { return false; }
 
     // The rows a chunk gives when all its lines are good, its final line
     // among them.
@@ -106,13 +131,55 @@ std::unique_ptr<LineGrammar> grammar_for(Plot *plot);
 //                          unsigned long *missing) const:
 //       the line feed that ends the common line at p, its values converted, or null;
 //   LineVerdict slow_line(char *line, char *end, bool last, bool at_end, double *values, int fields,
-//                         unsigned long *missing) const: the verdict of every other line.
+//                         unsigned long *missing) const: the verdict of every other line;
+//   static constexpr bool READS_TAIL: lines after the data may be passed over (the input's tail), and
+//   bool begins_tail(char *line) const: a bad line (a C string, as slow_line left it) may begin it.
 // Converts the lines of a chunk into the rows from `row` on, as the lines
 // would be converted one by one, writes them through the writer and moves
 // the bounds; stops at the first bad line, at the end of the data, or after
 // `limit` rows (then a line beyond them tells that the input changed while
 // it was read). The common line is taken straight from the buffer, every
 // other one as a C string of its own.
+//
+// With READS_TAIL the lines after a bad line are looked at, which costs
+// nothing before one: whether one of them is a data line, and their count,
+// so that the chunks' order can tell a tail of the input that holds no data
+// (a summary after it) from a bad line among the data.
+template <typename Rules>
+void look_past_bad_line(const Rules &rules, const ChunkText &c, char *line, char *next, char *lines_end,
+                        double *values, int fields, ChunkResult *r)
+{
+    TailLook &look = r->after_bad;
+    look.looked = true;
+    look.begins = rules.begins_tail(line);
+    look.lines = 1;
+    look.final = c.final;
+    // An input cut short by a read error may hold anything after it.
+    look.data_after = c.final && !c.at_end;
+    unsigned long missing = 0;
+    char *const end = c.text + c.length;
+    for (char *p = next; p;) {
+        LineVerdict v;
+        if (p < lines_end) {
+            char *lf = static_cast<char *>(memchr(p, '\n', static_cast<size_t>(lines_end - p)));
+            *lf = '\0';
+            v = rules.slow_line(p, lf, false, false, values, fields, &missing);
+            p = lf + 1;
+        } else if (c.final) {
+            *end = '\0';
+            v = rules.slow_line(p, end, true, c.at_end, values, fields, &missing);
+            p = nullptr;
+        } else {
+            break;
+        }
+        if (v == LineVerdict::VALUES) {
+            look.data_after = true;
+            break;
+        }
+        look.lines += v != LineVerdict::END;
+    }
+}
+
 template <typename Rules>
 ChunkResult parse_lines(const Rules &rules, const ChunkText &c, unsigned long row, unsigned long limit, int fields,
                         double *values, const FieldStore::Writer &writer, double *min, double *max)
@@ -162,6 +229,9 @@ ChunkResult parse_lines(const Rules &rules, const ChunkText &c, unsigned long ro
         }
         if (line == LineVerdict::BAD || line == LineVerdict::END) {
             r.end = line == LineVerdict::BAD ? ChunkEnd::BAD_LINE : ChunkEnd::DATA_ENDS;
+            if constexpr (Rules::READS_TAIL)
+                if (line == LineVerdict::BAD)
+                    look_past_bad_line(rules, c, p, next, lines_end, values, fields, &r);
             break;
         }
         if (r.rows == limit)

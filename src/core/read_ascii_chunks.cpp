@@ -49,6 +49,26 @@ LineSource::LineSource(FILE *s) : stream(s), fd(fileno(s)), block(read_block_byt
 
 char *LineSource::next(size_t *length, bool *at_end)
 {
+    last_offset = consumed();
+    char *b = next_line(length, at_end);
+    last_begin = begin - *length - (line_feed ? 1 : 0);
+    last_length = *length;
+    return b;
+}
+
+void LineSource::give_back()
+{
+    if (line_feed)
+        buffer.data.get()[last_begin + last_length] = '\n';
+    begin = last_begin;
+    searched = 0;
+    // Bytes dropped from the line after a NUL in it count before it.
+    dropped = last_offset - begin;
+    line_feed = true;
+}
+
+char *LineSource::next_line(size_t *length, bool *at_end)
+{
     char *b = buffer.data.get();
     for (;;) {
         if (char *nl = static_cast<char *>(memchr(b + begin + searched, '\n',

@@ -70,6 +70,10 @@ struct LineSource {
     // stream that stays open.
     int wake_fd = -1;
     bool stopped = false;    // the wake descriptor stopped the reading
+    // The last line taken: where it begins in the buffer, its length, and
+    // the bytes of the input before it.
+    size_t last_begin = 0, last_length = 0;
+    unsigned long long last_offset = 0;
 
     explicit LineSource(FILE *s);
 
@@ -80,6 +84,13 @@ struct LineSource {
     // end, empty lines. *at_end tells that the line was ended by the end of
     // the input (and the stream reports its end) rather than by a line feed.
     char *next(size_t *length, bool *at_end);
+
+    // Gives the last line taken back, as it came, after a line that ended
+    // in a line feed: the next chunk begins with it.
+    void give_back();
+
+    // next() without keeping where the line is.
+    char *next_line(size_t *length, bool *at_end);
 
     // Moves the unfinished line to the front, grows the buffer when that line
     // fills it (and holds no NUL), and reads more.

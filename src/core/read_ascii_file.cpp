@@ -226,7 +226,7 @@ void read_stream_rows(LineSource &source, int threads, RowReading &reading)
             if (reading.order.past_end(chunk.index))
                 return;
             reading.parse_among_others(chunk.index, chunk.text, chunk.lines, chunk.row, thread);
-            if (reading.order.past_end(chunk.index + 1))
+            if (reading.order.end_known())
                 wake.signal();
         };
     };
@@ -331,6 +331,8 @@ int read_ascii_file(FILE *stream, const char *name, Plot *plot)
         char *line = source.next(&length, &at_end);
         step = head.take(line, length, source.line_feed, at_end);
     } while (step == AsciiHead::Step::MORE);
+    if (head.gives_back())
+        source.give_back();
     if (head.labels())
         append_labels(plot, head.labels());
     if (step == AsciiHead::Step::FAILED)

@@ -118,6 +118,12 @@ bool ChunkOrder::past_end(long chunk)
     return chunk > last_;
 }
 
+bool ChunkOrder::end_known()
+{
+    std::lock_guard lock(mutex_);
+    return last_ != LONG_MAX;
+}
+
 void ChunkOrder::finish(long chunk, ChunkResult &&result)
 {
     std::lock_guard lock(mutex_);
@@ -130,7 +136,7 @@ void ChunkOrder::finish(long chunk, ChunkResult &&result)
     // waits after the last chunk is never merged, or its rows would follow
     // the earlier chunk's rows of another state.
     for (auto it = waiting_.find(merged_); merged_ <= last_ && it != waiting_.end(); it = waiting_.find(merged_)) {
-        merge(it->second);
+        merge(merged_, it->second);
         waiting_.erase(it);
         ++merged_;
         if (end_ != ChunkEnd::NONE)
@@ -140,8 +146,12 @@ void ChunkOrder::finish(long chunk, ChunkResult &&result)
         waiting_.clear();
 }
 
-void ChunkOrder::merge(const ChunkResult &r)
+void ChunkOrder::merge(long chunk, const ChunkResult &r)
 {
+    if (in_tail_) {
+        merge_tail(chunk, r);
+        return;
+    }
     for (size_t k = 0; k < r.min.size() && k < static_cast<size_t>(fields_); ++k) {
         // A chunk without a finite value keeps its bounds at +inf and -inf
         // and moves nothing. Bounds of the first row that are not finite
@@ -161,4 +171,36 @@ void ChunkOrder::merge(const ChunkResult &r)
     stored_ = r.first_row + r.rows;
     end_ = r.end;
     tally_.add(r.tally);
+    if (r.end != ChunkEnd::BAD_LINE)
+        return;
+    const TailLook &look = r.after_bad;
+    if (look.begins && !look.data_after) {
+        // The tail's first line: the data ends before it, unless a data
+        // line follows in a later chunk.
+        tally_.tail = look.lines;
+        in_tail_ = !look.final;
+        end_ = look.final ? ChunkEnd::DATA_ENDS : ChunkEnd::NONE;
+        if (in_tail_)
+            return;
+    }
+    last_ = std::min(last_, chunk);
+}
+
+void ChunkOrder::merge_tail(long chunk, const ChunkResult &r)
+{
+    const bool data = r.tally.data_end > 0 || (r.end == ChunkEnd::BAD_LINE && r.after_bad.data_after);
+    if (data) {
+        // The tail's first line is a bad line after all.
+        in_tail_ = false;
+        end_ = ChunkEnd::BAD_LINE;
+        tally_.tail = 0;
+        last_ = std::min(last_, chunk);
+        return;
+    }
+    tally_.tail += r.rows + r.tally.comments + r.tally.headings + (r.end == ChunkEnd::BAD_LINE ? r.after_bad.lines : 0);
+    if (r.end == ChunkEnd::DATA_ENDS || (r.end == ChunkEnd::BAD_LINE && r.after_bad.final)) {
+        in_tail_ = false;
+        end_ = ChunkEnd::DATA_ENDS;
+        last_ = std::min(last_, chunk);
+    }
 }

@@ -5,7 +5,11 @@
 // before it when only those tell it, and takes the chunks' results back in
 // input order: their bounds are merged as one thread would have met the
 // values, and the first chunk in which the data ends (a bad line, or the end
-// of the input) ends the input, so that nothing after it counts.
+// of the input) ends the input, so that nothing after it counts. A bad line
+// that may begin the input's tail and has no data line after it in its
+// chunk ends the data only once the chunks after it, to the input's end,
+// hold no data line either (then the lines from it on are the tail, passed
+// over); a data line in them makes it the bad line.
 #pragma once
 
 #include <sys/types.h>
@@ -85,11 +89,14 @@ enum class ChunkEnd {
 
 // What the lines of a part of an input gave besides the values of rows:
 // the lines passed over, the blank lines (each a row of NaN), the missing
-// values read as NaN, and the row after the last row of values (0 when the
-// part has none). A part's tally counts its lines up to where its data ends.
+// values read as NaN, the row after the last row of values (0 when the
+// part has none), and the lines of the input's tail after the data that
+// hold none (a summary), passed over. A part's tally counts its lines up to
+// where its data ends, and then the tail's.
 struct LineTally {
     unsigned long comments = 0, headings = 0, blanks = 0, missing = 0;
     unsigned long data_end = 0;
+    unsigned long tail = 0;
 
     void add(const LineTally &t)
     {
@@ -98,7 +105,19 @@ struct LineTally {
         blanks += t.blanks;
         missing += t.missing;
         data_end = std::max(data_end, t.data_end);
+        tail += t.tail;
     }
+};
+
+// What the lines from a chunk's bad line on tell: whether the bad line may
+// begin the input's tail (its first token is no value of the first field's
+// kind), whether a data line follows it in the chunk, how many lines the
+// chunk holds from it on (up to that data line), and whether the chunk is
+// the input's last.
+struct TailLook {
+    bool looked = false;  // the grammar reads a tail and looked past the bad line
+    bool begins = false, data_after = false, final = false;
+    unsigned long lines = 0;
 };
 
 struct ChunkResult {
@@ -106,6 +125,7 @@ struct ChunkResult {
     unsigned long rows = 0;       // rows stored from the chunk
     ChunkEnd end = ChunkEnd::NONE;
     LineTally tally;
+    TailLook after_bad;  // with end BAD_LINE, for a grammar that reads a tail
     // Bounds of each field over the stored rows, found by move_bounds from
     // -inf and +inf (a value that is not finite never becomes one); empty
     // when the chunk moved the bounds of the input itself.
@@ -176,6 +196,8 @@ public:
 
     // Whether a chunk comes after the one in which the data ends.
     bool past_end(long chunk);
+    // Whether the chunk in which the data ends is known.
+    bool end_known();
 
     // The course of chunk i from its first row on: room in the store for
     // `rows` rows at most, convert(min, max) to write them through the
@@ -202,7 +224,8 @@ public:
         r.rows = done.rows;
         r.end = done.end;
         r.tally = done.tally;
-        if (r.end != ChunkEnd::NONE)
+        r.after_bad = done.after_bad;
+        if (r.end != ChunkEnd::NONE && !tail_undecided(r))
             stop_after(chunk);
         finish(chunk, std::move(r));
         return done.rows;
@@ -217,8 +240,17 @@ public:
     const LineTally &tally() const { return tally_; }
 
 private:
+    // Whether the chunks before a chunk that ended the data decide where the
+    // data ends: its bad line, with no data line after it in the chunk, may
+    // begin the input's tail or be a line of a tail begun before it.
+    static bool tail_undecided(const ChunkResult &r)
+    {
+        return r.end == ChunkEnd::BAD_LINE && r.after_bad.looked && !r.after_bad.data_after && !r.after_bad.final;
+    }
     void finish(long chunk, ChunkResult &&result);
-    void merge(const ChunkResult &r);
+    void merge(long chunk, const ChunkResult &r);
+    // A chunk after the tail's first line.
+    void merge_tail(long chunk, const ChunkResult &r);
 
     int fields_;
     double *min_, *max_;
@@ -238,6 +270,7 @@ private:
     unsigned long stored_;
     ChunkEnd end_ = ChunkEnd::NONE;
     LineTally tally_;
+    bool in_tail_ = false;  // the chunks merged end with the tail's first lines
 };
 
 // Chunks of a stream handed from the thread that reads it to the threads

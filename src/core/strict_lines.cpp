@@ -124,6 +124,7 @@ namespace {
 // The strict rules, as the chunk loop takes them.
 struct StrictRules {
     static constexpr bool PASSES_OVER_LINES = false;
+    static constexpr bool READS_TAIL = false;
 
     void prepare(const ChunkText &) const {}
 

@@ -338,6 +338,109 @@ bool TolerantGrammar::passes_over(char *line, size_t *length, bool last, LineTal
     return true;
 }
 
+std::vector<TolerantGrammar::Holds> TolerantGrammar::holdings(std::string line) const
+{
+    line.resize(strcspn(line.c_str(), "#"));
+    if (decimal_comma_)
+        decimal_commas_to_points(line.data(), line.size());
+    std::vector<Kind> kinds;
+    std::string copy = line;
+    const int n = read_fields(copy.data(), nullptr, INT_MAX, nullptr, &kinds);
+    std::vector<double> values(static_cast<size_t>(std::max(n, 0)));
+    kinds.clear();
+    unsigned long missing = 0;
+    read_fields(line.data(), values.data(), n, &missing, &kinds);
+    std::vector<Holds> holds;
+    for (int k = 0; k < n; ++k) {
+        const Kind kind = kinds[static_cast<size_t>(k)];
+        const double v = values[static_cast<size_t>(k)];
+        holds.push_back(kind == Kind::TEXT ? Holds::TEXT
+                        : v != v          ? Holds::NOTHING
+                        : kind == Kind::NUMBER ? Holds::NUMBER
+                                               : Holds::DATE);
+    }
+    return holds;
+}
+
+AboveData TolerantGrammar::judge_above(const char *line, const std::string &next)
+{
+    const std::vector<Holds> above = holdings(line);
+    const auto values = std::count_if(above.begin(), above.end(), [](Holds h) {
+        return h == Holds::NUMBER || h == Holds::DATE;
+    });
+    // A title comes before every heading line. A heading line under the
+    // line with more words than the line has values: the line is a title
+    // above it (counts over the heading of a data set), where a data line
+    // has a value under each word of its heading.
+    const bool first_heading = headings_.empty();
+    const char *start = next.c_str();
+    while (*start == ' ' || *start == '\t')
+        ++start;
+    if (first_heading && *start != '#' && !blank_line(start)) {
+        const auto classes = classes_;
+        const bool commas = commas_, semicolons = semicolons_, tabs = tabs_;
+        std::string copy = next;
+        const bool heading = holds_no_value(copy.data()) || only_text_fields(next.c_str());
+        classes_ = classes, commas_ = commas, semicolons_ = semicolons, tabs_ = tabs;
+        long words = 0;
+        split_heading(next.c_str(), false, INT_MAX, [&](const char *, size_t n) { words += n > 0; });
+        if (heading && words > values)
+            return AboveData::TITLE;
+    }
+    // Words where the line after holds numbers: a heading when its values
+    // are dates or times (a program's clock before its heading words); a
+    // title when its values are numbers (counts and class names above a data
+    // set), since under a heading such a line is a data line with a stray
+    // word.
+    const std::vector<Holds> below = holdings(next);
+    bool words_over_numbers = false;
+    for (size_t k = 0; k < above.size() && k < below.size(); ++k)
+        words_over_numbers |= above[k] == Holds::TEXT && (below[k] == Holds::NUMBER || below[k] == Holds::DATE);
+    const bool values_are_dates = std::none_of(above.begin(), above.end(), [](Holds h) { return h == Holds::NUMBER; });
+    if (!words_over_numbers || (!values_are_dates && !first_heading))
+        return AboveData::DATA;
+    if (!values_are_dates)
+        return AboveData::TITLE;
+    value_heading_ = line;
+    value_words_.clear();
+    for (Holds h : above)
+        value_words_.push_back(h == Holds::DATE);
+    return AboveData::HEADING;
+}
+
+AboveData TolerantGrammar::above_data(const char *line, const char *next, size_t next_length, LineTally *head)
+{
+    std::string after(next, strnlen(next, next_length));
+    if (!after.empty() && after.back() == '\r')
+        after.pop_back();
+    const AboveData above = judge_above(line, after);
+    if (above == AboveData::DATA)
+        return above;
+    // The separators are decided again at the next line taken for data.
+    ++head->headings;
+    fitting_heading_ = -1;
+    decide_separators("");
+    return above;
+}
+
+bool TolerantGrammar::begins_tail(char *line) const
+{
+    char *p = line;
+    while (class_of(*p) & BLANK_CHAR)
+        ++p;
+    // An empty first field is a missing value, and any token a value of a
+    // field of text.
+    if (class_of(*p) || kinds_.empty() || kinds_[0] == Kind::TEXT)
+        return false;
+    char *e;
+    double v;
+    if (field_token(p, kinds_[0], &e, &v, nullptr))
+        return false;
+    // A date that does not exist is a bad value rather than a word.
+    const char *after;
+    return !(begins_as_date(p) && read_iso_date(p, &v, &after) == -1) && !(format_ && format_->read(p, &v, &after) == -1);
+}
+
 void TolerantGrammar::append_word(Buffer<char> &text, const char *word, size_t length, int field) const
 {
     const char sep = plot_->label_separator;
@@ -418,9 +521,11 @@ const char *TolerantGrammar::heading_labels(int fields)
     // heading may stand under a line that groups its columns, as vmstat's
     // does), else the first; without one the last comment before the data
     // whose words match.
-    heading_.clear();
+    // A heading right above the data with values in it comes first.
+    heading_ = value_heading_;
     comment_heading_ = false;
-    if (fitting_heading_ >= 0 && words(headings_[static_cast<size_t>(fitting_heading_)], false) == fields)
+    if (heading_.empty() && fitting_heading_ >= 0 &&
+        words(headings_[static_cast<size_t>(fitting_heading_)], false) == fields)
         heading_ = headings_[static_cast<size_t>(fitting_heading_)];
     for (const std::string &h : headings_)
         if (heading_.empty() && words(h, false) == fields) {
@@ -461,8 +566,14 @@ const char *TolerantGrammar::heading_labels(int fields)
     int k = heading_words_ == fields - 1 && !comment_heading_ && !ends_empty_ ? 1 : 0;
     if (k == 1)
         append_word(labels_, nullptr, 0, first_field);
-    split_heading(text, comment_heading_, fields,
-                  [&](const char *w, size_t n) { append_word(labels_, w, n, first_field + k++); });
+    // The words of a heading above the data that are values label nothing.
+    size_t word = 0;
+    const bool over_data = !value_heading_.empty();
+    split_heading(text, comment_heading_, fields, [&](const char *w, size_t n) {
+        const bool value = over_data && word < value_words_.size() && value_words_[word];
+        ++word;
+        append_word(labels_, value ? nullptr : w, value ? 0 : n, first_field + k++);
+    });
     for (; k < fields; ++k)
         append_word(labels_, nullptr, 0, first_field + k);
     labels_.push('\0');
@@ -646,6 +757,7 @@ int TolerantGrammar::read_fields(char *p, double *values, int fields, unsigned l
             // A bad token in the first data line still counts as a field;
             // the line is then read as a bad one.
             kinds->push_back(Kind::NUMBER);
+            v = NOT_A_NUMBER;
             for (e = p; !class_of(*e);)
                 ++e;
         }
@@ -999,6 +1111,9 @@ void TolerantGrammar::report(const LineTally &head, const LineTally &data, unsig
             "in file: %s\n",
             head.comments + data.comments - comment_heading_, head.headings + data.headings + comment_heading_,
             head.blanks + gaps, gaps - std::min(gaps, stored - points), head.missing + data.missing, name);
+    if (data.tail > 0)
+        fprintf(stderr, "lumigraf Info: passed over the last %lu line(s), which hold no data, in file: %s\n", data.tail,
+                name);
     const int fields = static_cast<int>(kinds_.size());
     if (heading_words_ >= 0 && heading_words_ != fields)
         fprintf(stderr,

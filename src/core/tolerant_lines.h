@@ -78,6 +78,9 @@ public:
 
     char *input_start(char *line, size_t *length) const override;
     bool passes_over(char *line, size_t *length, bool last, LineTally *head) override;
+    bool looks_ahead() const override { return true; }
+    AboveData above_data(const char *line, const char *next, size_t next_length, LineTally *head) override;
+    bool begins_tail(char *line) const override;
     void label_line(char *line, size_t *length) const override { drop_carriage_return(line, length); }
     int count_fields(char *line) const override;
     const char *bad_date(const char *line, size_t *length) const override;
@@ -95,6 +98,7 @@ public:
 
     // The rules as the chunk loop (parse_lines) takes them.
     static constexpr bool PASSES_OVER_LINES = true;
+    static constexpr bool READS_TAIL = true;
     // Carriage returns before line feeds become spaces, semicolons commas
     // when they separate, decimal commas points, and headings again are
     // marked.
@@ -128,6 +132,12 @@ private:
     // Whether a line before the first data line holds no value (a number, a
     // date or a missing-value word) and so is a heading line.
     bool holds_no_value(char *line) const;
+    // What each field of a line (a C string, split as the data is) holds.
+    enum class Holds : unsigned char { NOTHING, NUMBER, DATE, TEXT };
+    std::vector<Holds> holdings(std::string line) const;
+    // The line that passes_over took for the first data line, judged by the
+    // line after it (a C string without its carriage return).
+    AboveData judge_above(const char *line, const std::string &next);
     // Whether every field of a line, split as its own separators say, is
     // text, a number only inside a word of it ("Linux 6.1 (vm)<TAB>..." over
     // sar's data, "Sample 1,Sample 2"): a heading line too.
@@ -188,6 +198,8 @@ private:
     std::vector<std::string> headings_;       // the heading lines before the first data line
     int fitting_heading_ = -1;                // the one that fits the first data line and so decided the separators
     std::vector<std::string> comment_lines_;  // the comment lines before it, '#' on
+    std::string value_heading_;               // a heading above the data with values in it (a time first)
+    std::vector<bool> value_words_;           // its words that are values, which label nothing
     std::string heading_;                     // the one that labels the fields: a heading line or a comment
     int heading_words_ = -1;                  // its words; -1 without one
     bool comment_heading_ = false;            // it is a comment

@@ -167,6 +167,15 @@ void WatchInput::read_ascii_head()
             state_ = State::FAILED;
             return;
         }
+        // The line after the first data line that the head looked at is
+        // read again as the data's.
+        if (head_.gives_back() && l != Line::EXHAUSTED) {
+            begin_ = static_cast<size_t>(line - bytes_.items);
+            if (l == Line::COMPLETE)
+                line[length] = '\n';
+            else
+                last_line_taken_ = false;
+        }
         fields_ = head_.fields();
         lines_before_ = head_.lines_before();
         pass_over_nan_ = grammar_->reads_missing_values();
@@ -250,7 +259,20 @@ void WatchInput::read_ascii_rows()
             return;
         }
         const bool last = l == Line::LAST;
-        switch (grammar_->line(line, line + length, last, last, values_.items, fields_, &tally_.missing)) {
+        const LineVerdict verdict = grammar_->line(line, line + length, last, last, values_.items, fields_,
+                                                   &tally_.missing);
+        // After a line that may begin the tail, a data line makes it the bad
+        // line; every other line is the tail's, held until the input ends.
+        if (tail_line_ > 0 && verdict != LineVerdict::END) {
+            if (verdict == LineVerdict::VALUES) {
+                report_bad_line(tail_line_, setup_.name.c_str());
+                stop(tail_line_);
+            } else {
+                ++tally_.tail;
+            }
+            continue;
+        }
+        switch (verdict) {
         case LineVerdict::VALUES:
             take_held_blanks();
             take_row(values_.items);
@@ -269,6 +291,11 @@ void WatchInput::read_ascii_rows()
             ascii_ended();
             break;
         case LineVerdict::BAD:
+            if (grammar_->begins_tail(line)) {
+                tail_line_ = line_number_of_next_row();
+                tally_.tail = 1;
+                break;
+            }
             report_bad_line(line_number_of_next_row(), setup_.name.c_str());
             stop(line_number_of_next_row());
             break;

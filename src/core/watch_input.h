@@ -16,7 +16,11 @@
 // reader or of the plot check and the line number, after which no more rows
 // are taken from the input. With the tolerant rules a blank line's row of
 // NaN is held back until a row of values follows it, since the reader cuts
-// off the rows of NaN after the last data row. With -v the input's read
+// off the rows of NaN after the last data row; and a bad line that may
+// begin the input's tail (a summary after the data) is held with the lines
+// after it: a data line among them makes it the bad line, and the end of
+// the input ends the data before it, as the reader ends it, without the
+// warning that the input is no longer read. With -v the input's read
 // report is printed when it ends. Nothing here knows of threads or of the
 // Plot record.
 #pragma once
@@ -135,6 +139,7 @@ private:
     long lines_before_ = 0;                 // lines (records) before the first data line
     LineTally tally_;                       // ASCII: what the lines after the first gave besides rows
     unsigned long held_blanks_ = 0;         // rows of NaN held back
+    long tail_line_ = 0;                    // ASCII: the line that may begin the tail, or 0
     bool pass_over_nan_ = false;            // the increase check passes over NaN
 
     int fields_ = 0;
