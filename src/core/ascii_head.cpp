@@ -80,8 +80,8 @@ bool AsciiHead::held_is_data(const char *next, size_t length)
     }
     ++lines_before_;
     if (setup_.verbose)
-        fprintf(stderr, "lumigraf Info: passed over line number %ld, %s above the data, in file: %s\n",
-                lines_before_, above == AboveData::TITLE ? "a title" : "a heading", setup_.name.c_str());
+        fprintf(stderr, "lumigraf Info: passed over line number %ld, %s above the data, in file: %s\n", lines_before_,
+                above == AboveData::TITLE ? "a title" : "a heading", setup_.name.c_str());
     return false;
 }
 

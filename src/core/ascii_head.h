@@ -81,8 +81,8 @@ private:
     size_t first_length_ = 0;
     Buffer<double> first_row_;
     Step step_ = Step::MORE;
-    bool holding_ = false;   // a line waits for the line after it
-    std::string held_;       // that line, as the grammar left it
+    bool holding_ = false;  // a line waits for the line after it
+    std::string held_;      // that line, as the grammar left it
     bool gives_back_ = false;
 };
 

@@ -146,8 +146,8 @@ std::unique_ptr<LineGrammar> grammar_for(Plot *plot);
 // so that the chunks' order can tell a tail of the input that holds no data
 // (a summary after it) from a bad line among the data.
 template <typename Rules>
-void look_past_bad_line(const Rules &rules, const ChunkText &c, char *line, char *next, char *lines_end,
-                        double *values, int fields, ChunkResult *r)
+void look_past_bad_line(const Rules &rules, const ChunkText &c, char *line, char *next, char *lines_end, double *values,
+                        int fields, ChunkResult *r)
 {
     TailLook &look = r->after_bad;
     look.looked = true;
@@ -159,8 +159,13 @@ void look_past_bad_line(const Rules &rules, const ChunkText &c, char *line, char
     unsigned long missing = 0;
     char *const end = c.text + c.length;
     for (char *p = next; p;) {
+        // Each line as the chunk loop reads it, the common line on its path.
         LineVerdict v;
         if (p < lines_end) {
+            if (rules.plain_line(p, lines_end, values, fields, &missing)) {
+                look.data_after = true;
+                break;
+            }
             char *lf = static_cast<char *>(memchr(p, '\n', static_cast<size_t>(lines_end - p)));
             *lf = '\0';
             v = rules.slow_line(p, lf, false, false, values, fields, &missing);

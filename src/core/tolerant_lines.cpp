@@ -202,6 +202,17 @@ struct FoundHeadings {
 
 thread_local FoundHeadings found_last;
 
+// A line that two heading lines match (one of them with the carriage
+// return that the other has after it) is one line: the positions found,
+// each once.
+void one_each(std::vector<size_t> *at)
+{
+    if (at->size() < 2)
+        return;
+    std::sort(at->begin(), at->end());
+    at->erase(std::unique(at->begin(), at->end()), at->end());
+}
+
 }  // namespace
 
 std::unique_ptr<LineGrammar> tolerant_grammar(Plot *plot)
@@ -354,8 +365,8 @@ std::vector<TolerantGrammar::Holds> TolerantGrammar::holdings(std::string line) 
     for (int k = 0; k < n; ++k) {
         const Kind kind = kinds[static_cast<size_t>(k)];
         const double v = values[static_cast<size_t>(k)];
-        holds.push_back(kind == Kind::TEXT ? Holds::TEXT
-                        : v != v          ? Holds::NOTHING
+        holds.push_back(kind == Kind::TEXT     ? Holds::TEXT
+                        : v != v               ? Holds::NOTHING
                         : kind == Kind::NUMBER ? Holds::NUMBER
                                                : Holds::DATE);
     }
@@ -365,9 +376,8 @@ std::vector<TolerantGrammar::Holds> TolerantGrammar::holdings(std::string line) 
 AboveData TolerantGrammar::judge_above(const char *line, const std::string &next)
 {
     const std::vector<Holds> above = holdings(line);
-    const auto values = std::count_if(above.begin(), above.end(), [](Holds h) {
-        return h == Holds::NUMBER || h == Holds::DATE;
-    });
+    const auto values =
+        std::count_if(above.begin(), above.end(), [](Holds h) { return h == Holds::NUMBER || h == Holds::DATE; });
     // A title comes before every heading line. A heading line under the
     // line with more words than the line has values: the line is a title
     // above it (counts over the heading of a data set), where a data line
@@ -438,7 +448,8 @@ bool TolerantGrammar::begins_tail(char *line) const
         return false;
     // A date that does not exist is a bad value rather than a word.
     const char *after;
-    return !(begins_as_date(p) && read_iso_date(p, &v, &after) == -1) && !(format_ && format_->read(p, &v, &after) == -1);
+    return !(begins_as_date(p) && read_iso_date(p, &v, &after) == -1) &&
+           !(format_ && format_->read(p, &v, &after) == -1);
 }
 
 void TolerantGrammar::append_word(Buffer<char> &text, const char *word, size_t length, int field) const
@@ -642,10 +653,11 @@ void TolerantGrammar::each_line_of(const std::string &h, const char *text, size_
 
 unsigned long TolerantGrammar::heading_lines(const char *text, size_t n, bool final) const
 {
-    unsigned long count = 0;
+    std::vector<size_t> at;
     for (const std::string &h : headings_)
-        each_line_of(h, text, n, final, [&](size_t) { ++count; });
-    return count;
+        each_line_of(h, text, n, final, [&](size_t line) { at.push_back(line); });
+    one_each(&at);
+    return at.size();
 }
 
 const char *TolerantGrammar::text_end(const char *p) const
@@ -889,6 +901,7 @@ unsigned long TolerantGrammar::rows_of(const ChunkText &c) const
     f.at.clear();
     for (const std::string &h : headings_)
         each_line_of(h, c.text, c.length, c.final, [&](size_t at) { f.at.push_back(at); });
+    one_each(&f.at);
     // A heading as the last line without its line feed gave no line feed.
     const bool last_heading =
         c.final && std::find(f.at.begin(), f.at.end(), static_cast<size_t>(last - c.text)) != f.at.end();

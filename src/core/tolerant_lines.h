@@ -6,7 +6,13 @@
 // separators, else the first whose words match the fields, else the first,
 // labels them (from field 1 on when it is one word short of them),
 // and without one the last comment whose words match and hold no value
-// does. A UTF-8 byte-order mark at the start of the input is dropped. In
+// does. The line that would be the first data line is judged by the line
+// after it: above every heading line, one with words where that line has
+// numbers or dates, or one over a heading line with more words than it has
+// values, is a title, passed over; one with words over numbers whose values
+// are all dates or times (a clock before the words) is a heading whose words
+// label the fields, its dates and times none. A UTF-8 byte-order mark at
+// the start of the input is dropped. In
 // the data, a comment line is passed over, a heading line again (or a
 // comment that repeats the comment heading) is passed over and counted, a
 // blank line becomes a row of NaN in every field, which breaks the plot's
@@ -24,7 +30,10 @@
 // the format of --date-format (date_format), or text (any other token, a
 // partly numeric one such as 48:50N among them), NaN throughout. A later
 // token that is no value of its field's kind makes a bad line, reported
-// with its line number, and so does a line that gives too few values.
+// with its line number, and so does a line that gives too few values;
+// but a bad line whose first token is no value of field 0's kind, after
+// which no data line follows to the end of the input, begins the tail (a
+// summary after the data), which is passed over and counted.
 //
 // The rules work on the reader's chunks, on several threads at once: a chunk
 // gives a row for each of its lines but its comment lines, which a search for
@@ -37,7 +46,10 @@
 // (and the common line's fast path, plain_line, for a kind of token common
 // in data); what a field holds, the kinds that count_fields decides; what a
 // whole line is, line_verdict; what the head passes over, passes_over and
-// holds_no_value; the separators, decide_separators_of_data, at the first
+// holds_no_value, and what it passes over by the line after, judge_above
+// (what each field holds: holdings); the line that may begin the tail,
+// begins_tail (the chunk loop looks past a bad line, look_past_bad_line,
+// and ChunkOrder decides the tail over the chunks); the separators, decide_separators_of_data, at the first
 // data line, before any chunk is parsed; the labels of a heading,
 // heading_labels; what a chunk's
 // text becomes before it is read (line endings, separators, decimal commas,

@@ -259,8 +259,8 @@ void WatchInput::read_ascii_rows()
             return;
         }
         const bool last = l == Line::LAST;
-        const LineVerdict verdict = grammar_->line(line, line + length, last, last, values_.items, fields_,
-                                                   &tally_.missing);
+        const LineVerdict verdict =
+            grammar_->line(line, line + length, last, last, values_.items, fields_, &tally_.missing);
         // After a line that may begin the tail, a data line makes it the bad
         // line; every other line is the tail's, held until the input ends.
         if (tail_line_ > 0 && verdict != LineVerdict::END) {

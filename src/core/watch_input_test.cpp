@@ -110,6 +110,19 @@ const InputCase cases[] = {
      "\xef\xbb\xbf"
      "x y\n1 2\n3 4\n",
      FLAG_TOLERANT | FLAG_READ_LABELS},
+    {"tolerant: a title above the data", "2,3,setosa,versicolor\n5.1,3.5,1.4,0\n4.9,3.0,1.4,1\n",
+     FLAG_TOLERANT | FLAG_VERBOSE},
+    {"tolerant: a title above a heading", "2,2,,\n\"A\",\"B\",\"C\",\"D\"\n1,2,3,4\n5,6,7,8\n",
+     FLAG_TOLERANT | FLAG_VERBOSE},
+    {"tolerant: the line after the first data line is the last", "1 2\n3 4", FLAG_TOLERANT},
+    {"tolerant: the first data line is the last line", "x y\n1 2", FLAG_TOLERANT},
+    {"tolerant: a data line over a heading of as many words", "1 2\na b\n3 4\n", FLAG_TOLERANT},
+    {"tolerant: a summary at the end", "t v\n1 2\n2 3\n\nTotal analysis time (seconds) = 0.001\n",
+     FLAG_TOLERANT | FLAG_VERBOSE},
+    {"tolerant: a tail of several lines", "x y\n1 2\n3 4\nTotal = 5\n\nElapsed 6 s\n# end\nx y\nStack\n",
+     FLAG_TOLERANT | FLAG_VERBOSE},
+    {"tolerant: a tail without a line feed", "1 2\n3 4\nTotal 5", FLAG_TOLERANT | FLAG_VERBOSE},
+    {"tolerant: a data line after the tail's first line", "1 2\n3 4\nTotal 5\n\nmore\n6 7\n", FLAG_TOLERANT},
     {"tolerant: heading words and fields differ", "a;b\n0,5;1,25\n1,5;2,25\n", FLAG_TOLERANT | FLAG_VERBOSE},
 };
 
@@ -313,6 +326,36 @@ TEST(WatchInput, HeadWaitsForItsLinesThenRowsWaitForTheRules)
     in.end();
     EXPECT_EQ(in.rows(), 3u);
     EXPECT_EQ(in.state(), WatchInput::State::ENDED);
+}
+
+// While the input is open, a line that may begin the tail waits with the
+// lines after it: a data line makes it the bad line, and the end of the
+// input ends the data before it without the warning that it is no longer
+// read.
+TEST(WatchInput, HoldsTheTailUntilADataLineOrTheEnd)
+{
+    for (const bool data_follows : {true, false}) {
+        TestPlot box;
+        box.plot.flags = FLAG_TOLERANT;
+        WatchInput in({"in", false, 0, false, false, false}, grammar_for(&box.plot));
+        const std::string err = capture_stderr([&] {
+            in.give_rules({});
+            feed(in, "1 2\n3 4\nTotal 5\n\nElapsed 6\n", 3);
+            EXPECT_EQ(in.state(), WatchInput::State::ROWS);
+            EXPECT_EQ(in.rows(), 2u);
+            if (data_follows)
+                feed(in, "7 8\n", 1);
+            in.end();
+        });
+        EXPECT_EQ(in.rows(), 2u);
+        if (data_follows) {
+            EXPECT_EQ(in.state(), WatchInput::State::STOPPED);
+            EXPECT_EQ(err, BAD_LINE + "3 in file: in\nlumigraf WARNING: no longer reading in from line number 3 on\n");
+        } else {
+            EXPECT_EQ(in.state(), WatchInput::State::ENDED);
+            EXPECT_EQ(err, "");
+        }
+    }
 }
 
 // The rows stop at the first that does not increase the x of a function
