@@ -373,30 +373,36 @@ std::vector<TolerantGrammar::Holds> TolerantGrammar::holdings(std::string line) 
     return holds;
 }
 
+bool TolerantGrammar::over_new_heading(long values, const std::string &next)
+{
+    const char *start = next.c_str();
+    while (*start == ' ' || *start == '\t')
+        ++start;
+    if (*start == '#' || blank_line(start))
+        return false;
+    // The separators stay those of the line above.
+    const auto classes = classes_;
+    const bool commas = commas_, semicolons = semicolons_, tabs = tabs_;
+    std::string copy = next;
+    const bool heading = holds_no_value(copy.data()) || only_text_fields(next.c_str());
+    classes_ = classes, commas_ = commas, semicolons_ = semicolons, tabs_ = tabs;
+    long words = 0;
+    split_heading(next.c_str(), false, INT_MAX, [&](const char *, size_t n) { words += n > 0; });
+    return heading && words > values;
+}
+
 AboveData TolerantGrammar::judge_above(const char *line, const std::string &next)
 {
     const std::vector<Holds> above = holdings(line);
-    const auto values =
+    const long values =
         std::count_if(above.begin(), above.end(), [](Holds h) { return h == Holds::NUMBER || h == Holds::DATE; });
     // A title comes before every heading line. A heading line under the
     // line with more words than the line has values: the line is a title
     // above it (counts over the heading of a data set), where a data line
     // has a value under each word of its heading.
     const bool first_heading = headings_.empty();
-    const char *start = next.c_str();
-    while (*start == ' ' || *start == '\t')
-        ++start;
-    if (first_heading && *start != '#' && !blank_line(start)) {
-        const auto classes = classes_;
-        const bool commas = commas_, semicolons = semicolons_, tabs = tabs_;
-        std::string copy = next;
-        const bool heading = holds_no_value(copy.data()) || only_text_fields(next.c_str());
-        classes_ = classes, commas_ = commas, semicolons_ = semicolons, tabs_ = tabs;
-        long words = 0;
-        split_heading(next.c_str(), false, INT_MAX, [&](const char *, size_t n) { words += n > 0; });
-        if (heading && words > values)
-            return AboveData::TITLE;
-    }
+    if (first_heading && over_new_heading(values, next))
+        return AboveData::TITLE;
     // Words where the line after holds numbers: a heading when its values
     // are dates or times (a program's clock before its heading words); a
     // title when its values are numbers (counts and class names above a data

@@ -150,6 +150,9 @@ private:
     // The line that passes_over took for the first data line, judged by the
     // line after it (a C string without its carriage return).
     AboveData judge_above(const char *line, const std::string &next);
+    // Whether the line after a line of `values` values is a heading line
+    // with more words than that, split as the line above is.
+    bool over_new_heading(long values, const std::string &next);
     // Whether every field of a line, split as its own separators say, is
     // text, a number only inside a word of it ("Linux 6.1 (vm)<TAB>..." over
     // sar's data, "Sample 1,Sample 2"): a heading line too.
