@@ -373,7 +373,7 @@ std::vector<TolerantGrammar::Holds> TolerantGrammar::holdings(std::string line) 
     return holds;
 }
 
-bool TolerantGrammar::over_new_heading(long values, const std::string &next)
+bool TolerantGrammar::over_new_heading(long values, bool words_in_it, const std::string &next)
 {
     const char *start = next.c_str();
     while (*start == ' ' || *start == '\t')
@@ -388,7 +388,7 @@ bool TolerantGrammar::over_new_heading(long values, const std::string &next)
     classes_ = classes, commas_ = commas, semicolons_ = semicolons, tabs_ = tabs;
     long words = 0;
     split_heading(next.c_str(), false, INT_MAX, [&](const char *, size_t n) { words += n > 0; });
-    return heading && words > values;
+    return heading && (words_in_it || words > values);
 }
 
 AboveData TolerantGrammar::judge_above(const char *line, const std::string &next)
@@ -397,11 +397,13 @@ AboveData TolerantGrammar::judge_above(const char *line, const std::string &next
     const long values =
         std::count_if(above.begin(), above.end(), [](Holds h) { return h == Holds::NUMBER || h == Holds::DATE; });
     // A title comes before every heading line. A heading line under the
-    // line with more words than the line has values: the line is a title
-    // above it (counts over the heading of a data set), where a data line
-    // has a value under each word of its heading.
+    // line, when the line holds words or has fewer values than the heading
+    // has words: the line is a title above it ("Run 3 at 25 C" over "t v",
+    // counts over the heading of a data set), where a data line has a value
+    // under each word of its heading.
     const bool first_heading = headings_.empty();
-    if (first_heading && over_new_heading(values, next))
+    const bool words_in_it = std::find(above.begin(), above.end(), Holds::TEXT) != above.end();
+    if (first_heading && over_new_heading(values, words_in_it, next))
         return AboveData::TITLE;
     // Words where the line after holds numbers: a heading when its values
     // are dates or times (a program's clock before its heading words); a

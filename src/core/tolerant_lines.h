@@ -8,8 +8,8 @@
 // and without one the last comment whose words match and hold no value
 // does. The line that would be the first data line is judged by the line
 // after it: above every heading line, one with words where that line has
-// numbers or dates, or one over a heading line with more words than it has
-// values, is a title, passed over; one with words over numbers whose values
+// numbers or dates, or one over a heading line that holds words or fewer
+// values than the heading has words, is a title, passed over; one with words over numbers whose values
 // are all dates or times (a clock before the words) is a heading whose words
 // label the fields, its dates and times none. A UTF-8 byte-order mark at
 // the start of the input is dropped. In
@@ -151,8 +151,9 @@ private:
     // line after it (a C string without its carriage return).
     AboveData judge_above(const char *line, const std::string &next);
     // Whether the line after a line of `values` values is a heading line
-    // with more words than that, split as the line above is.
-    bool over_new_heading(long values, const std::string &next);
+    // with more words than that, or any heading line when the line holds
+    // words, split as the line above is.
+    bool over_new_heading(long values, bool words_in_it, const std::string &next);
     // Whether every field of a line, split as its own separators say, is
     // text, a number only inside a word of it ("Linux 6.1 (vm)<TAB>..." over
     // sar's data, "Sample 1,Sample 2"): a heading line too.
