@@ -342,8 +342,10 @@ bool TolerantGrammar::passes_over(char *line, size_t *length, bool last, LineTal
             headings_.emplace_back(line, n);
         ++head->headings;
     }
+    // A comment as a C string, as heading lines are kept: the bytes after a
+    // NUL in it are not the same in every way of reading.
     if (comment && !(plot_->flags & FLAG_READ_LABELS))
-        comment_lines_.emplace_back(line, *length);
+        comment_lines_.emplace_back(line, strnlen(line, *length));
     head->comments += comment;
     head->blanks += blank;
     return true;
