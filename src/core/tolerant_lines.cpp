@@ -893,7 +893,11 @@ LineVerdict TolerantGrammar::line(char *line, char *end, bool last, bool at_end,
     // is a heading again as it came.
     size_t length = static_cast<size_t>(end - line);
     drop_carriage_return(line, &length);
-    if (is_again(line, strnlen(line, length)))
+    // As a C string, perhaps with a carriage return before a NUL, as the
+    // search of the chunks finds it.
+    size_t n = strnlen(line, length);
+    n -= n > 0 && line[n - 1] == '\r';
+    if (is_again(line, n))
         return last && !at_end ? LineVerdict::BAD : LineVerdict::HEADING;
     normalize_line(line, end);
     return slow_line(line, end, last, at_end, values, fields, missing);

@@ -125,6 +125,8 @@ const InputCase cases[] = {
     {"tolerant: a data line after the tail's first line", "1 2\n3 4\nTotal 5\n\nmore\n6 7\n", FLAG_TOLERANT},
     {"tolerant: a line of tabs ended by a NUL in the tail", std::string("1\t2\n3\t4\nTotal\n\t\t\0x\n", 18),
      FLAG_TOLERANT | FLAG_VERBOSE},
+    {"tolerant: a heading again with a carriage return before a NUL", std::string("x y\n1 2\nx y\r\0junk\n3 4\n", 22),
+     FLAG_TOLERANT | FLAG_VERBOSE},
     {"tolerant: heading words and fields differ", "a;b\n0,5;1,25\n1,5;2,25\n", FLAG_TOLERANT | FLAG_VERBOSE},
 };
 
