@@ -164,6 +164,16 @@ int label_words(const char *text, char sep)
     return words;
 }
 
+// The length of a line of `length` characters as a C string, without a
+// carriage return at its end: a carriage return before a NUL ends it as
+// one before its line feed does, as the search of the chunks for a heading
+// again finds it.
+size_t c_string_length(const char *line, size_t length)
+{
+    size_t n = strnlen(line, length);
+    return n - (n > 0 && line[n - 1] == '\r');
+}
+
 }  // namespace
 
 void drop_carriage_return(char *line, size_t *length)
@@ -333,7 +343,7 @@ bool TolerantGrammar::passes_over(char *line, size_t *length, bool last, LineTal
             return false;
         }
         // The line as a C string, as the lines among the data are read.
-        size_t n = strnlen(line, *length);
+        size_t n = c_string_length(line, *length);
         while (n > 0 && (line[n - 1] == ' ' || line[n - 1] == '\t'))
             --n;
         // Each heading line once, as the counts of the chunks find each
@@ -345,7 +355,7 @@ bool TolerantGrammar::passes_over(char *line, size_t *length, bool last, LineTal
     // A comment as a C string, as heading lines are kept: the bytes after a
     // NUL in it are not the same in every way of reading.
     if (comment && !(plot_->flags & FLAG_READ_LABELS))
-        comment_lines_.emplace_back(line, strnlen(line, *length));
+        comment_lines_.emplace_back(line, c_string_length(line, *length));
     head->comments += comment;
     head->blanks += blank;
     return true;
@@ -893,11 +903,7 @@ LineVerdict TolerantGrammar::line(char *line, char *end, bool last, bool at_end,
     // is a heading again as it came.
     size_t length = static_cast<size_t>(end - line);
     drop_carriage_return(line, &length);
-    // As a C string, perhaps with a carriage return before a NUL, as the
-    // search of the chunks finds it.
-    size_t n = strnlen(line, length);
-    n -= n > 0 && line[n - 1] == '\r';
-    if (is_again(line, n))
+    if (is_again(line, c_string_length(line, length)))
         return last && !at_end ? LineVerdict::BAD : LineVerdict::HEADING;
     normalize_line(line, end);
     return slow_line(line, end, last, at_end, values, fields, missing);

@@ -1255,7 +1255,7 @@ const TolerantCase cases[] = {
      {{{1, NaN, 3}, 1, 3}, {{2, NaN, 4}, 2, 4}},
      read_in(3, 2) + report(0, 0, 1, 1, 0)},
     {"a line of tabs ended by a NUL in the tail is no data line",
-     std::string("1\t2\n3\t4\nTotal\n\t\t\0x\n", 18),
+     std::string("1\t2\n3\t4\nTotal\n\t\t\0x\n", 19),
      FLAG_VERBOSE,
      0,
      0,

@@ -123,10 +123,14 @@ const InputCase cases[] = {
      FLAG_TOLERANT | FLAG_VERBOSE},
     {"tolerant: a tail without a line feed", "1 2\n3 4\nTotal 5", FLAG_TOLERANT | FLAG_VERBOSE},
     {"tolerant: a data line after the tail's first line", "1 2\n3 4\nTotal 5\n\nmore\n6 7\n", FLAG_TOLERANT},
-    {"tolerant: a line of tabs ended by a NUL in the tail", std::string("1\t2\n3\t4\nTotal\n\t\t\0x\n", 18),
+    {"tolerant: a line of tabs ended by a NUL in the tail", std::string("1\t2\n3\t4\nTotal\n\t\t\0x\n", 19),
      FLAG_TOLERANT | FLAG_VERBOSE},
     {"tolerant: a heading again with a carriage return before a NUL", std::string("x y\n1 2\nx y\r\0junk\n3 4\n", 22),
      FLAG_TOLERANT | FLAG_VERBOSE},
+    {"tolerant: a heading with a carriage return before a NUL, again", std::string("x y\r\0a\n1 2\nx y\r\n3 4\n", 20),
+     FLAG_TOLERANT | FLAG_VERBOSE},
+    {"tolerant: a comment heading with a carriage return before a NUL, again",
+     std::string("# c d\r\0b\n1 2\n# c d\r\n3 4\n", 24), FLAG_TOLERANT | FLAG_VERBOSE},
     {"tolerant: heading words and fields differ", "a;b\n0,5;1,25\n1,5;2,25\n", FLAG_TOLERANT | FLAG_VERBOSE},
 };
 
