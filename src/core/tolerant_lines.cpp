@@ -151,8 +151,7 @@ unsigned long comment_lines(const char *text, size_t n)
 size_t heading_text(const char *line, size_t length)
 {
     size_t n = strnlen(line, length);
-    if (n > 0 && line[n - 1] == '\r')
-        --n;
+    n -= n > 0 && line[n - 1] == '\r';
     while (n > 0 && (line[n - 1] == ' ' || line[n - 1] == '\t'))
         --n;
     return n;
@@ -319,7 +318,14 @@ char *TolerantGrammar::input_start(char *line, size_t *length) const
 bool TolerantGrammar::passes_over(char *line, size_t *length, bool last, LineTally *head)
 {
     const size_t text = heading_text(line, *length), full = *length;
-    drop_carriage_return(line, length);
+    // The line as the data lines are read: without the carriage return that
+    // ends its text, before its line feed or a NUL.
+    const size_t c_string = strnlen(line, full);
+    char *const cr = c_string > 0 && line[c_string - 1] == '\r' ? line + c_string - 1 : nullptr;
+    if (cr) {
+        *cr = '\0';
+        *length -= cr + 1 == line + full;
+    }
     const char *start = line;
     while (*start == ' ' || *start == '\t')
         ++start;
@@ -332,11 +338,13 @@ bool TolerantGrammar::passes_over(char *line, size_t *length, bool last, LineTal
     if (!comment && !blank) {
         if (!holds_no_value(line) && !only_text_fields(line)) {
             decide_separators_of_data(line);
-            // The first data line is read as the data lines are: its
-            // carriage return before the line feed a blank, as normalize
-            // makes it, and not dropped once more.
-            if (*length < full)
-                line[(*length)++] = ' ';
+            // The first data line is read on as the data lines are: its
+            // carriage return a blank, as normalize makes one before a line
+            // feed, and not dropped once more.
+            if (cr) {
+                *cr = ' ';
+                *length = full;
+            }
             if (decimal_comma_)
                 decimal_commas_to_points(line, *length);
             return false;
@@ -692,12 +700,6 @@ const char *TolerantGrammar::bad_date(const char *line, size_t *length) const
 
 int TolerantGrammar::count_fields(char *line) const
 {
-    // As line_verdict reads the line: without a carriage return that ends
-    // it (one before a NUL), and without its comment.
-    const size_t length = strlen(line);
-    char *cr = length > 0 && line[length - 1] == '\r' ? line + length - 1 : nullptr;
-    if (cr)
-        *cr = '\0';
     char *hash = strchr(line, '#');
     if (hash)
         *hash = '\0';
@@ -709,8 +711,6 @@ int TolerantGrammar::count_fields(char *line) const
     ends_empty_ = e > line && (class_of(e[-1]) & DELIMITER);
     if (hash)
         *hash = '#';
-    if (cr)
-        *cr = '\r';
     // The fields' kinds, as the first data line shows them.
     first_field_ = plot_->dim;
     numbers_only_ =

@@ -118,6 +118,8 @@ const InputCase cases[] = {
     {"tolerant: a heading, a carriage return before a NUL, again without",
      std::string("t,v\r\0x\n1,2\nt,v\r\n3,4\n", 20), FLAG_TOLERANT | FLAG_VERBOSE},
     {"tolerant: two carriage returns before a line feed", "1,2\n3,NA\r\r\n5,6\n", FLAG_TOLERANT},
+    {"tolerant: a carriage return before a NUL, a blank line in the head", std::string("\r\0\n4\n\n3", 7),
+     FLAG_TOLERANT | FLAG_VERBOSE},
 };
 
 // Ways of handing an input over: in pieces of this many bytes.
