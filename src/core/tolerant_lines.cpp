@@ -912,11 +912,12 @@ const char *TolerantGrammar::plain_line(const char *p, const char *region_end, d
     unsigned long empty = 0;
     bool delimited = false;  // the separators just passed hold a delimiter
     // A comment line or a blank line, where a tab counts as a blank also
-    // where it ends a field, is the slow path's to tell.
+    // where it ends a field, is the slow path's to tell; a NUL ends a line
+    // early.
     const char *first = p;
     while (page_blank(*first))
         ++first;
-    if (*first == '#' || *first == '\n')
+    if (*first == '#' || *first == '\n' || *first == '\0')
         return nullptr;
     while (class_of(*p) & BLANK_CHAR)
         ++p;
