@@ -913,11 +913,12 @@ const char *TolerantGrammar::plain_line(const char *p, const char *region_end, d
     bool delimited = false;  // the separators just passed hold a delimiter
     // A comment line or a blank line, where a tab counts as a blank also
     // where it ends a field, is the slow path's to tell; a NUL ends a line
-    // early.
+    // early, and a carriage return (prepare made blanks of those before a
+    // line feed) may end it before a NUL.
     const char *first = p;
     while (page_blank(*first))
         ++first;
-    if (*first == '#' || *first == '\n' || *first == '\0')
+    if (*first == '#' || *first == '\n' || *first == '\0' || *first == '\r')
         return nullptr;
     while (class_of(*p) & BLANK_CHAR)
         ++p;
