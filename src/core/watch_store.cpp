@@ -13,6 +13,7 @@
 
 #include "read_chunks.h"
 #include "read_file_utils.h"
+#include "row_numbers.h"
 
 namespace {
 
@@ -25,17 +26,25 @@ struct Input {
 
 std::vector<Input> inputs;
 std::vector<unsigned long> room;  // per field: records its block has room for
-int count_field = -1;             // the counting field, or -1
+
+// A field beyond the inputs' own that counts the rows of one input: the
+// counting field of one-field data (input 0) or the row numbers of an input.
+struct CountField {
+    int field, input;
+};
+std::vector<CountField> count_fields;
 std::vector<double> scaled_lo, scaled_hi;
 
-// The input that field f belongs to. Only the counting field lies beyond
-// the inputs' fields; it belongs to the one input it counts.
+// The input that field f belongs to. Only the counting fields lie beyond
+// the inputs' fields; each belongs to the one input it counts, the
+// counting field of one-field data to input 0.
 int input_of(int f, int count, const int *first_field, const int *fields)
 {
     for (int i = 0; i < count; ++i)
         if (f >= first_field[i] && f < first_field[i] + fields[i])
             return i;
-    return 0;
+    const int counted = row_number_input(f);
+    return counted >= 0 ? counted : 0;
 }
 
 int group_root(const int *group, int i)
@@ -80,10 +89,9 @@ void show_field(Plot *plot, int f, unsigned long from, unsigned long to)
         move_bounds(block[k].value, plot->min[f], plot->max[f]);
 }
 
-// The counting field takes the values from to to - 1.
-void count_to(Plot *plot, unsigned long from, unsigned long to)
+// Counting field c takes the values from to to - 1.
+void count_to(Plot *plot, int c, unsigned long from, unsigned long to)
 {
-    const int c = count_field;
     if (plot->data[c]) {
         make_room(plot, c, to);
         for (unsigned long k = from; k < to; ++k)
@@ -148,7 +156,11 @@ void watch_store_begin(Plot *plot, int count, const int *first_field, const int 
         inputs[static_cast<size_t>(i)].group = group[static_cast<size_t>(i)];
         input_fields += fields[i];
     }
-    count_field = plot->dim > input_fields ? plot->dim - 1 : -1;
+    count_fields.clear();
+    for (int k = 0; k < row_number_fields(); ++k)
+        count_fields.push_back({row_number_field(k), row_number_input(row_number_field(k))});
+    if (count_fields.empty() && plot->dim > input_fields)
+        count_fields.push_back({plot->dim - 1, 0});
     room.assign(static_cast<size_t>(plot->dim), 1);
     scaled_lo.assign(plot->min, plot->min + plot->dim);
     scaled_hi.assign(plot->max, plot->max + plot->dim);
@@ -189,8 +201,9 @@ bool watch_store_show(Plot *plot, unsigned long *prior)
             continue;
         for (int k = 0; k < in.fields; ++k)
             show_field(plot, in.first_field + k, in.shown, to);
-        if (count_field >= 0 && i == 0)
-            count_to(plot, in.shown, to);
+        for (const CountField &c : count_fields)
+            if (c.input == static_cast<int>(i))
+                count_to(plot, c.field, in.shown, to);
         in.shown = to;
         added = true;
     }
