@@ -321,7 +321,7 @@ TEST(GetOptions, PlotListsInCommandLineOrder)
 // The word n of a plot list is read wherever on the command line the option
 // that asks for --tolerant stands, also after the list; without one, or
 // with one that is no option (an argument, a file name), the list is read
-// and refused as ever, with the specified message.
+// and refused as ever, with the message of -f.
 struct RowListCase {
     const char *what;
     Strings args;
