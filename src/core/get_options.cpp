@@ -154,14 +154,18 @@ void set_date_format()
 
 // Whether an option anywhere on the command line asks for --tolerant, so
 // that a plot list before it is read with its words: a first pass of the
-// option loop that reports nothing, after which the loop starts afresh.
+// option loop that reports nothing, over a copy of the arguments (the loop
+// permutes what it reads, and the real pass must see them as they were),
+// after which the loop starts afresh.
 bool tolerant_asked(int argc, char **argv)
 {
+    std::vector<char *> copy(argv, argv + argc);
+    copy.push_back(nullptr);
     const int reports = opterr;
     opterr = 0;
     bool asked = false;
     int c;
-    while ((c = getopt_long(argc, argv, short_options, long_options, nullptr)) != -1)
+    while ((c = getopt_long(argc, copy.data(), short_options, long_options, nullptr)) != -1)
         asked = asked || c == OPTION_TOLERANT || c == OPTION_DECIMAL_COMMA || c == OPTION_DATE_FORMAT;
     opterr = reports;
     optind = 0;
