@@ -101,10 +101,10 @@ bool field_number(const char *p, size_t n, int *field)
 
 // The pair at text, as the numbers of a pair are read: white space before
 // each token, and nothing but white space between them. The row number is
-// always the pair's x, whichever of the two it is written as: "3 n" reads
-// as the list's own order has it (field 3 against n) and "n 3" as a plot
-// against the row number is written elsewhere, and a plot of the row
-// number against a field is never what is meant.
+// always the pair's x, whichever of the two it is written as: "3 n" is the
+// list's own order (y, then x), "n 3" the order in which other tools write
+// a plot against the row number, and a plot of the row number against a
+// field is never what is meant.
 RowPair scan_row_pair(const char *text, int *field)
 {
     const char *a = text;
@@ -148,8 +148,7 @@ int add_plots_list(Plot *plot, const char *list, int option_word)
     char *rest = local_list;
     int scanned;
     for (;;) {
-        // Two numbers separated by nothing but white space; a comma or a
-        // decimal point after the first one ends the scan at one number.
+        // With --tolerant, first the word n beside a field number.
         if (plot->flags & FLAG_TOLERANT) {
             int field = 0;
             const RowPair row = scan_row_pair(rest, &field);
@@ -163,6 +162,8 @@ int add_plots_list(Plot *plot, const char *list, int option_word)
                 continue;
             }
         }
+        // Two numbers separated by nothing but white space; a comma or a
+        // decimal point after the first one ends the scan at one number.
         long a = 0, b = 0;
         scanned = scan_pair(rest, &a, &b);
         if (scanned < 2)
