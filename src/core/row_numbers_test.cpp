@@ -1,12 +1,14 @@
 // The row number as a field: the word n of a plot list under --tolerant,
 // and the same lists as they were read without it; the field of row
 // numbers that each input a plot names it for gets once it is read, from
-// text in every way the reader reads (threads, blocks, file and stream) and
-// from binary input, with its label, its bounds and the plots pointed at it.
+// text in every way the reader reads (threads, blocks, file and stream),
+// blank lines' rows without a number, and from binary input, with its
+// label, its bounds and the plots pointed at it.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -89,7 +91,8 @@ protected:
 };
 
 // An input of a system monitor: a heading over the heading, the heading
-// again (no row), a blank line (a row of NaN) and a comment (no row).
+// again (no row), a blank line (a row of NaN, and no row number) and a
+// comment (no row).
 const std::string monitor_text = "procs ---memory---\n"
                                  " r  b  free\n"
                                  " 2  0  100\n"
@@ -101,6 +104,8 @@ const std::string monitor_text = "procs ---memory---\n"
                                  " 4  0  130\n"
                                  " 5  0  140\n";
 constexpr unsigned long monitor_rows = 6;  // five data lines and the blank line's row
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+const std::vector<double> monitor_numbers = {0, 1, 2, NaN, 3, 4};
 
 const std::string pairs_text = "1 2\n3 4\n5 6\n";
 
@@ -112,16 +117,25 @@ void read_input(Reader reader, Plot *plot, const std::string &text, bool from_fi
     note_input_fields(first, plot->dim - first, name);
 }
 
-void expect_row_numbers(const Plot &plot, int field, unsigned long rows, const std::string &what)
+// The numbers 0 .. rows - 1.
+std::vector<double> counted(unsigned long rows)
+{
+    std::vector<double> numbers;
+    for (unsigned long k = 0; k < rows; ++k)
+        numbers.push_back(static_cast<double>(k));
+    return numbers;
+}
+
+void expect_row_numbers(const Plot &plot, int field, const std::vector<double> &expected, double max,
+                        const std::string &what)
 {
     ASSERT_LT(field, plot.dim) << what;
-    ASSERT_EQ(plot.num_points[field], rows) << what;
-    std::vector<double> expected;
-    for (unsigned long k = 0; k < rows; ++k)
-        expected.push_back(static_cast<double>(k));
-    EXPECT_EQ(field_values(plot, field), expected) << what;
+    ASSERT_EQ(plot.num_points[field], expected.size()) << what;
+    const std::vector<double> got = field_values(plot, field);
+    for (size_t k = 0; k < expected.size(); ++k)
+        EXPECT_TRUE(same_bits(got[k], expected[k])) << what << ", row " << k << ": " << got[k];
     EXPECT_EQ(plot.min[field], 0) << what;
-    EXPECT_EQ(plot.max[field], static_cast<double>(rows - 1)) << what;
+    EXPECT_EQ(plot.max[field], max) << what;
     EXPECT_TRUE(field_is_whole(plot, field)) << what;
     EXPECT_STREQ(plot.label[field], "           row") << what;
 }
@@ -146,17 +160,76 @@ TEST_F(RowFields, EachInputItsOwnInEveryWayOfReading)
         make_labels(&plot);
         ASSERT_EQ(plot.dim, 7) << what;
         EXPECT_EQ(plot_pairs(plot), (Pairs{{5, 2}, {6, 4}, {5, 1}})) << what;
-        expect_row_numbers(plot, 5, monitor_rows, what);
-        expect_row_numbers(plot, 6, 3, what);
+        expect_row_numbers(plot, 5, monitor_numbers, 4, what);
+        expect_row_numbers(plot, 6, counted(3), 2, what);
         EXPECT_EQ(row_number_input(5), 0);
         EXPECT_EQ(row_number_input(6), 1);
         EXPECT_EQ(row_number_input(4), -1);
         const std::vector<double> free = field_values(plot, 2);
         ASSERT_EQ(free.size(), monitor_rows) << what;
-        EXPECT_TRUE(std::isnan(free[3])) << what << ": the blank line's row has its number";
+        EXPECT_TRUE(std::isnan(free[3])) << what;
         EXPECT_EQ(free[5], 140) << what;
         check_plots(&plot);
     }
+}
+
+// Where blank lines fall: each row of values numbered by the data lines
+// before it, a blank line's row without a number, the blank lines of the
+// head and after the last data line giving no row at all.
+struct BlankCase {
+    const char *what;
+    std::string text;
+    std::vector<double> numbers;
+};
+
+std::string long_text_with_blanks(std::vector<double> *numbers)
+{
+    std::string text;
+    double n = 0;
+    for (int i = 0; i < 400; ++i) {
+        if (i % 7 == 3) {
+            text += i % 2 ? "\n" : "  \t\n";
+            numbers->push_back(NaN);
+        }
+        text += std::to_string(i) + " " + std::to_string(-i) + "\n";
+        numbers->push_back(n++);
+    }
+    return text;
+}
+
+std::vector<BlankCase> blank_cases()
+{
+    std::vector<BlankCase> cases = {
+        {"one blank line", "1 2\n\n3 4\n", {0, NaN, 1}},
+        {"blank lines in a row", "1 2\n\n\n3 4\n5 6\n", {0, NaN, NaN, 1, 2}},
+        {"blank lines at the end give no row", "1 2\n3 4\n\n\n", {0, 1}},
+        {"blank lines of the head give no row", "\n# c\n\n1 2\n\n# x\n\n3 4", {0, NaN, NaN, 1}},
+        {"headings again give no row", "a b\n1 2\na b\n3 4\n\na b\n5 6\n", {0, 1, NaN, 2}},
+    };
+    BlankCase long_case{"a blank line every seven lines, across every block", "", {}};
+    long_case.text = long_text_with_blanks(&long_case.numbers);
+    cases.push_back(long_case);
+    return cases;
+}
+
+TEST_F(RowFields, BlankLinesHaveNoNumberInEveryWayOfReading)
+{
+    for (const BlankCase &c : blank_cases())
+        for (const ReadWay &way : read_ways()) {
+            forget_row_numbers();
+            ReadSetting setting(way.workers, way.block);
+            TestPlot box;
+            Plot &plot = box.plot;
+            plot.flags = FLAG_TOLERANT;
+            ASSERT_EQ(add_plots_list(&plot, "1 n", 0), 0);
+            ASSERT_NO_FATAL_FAILURE(read_input(read_ascii_file, &plot, c.text, way.from_file, "in"));
+            add_row_number_fields(&plot);
+            make_labels(&plot);
+            double max = 0;
+            for (double v : c.numbers)
+                max = std::isnan(v) ? max : v;
+            expect_row_numbers(plot, 2, c.numbers, max, std::string(c.what) + ", " + describe(way));
+        }
 }
 
 // Binary input: the records are the rows.
@@ -217,7 +290,7 @@ TEST_F(RowFields, VerboseNamesTheField)
     ASSERT_EQ(add_plots_list(&plot, "1 n", 0), 0);
     ASSERT_NO_FATAL_FAILURE(read_input(read_ascii_file, &plot, "1 2 3\n4 5 6\n7 8 9\n", true, "in.dat"));
     EXPECT_EQ(capture_stderr([&] { add_row_number_fields(&plot); }),
-              "lumigraf Info: field 3 holds the row numbers of in.dat (3 rows), labelled row\n");
+              "lumigraf Info: field 3 holds the row numbers of in.dat, labelled row\n");
 }
 
 // Labels given for more fields than the inputs have leave the row numbers'

@@ -599,6 +599,8 @@ void watch_start_reading(const Plot *plot)
     for (size_t i = 0; i < sources.size(); ++i) {
         Source &s = *sources[i];
         s.group = group[i];
+        if (row_number_input_field(static_cast<int>(i)) >= 0)
+            s.input.number_rows();
         s.input.give_rules(rules_for(plot, s.known), stored_fields(plot, s.known));
         note_finished(s);
     }

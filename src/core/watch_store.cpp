@@ -22,17 +22,13 @@ struct Input {
     unsigned long stored = 1;  // rows written to its fields
     unsigned long shown = 1;   // rows shown
     int group = 0;             // the first input of its group; a group grows together
+    int row_field = -1;        // the field of its row numbers, given after its values, or -1
 };
 
 std::vector<Input> inputs;
 std::vector<unsigned long> room;  // per field: records its block has room for
 
-// A field beyond the inputs' own that counts the rows of one input: the
-// counting field of one-field data (input 0) or the row numbers of an input.
-struct CountField {
-    int field, input;
-};
-std::vector<CountField> count_fields;
+int count_field = -1;  // the counting field of one-field data, or -1
 std::vector<double> scaled_lo, scaled_hi;
 
 // The input that field f belongs to. Only the counting fields lie beyond
@@ -89,9 +85,10 @@ void show_field(Plot *plot, int f, unsigned long from, unsigned long to)
         move_bounds(block[k].value, plot->min[f], plot->max[f]);
 }
 
-// Counting field c takes the values from to to - 1.
-void count_to(Plot *plot, int c, unsigned long from, unsigned long to)
+// The counting field takes the values from to to - 1.
+void count_to(Plot *plot, unsigned long from, unsigned long to)
 {
+    const int c = count_field;
     if (plot->data[c]) {
         make_room(plot, c, to);
         for (unsigned long k = from; k < to; ++k)
@@ -156,11 +153,9 @@ void watch_store_begin(Plot *plot, int count, const int *first_field, const int 
         inputs[static_cast<size_t>(i)].group = group[static_cast<size_t>(i)];
         input_fields += fields[i];
     }
-    count_fields.clear();
     for (int k = 0; k < row_number_fields(); ++k)
-        count_fields.push_back({row_number_field(k), row_number_input(row_number_field(k))});
-    if (count_fields.empty() && plot->dim > input_fields)
-        count_fields.push_back({plot->dim - 1, 0});
+        inputs[static_cast<size_t>(row_number_input(row_number_field(k)))].row_field = row_number_field(k);
+    count_field = plot->dim > input_fields + row_number_fields() ? plot->dim - 1 : -1;
     room.assign(static_cast<size_t>(plot->dim), 1);
     scaled_lo.assign(plot->min, plot->min + plot->dim);
     scaled_hi.assign(plot->max, plot->max + plot->dim);
@@ -170,15 +165,16 @@ void watch_store_append(Plot *plot, int i, const double *rows, size_t n)
 {
     Input &in = inputs[static_cast<size_t>(i)];
     const unsigned long to = in.stored + n;
+    const int width = watch_row_width(i);
     bool moved = false;
-    for (int k = 0; k < in.fields; ++k) {
-        const int f = in.first_field + k;
+    for (int k = 0; k < width; ++k) {
+        const int f = k < in.fields ? in.first_field + k : in.row_field;
         if (!plot->data[f])
             continue;
         moved = make_room(plot, f, to) || moved;
         Data *d = plot->data[f] + in.stored;
         const double *v = rows + k;
-        for (size_t r = 0; r < n; ++r, v += in.fields)
+        for (size_t r = 0; r < n; ++r, v += width)
             d[r].value = *v;
     }
     in.stored = to;
@@ -201,15 +197,22 @@ bool watch_store_show(Plot *plot, unsigned long *prior)
             continue;
         for (int k = 0; k < in.fields; ++k)
             show_field(plot, in.first_field + k, in.shown, to);
-        for (const CountField &c : count_fields)
-            if (c.input == static_cast<int>(i))
-                count_to(plot, c.field, in.shown, to);
+        if (in.row_field >= 0)
+            show_field(plot, in.row_field, in.shown, to);
+        if (count_field >= 0 && i == 0)
+            count_to(plot, in.shown, to);
         in.shown = to;
         added = true;
     }
     if (added)
         set_ranges(plot);
     return added;
+}
+
+int watch_row_width(int i)
+{
+    const Input &in = inputs[static_cast<size_t>(i)];
+    return in.fields + (in.row_field >= 0 ? 1 : 0);
 }
 
 unsigned long watch_rows_shown(int i)

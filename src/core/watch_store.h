@@ -35,7 +35,9 @@ void add_first_row(Plot *plot, int fields, const double *row);
 // inputs; first_field[i] and fields[i]: the fields of input i.
 void watch_store_begin(Plot *plot, int inputs, const int *first_field, const int *fields);
 
-// Appends n rows of input i, its fields' values each, to its fields' room.
+// Appends n rows of input i, watch_row_width(i) values each (its fields'
+// values and, when a plot names its row number, the row number), to its
+// fields' room.
 // The blocks may move as they grow, also when none of the rows can be shown
 // yet: the zoom levels' ranges are then moved with them, and the caller
 // moves whatever else points into the blocks (the read-outs' cursors) and
@@ -47,6 +49,9 @@ void watch_store_append(Plot *plot, int input, const double *rows, size_t n);
 // number of records of plot p shown before, so that the caller can draw the
 // new segments alone.
 bool watch_store_show(Plot *plot, unsigned long *prior);
+
+// The values of a row of input i that watch_store_append takes.
+int watch_row_width(int input);
 
 // Rows shown of input i.
 unsigned long watch_rows_shown(int input);

@@ -236,8 +236,9 @@ TEST(WatchStore, CountingFieldGrowsWithItsField)
     EXPECT_EQ(p.num_points[0], 5001u);
 }
 
-// Each input's row numbers grow with the rows of that input shown: two
-// inputs no plot joins, each with a plot against its own row number.
+// Each input's row numbers grow with the rows of that input shown, each row
+// handed over with its number after its values: two inputs no plot joins,
+// each with a plot against its own row number.
 TEST(WatchStore, RowNumbersGrowWithTheirInput)
 {
     forget_row_numbers();
@@ -258,22 +259,29 @@ TEST(WatchStore, RowNumbersGrowWithTheirInput)
     join_inputs(&p, 2, first, fields, groups);
     EXPECT_EQ(std::vector<int>(groups, groups + 2), (std::vector<int>{0, 1}));
     watch_store_begin(&p, 2, first, fields);
+    EXPECT_EQ(watch_row_width(0), 3);
+    EXPECT_EQ(watch_row_width(1), 3);
     std::vector<double> rows;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 1; i <= 3000; ++i) {
         rows.push_back(i);
         rows.push_back(std::cos(i));
+        rows.push_back(i);
     }
-    watch_store_append(&p, 1, rows.data(), rows.size() / 2);
+    watch_store_append(&p, 1, rows.data(), rows.size() / 3);
     ASSERT_TRUE(watch_store_show(&p, nullptr));
     EXPECT_EQ(p.num_points[4], 1u);
     ASSERT_EQ(p.num_points[5], 3001u);
     for (size_t i = 0; i < 3001; ++i)
         ASSERT_EQ(p.data[5][i].value, static_cast<double>(i));
     EXPECT_EQ(p.max[5], 3000);
-    watch_store_append(&p, 0, rows.data(), 2);
+    // A blank line's row has no number.
+    const double two[] = {NaN, NaN, NaN, 7, 8, 1};
+    watch_store_append(&p, 0, two, 2);
     ASSERT_TRUE(watch_store_show(&p, nullptr));
-    EXPECT_EQ(values(p, 4), (std::vector<double>{0, 1, 2}));
-    EXPECT_EQ(p.max[4], 2);
+    EXPECT_EQ(p.num_points[4], 3u);
+    EXPECT_TRUE(std::isnan(p.data[4][1].value));
+    EXPECT_EQ(p.data[4][2].value, 1);
+    EXPECT_EQ(p.max[4], 1);
     EXPECT_EQ(p.num_points[5], 3001u);
     expect_ranges_in_blocks(p);
     forget_row_numbers();
