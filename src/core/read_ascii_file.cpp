@@ -31,8 +31,8 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -81,11 +81,16 @@ struct RowReading {
     FieldStore &store;
     const LineGrammar &grammar;
 
-    // Room for the rows of a chunk parsed alone: a chunk much longer than a
-    // block holds long lines, which are counted rather than given room as if
-    // they were the shortest lines.
-    unsigned long room(const ChunkText &c) const
+    // Room for the rows of a chunk parsed alone from `row` on. When the store
+    // holds a row for every byte of the chunk already, that is room enough
+    // and the rows need no count (a pass over the chunk for the tolerant
+    // rules). Otherwise a chunk much longer than a block holds long lines,
+    // which are counted rather than given room as if they were the
+    // shortest lines.
+    unsigned long room(const ChunkText &c, unsigned long row) const
     {
+        if (store.holds(row + c.length + 1))
+            return c.length + 1;
         const unsigned long most = grammar.most_rows(c, fields);
         return c.length > 2 * read_block_bytes() ? std::min(most, lines_of(c)) : most;
     }
@@ -111,7 +116,7 @@ struct RowReading {
     void parse_alone(long i, const ChunkText &c, ParserState &thread, unsigned long *next_row)
     {
         const unsigned long row = *next_row;
-        *next_row += order.run(store, thread.writer, i, row, room(c), false,
+        *next_row += order.run(store, thread.writer, i, row, room(c, row), false,
                                [&](double *min, double *max) { return parse(c, row, ULONG_MAX, thread, min, max); });
     }
 
@@ -124,12 +129,13 @@ struct RowReading {
     void parse_among_others(long i, const ChunkText &c, unsigned long lines, unsigned long row, ParserState &thread,
                             bool changed = false)
     {
-        order.run(store, thread.writer, i, row, std::min(lines, grammar.most_rows(c, fields)), true, [&](double *min, double *max) {
-            ChunkResult r = parse(c, row, lines, thread, min, max);
-            if (r.end == ChunkEnd::NONE && (r.rows < lines || changed))
-                r.end = ChunkEnd::DATA_ENDS;
-            return r;
-        });
+        order.run(store, thread.writer, i, row, std::min(lines, grammar.most_rows(c, fields)), true,
+                  [&](double *min, double *max) {
+                      ChunkResult r = parse(c, row, lines, thread, min, max);
+                      if (r.end == ChunkEnd::NONE && (r.rows < lines || changed))
+                          r.end = ChunkEnd::DATA_ENDS;
+                      return r;
+                  });
     }
 };
 
@@ -191,8 +197,8 @@ public:
     void signal() const
     {
         const uint64_t one = 1;
-        if (fd_ >= 0)
-            [[maybe_unused]] ssize_t n = write(fd_, &one, sizeof one);
+        if (fd_ >= 0) [[maybe_unused]]
+            ssize_t n = write(fd_, &one, sizeof one);
     }
 
 private:
@@ -289,8 +295,8 @@ unsigned long first_room(const LineSource &source, int fields, long long remaini
     const unsigned long margin = 65536ul / static_cast<unsigned long>(fields);
     if (remaining < 0)
         return 1 + 2 * lines + margin;
-    const double length = lines ? static_cast<double>(sampled) / static_cast<double>(lines)
-                                : static_cast<double>(first_line + 1);
+    const double length =
+        lines ? static_cast<double>(sampled) / static_cast<double>(lines) : static_cast<double>(first_line + 1);
     const double guess = 1.25 * static_cast<double>(remaining) / length;
     // No more rows than the bytes can hold, at two bytes a value.
     const unsigned long most =

@@ -174,8 +174,7 @@ void print_infinite_report(unsigned long infinite, const char *name)
                 infinite, name);
 }
 
-FieldStore::FieldStore(Plot *plot, int fields, unsigned long rows)
-    : data_(plot->data + (plot->dim - fields))
+FieldStore::FieldStore(Plot *plot, int fields, unsigned long rows) : data_(plot->data + (plot->dim - fields))
 {
     const int first = plot->dim - fields;
     for (int k = 0; k < fields; ++k)
@@ -198,6 +197,12 @@ void FieldStore::acquire(unsigned long end)
         changed_.notify_all();
     }
     ++writers_;
+}
+
+bool FieldStore::holds(unsigned long end)
+{
+    std::lock_guard lock(mutex_);
+    return end <= room_;
 }
 
 void FieldStore::release()

@@ -78,6 +78,9 @@ public:
     // caller's own. Several threads may hold the store at once.
     void acquire(unsigned long end);
     void release();
+    // Whether the blocks have room for the rows below `end` as they stand,
+    // so that acquire(end) would not grow them.
+    bool holds(unsigned long end);
 
     // One thread's copy of the kept blocks as they stand while it holds the
     // store, so that its writes read nothing that other threads write
