@@ -1029,6 +1029,12 @@ const char *TolerantGrammar::plain_line(const char *p, const char *region_end, d
     return nl;
 }
 
+const char *TolerantGrammar::plain_line_alone(const char *p, const char *region_end, double *values, int fields,
+                                              unsigned long *missing) const
+{
+    return plain_line(p, region_end, values, fields, missing);
+}
+
 ChunkResult TolerantGrammar::parse_chunk(const ChunkText &c, unsigned long row, unsigned long limit, int fields,
                                          double *values, const FieldStore::Writer &writer, double *min,
                                          double *max) const

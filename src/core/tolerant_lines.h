@@ -104,6 +104,10 @@ public:
     // loop, where it is called once a line.
     [[gnu::always_inline]] inline const char *plain_line(const char *p, const char *region_end, double *values,
                                                          int fields, unsigned long *missing) const;
+    // plain_line as a call of its own, for the tests that hold it to
+    // slow_line.
+    const char *plain_line_alone(const char *p, const char *region_end, double *values, int fields,
+                                 unsigned long *missing) const;
     // The verdict of a line made plain by prepare.
     LineVerdict slow_line(char *line, char *end, bool last, bool at_end, double *values, int fields,
                           unsigned long *missing) const;
