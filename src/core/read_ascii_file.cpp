@@ -31,8 +31,8 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <climits>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -129,13 +129,12 @@ struct RowReading {
     void parse_among_others(long i, const ChunkText &c, unsigned long lines, unsigned long row, ParserState &thread,
                             bool changed = false)
     {
-        order.run(store, thread.writer, i, row, std::min(lines, grammar.most_rows(c, fields)), true,
-                  [&](double *min, double *max) {
-                      ChunkResult r = parse(c, row, lines, thread, min, max);
-                      if (r.end == ChunkEnd::NONE && (r.rows < lines || changed))
-                          r.end = ChunkEnd::DATA_ENDS;
-                      return r;
-                  });
+        order.run(store, thread.writer, i, row, std::min(lines, grammar.most_rows(c, fields)), true, [&](double *min, double *max) {
+            ChunkResult r = parse(c, row, lines, thread, min, max);
+            if (r.end == ChunkEnd::NONE && (r.rows < lines || changed))
+                r.end = ChunkEnd::DATA_ENDS;
+            return r;
+        });
     }
 };
 
@@ -197,8 +196,8 @@ public:
     void signal() const
     {
         const uint64_t one = 1;
-        if (fd_ >= 0) [[maybe_unused]]
-            ssize_t n = write(fd_, &one, sizeof one);
+        if (fd_ >= 0)
+            [[maybe_unused]] ssize_t n = write(fd_, &one, sizeof one);
     }
 
 private:
@@ -295,8 +294,8 @@ unsigned long first_room(const LineSource &source, int fields, long long remaini
     const unsigned long margin = 65536ul / static_cast<unsigned long>(fields);
     if (remaining < 0)
         return 1 + 2 * lines + margin;
-    const double length =
-        lines ? static_cast<double>(sampled) / static_cast<double>(lines) : static_cast<double>(first_line + 1);
+    const double length = lines ? static_cast<double>(sampled) / static_cast<double>(lines)
+                                : static_cast<double>(first_line + 1);
     const double guess = 1.25 * static_cast<double>(remaining) / length;
     // No more rows than the bytes can hold, at two bytes a value.
     const unsigned long most =
