@@ -37,8 +37,8 @@ it under taskset to choose them).
 Usage: bench/tolerant.py [--rows N] [--runs N] [--dir DIR] [--lumigraf PATH]
                          [--commands NAME,...]
 (defaults: 10000000 rows, 7 runs, /tmp/lumigraf-tolerant, lumigraf built
-into build-bench, all five commands). On one CPU the recipe takes minutes a
-run; --commands strict,tolerant,strict5,formats leaves it out, and a ratio
+into build-bench, all five commands). --commands strict,tolerant,strict5,formats
+leaves the recipe out (on one CPU it takes seconds a run), and a ratio
 whose commands were left out is not printed.
 """
 import argparse
@@ -152,7 +152,9 @@ class Command(Lumigraf):
         super().__init__(binary)
         self.key = self.label = key
         self.command = argv
-        self.main_comm = "lumigraf" if pipeline else None
+        # The name the kernel keeps of the pipeline's lumigraf: its file's,
+        # cut to 15 characters (a binary copied under another name too).
+        self.main_comm = os.path.basename(binary)[:15] if pipeline else None
         if pipeline:  # ending the shell would leave lumigraf behind
             self.kill_signal = signal.SIGKILL
 
