@@ -2,11 +2,13 @@
 // (slow_line): a line that the fast path takes must give, read by the slow
 // path, the verdict VALUES with the same values, bit for bit, and the same
 // count of missing values. For each kind of first data line (numbers, ISO
-// dates, text, dates of a format; commas, tabs, blanks) on a table of lines,
-// of which the common ones must be taken by the fast path, and on many
-// random lines made of the tokens and separators that the rules tell apart.
+// dates, text, dates of a format; commas, tabs, blanks, semicolons) on a
+// table of lines, of which the common ones must be taken by the fast path,
+// and on many random lines made of the tokens and separators that the rules
+// tell apart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <random>
 #include <string>
@@ -28,6 +30,7 @@ struct Input {
     const char *date_format;
     std::vector<const char *> common;  // lines that the fast path must take
     std::vector<const char *> others;  // lines it may take or leave
+    bool semicolons = false;           // separated by semicolons, which a chunk's text has as commas
 };
 
 const Input inputs[] = {
@@ -92,6 +95,12 @@ const Input inputs[] = {
      nullptr,
      {"4 5 6", "4  5   6", "4 5 6 ", "  4 5 6"},
      {"4\t5\t6", "4,5,6", "4 5", "4 5 6 7", "4 5 x"}},
+    {"semicolons and a text field",
+     "Berlin;1.5;2",
+     nullptr,
+     {"Hamburg;2;3", ";2;3", "Muenchen Flughafen ; 2 ; 3", "x;2;"},
+     {"a,b;2;3", "a;b;3", "a;2", "\"q;u\";2;3", "a#;2;3"},
+     true},
 };
 
 // The fast path and the slow path on one line: false, with a message, when
@@ -130,7 +139,7 @@ Paths both_paths(const TolerantGrammar &g, const std::string &line, int fields)
 // that line gives.
 class Grammar {
 public:
-    explicit Grammar(const Input &in)
+    explicit Grammar(const Input &in) : semicolons_(in.semicolons)
     {
         reset_field_kinds();
         if (in.date_format) {
@@ -154,11 +163,20 @@ public:
 
     const TolerantGrammar &rules() const { return *grammar_; }
     int fields() const { return fields_; }
+    // A line as the chunk's text has it once it is made plain: semicolons
+    // that separate are commas.
+    std::string plain(std::string line) const
+    {
+        if (semicolons_)
+            std::replace(line.begin(), line.end(), ';', ',');
+        return line;
+    }
 
 private:
     Plot plot_{};
     std::unique_ptr<TolerantGrammar> grammar_;
     int fields_ = 0;
+    bool semicolons_;
 };
 
 void PrintTo(const Input &in, std::ostream *os)
@@ -173,12 +191,12 @@ TEST_P(FastPath, TakesTheCommonLinesAsTheSlowPathReadsThem)
     const Input &in = GetParam();
     Grammar g(in);
     for (const char *line : in.common) {
-        const Paths p = both_paths(g.rules(), line, g.fields());
+        const Paths p = both_paths(g.rules(), g.plain(line), g.fields());
         EXPECT_TRUE(p.fast) << "not taken: \"" << line << "\"";
         EXPECT_EQ(p.difference, "") << "\"" << line << "\"";
     }
     for (const char *line : in.others)
-        EXPECT_EQ(both_paths(g.rules(), line, g.fields()).difference, "") << "\"" << line << "\"";
+        EXPECT_EQ(both_paths(g.rules(), g.plain(line), g.fields()).difference, "") << "\"" << line << "\"";
 }
 
 // Random lines of the tokens and separators of the tables, and of pieces
@@ -222,7 +240,7 @@ TEST_P(FastPath, ReadsRandomLinesAsTheSlowPath)
         for (int k = 0; k < count; ++k)
             line += (k ? pick(separators) : "") + pick(tokens);
         line += pick(ends);
-        const Paths p = both_paths(g.rules(), line, g.fields());
+        const Paths p = both_paths(g.rules(), g.plain(line), g.fields());
         taken += p.fast;
         ASSERT_EQ(p.difference, "") << "\"" << line << "\"";
     }
