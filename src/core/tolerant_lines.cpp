@@ -434,6 +434,7 @@ bool TolerantGrammar::over_new_heading(long values, bool words_in_it, const std:
     std::string copy = next;
     const bool heading = holds_no_value(copy.data()) || only_text_fields(next.c_str());
     classes_ = classes, commas_ = commas, semicolons_ = semicolons, tabs_ = tabs;
+    decide_text_ends();
     long words = 0;
     split_heading(next.c_str(), false, INT_MAX, [&](const char *, size_t n) { words += n > 0; });
     return heading && (words_in_it || words > values);
