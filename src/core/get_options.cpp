@@ -191,8 +191,8 @@ namespace {
 
 // The fields of the default plots, x field first: every field or, with
 // --tolerant, every field that is not text, while two or more are left. When
-// field 0 is text the x field is the first date field, or without one the
-// first field left.
+// field 0 is text the x field is the first field of dates or times of day,
+// or without one the first field left.
 std::vector<int> default_fields(const Plot *plot, bool tolerant)
 {
     std::vector<int> fields;
@@ -207,7 +207,7 @@ std::vector<int> default_fields(const Plot *plot, bool tolerant)
     }
     if (fields[0] != 0)
         for (size_t i = 0; i < fields.size(); ++i)
-            if (field_kind(fields[i]) == FieldKind::DATE) {
+            if (field_kind(fields[i]) == FieldKind::DATE || field_kind(fields[i]) == FieldKind::CLOCK) {
                 std::rotate(fields.begin(), fields.begin() + static_cast<long>(i), fields.begin() + static_cast<long>(i) + 1);
                 break;
             }

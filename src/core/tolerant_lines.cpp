@@ -84,6 +84,24 @@ bool token_value(char *p, char *e, double *v)
     return number;
 }
 
+// Whether AM or PM (in either case) follows a time after one space, as a
+// word that ends where ends(c) says: the hours are then those of a 12-hour
+// clock, which no time of day is read as.
+template <typename Ends>
+bool meridiem_follows(const char *a, Ends ends)
+{
+    return a[0] == ' ' && ((a[1] | 0x20) == 'a' || (a[1] | 0x20) == 'p') && (a[2] | 0x20) == 'm' && ends(a[3]);
+}
+
+// Whether the token [p, p + n) is a word that labels a row, such as sar's
+// "Average:" in the place of a report's time: it begins with a letter and
+// ends with a colon.
+bool row_label(const char *p, size_t n)
+{
+    const unsigned char c = static_cast<unsigned char>(*p);
+    return n >= 2 && p[n - 1] == ':' && (((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c >= 0x80);
+}
+
 bool is_quote(char c)
 {
     return c == '"' || c == '\'';
@@ -280,11 +298,14 @@ bool TolerantGrammar::only_text_fields(const char *line)
 
 bool TolerantGrammar::holds_no_value(char *line) const
 {
+    // A time of day is a value only in a line without text: sar's heading
+    // line begins with the time of its first report ("23:10:39  CPU  %user").
+    bool times = false, text = false;
     for (char *p = line;;) {
         while (any_separator(*p))
             ++p;
         if (*p == '\0' || *p == '#')
-            return true;
+            return !times || text;
         char *e = p;
         while (*e && *e != '#' && !any_separator(*e))
             ++e;
@@ -293,6 +314,9 @@ bool TolerantGrammar::holds_no_value(char *line) const
         if (!is_quote(*p) && ((begins_as_date(p) && read_iso_date(p, &v, &after) != 0) ||
                               (format_ && format_->read(p, &v, &after) == 1) || token_value(p, e, &v)))
             return false;
+        const bool time = !is_quote(*p) && begins_as_time(p) && read_iso_time(p, &v, &after) && after == e;
+        times |= time;
+        text |= !time;
         p = e;
     }
 }
@@ -587,6 +611,12 @@ bool TolerantGrammar::field_token(char *p, Kind kind, char **end, double *v, std
         return is_missing_word(p, static_cast<size_t>(e - p)) && (*v = NOT_A_NUMBER, true);
     }
     const int date = begins_as_date(p) ? read_iso_date(p, v, &after) : 0;
+    // A time of day, with a zone word after it as a date-time may have; one
+    // with AM or PM after it is none.
+    const auto time_of_day = [&] {
+        return begins_as_time(p) && read_iso_time(p, v, &after) && class_of(*date_end(after)) &&
+               !meridiem_follows(after, [&](char c) { return class_of(c) != 0; });
+    };
     if (date == 1 && class_of(*date_end(after))) {
         *end = const_cast<char *>(date_end(after));
         if (kinds) {
@@ -595,11 +625,23 @@ bool TolerantGrammar::field_token(char *p, Kind kind, char **end, double *v, std
         }
     } else if (date != 0) {
         return false;
+    } else if (time_of_day()) {
+        *end = const_cast<char *>(date_end(after));
+        if (kinds) {
+            kinds->push_back(Kind::CLOCK);
+            return true;
+        }
     } else if (token_value(p, e, v)) {
         *end = e;
     } else if (kinds) {
         kinds->push_back(Kind::TEXT);
         *end = const_cast<char *>(text_end(p));
+        *v = NOT_A_NUMBER;
+        return true;
+    } else if (kind == Kind::CLOCK && row_label(p, static_cast<size_t>(e - p))) {
+        // sar closes its reports with a row of averages whose time is the
+        // word "Average:": no time, a missing value.
+        *end = e;
         *v = NOT_A_NUMBER;
         return true;
     } else {
@@ -655,7 +697,9 @@ int TolerantGrammar::read_fields(char *p, double *values, int fields, unsigned l
             // value; a number that reads as NaN (-nan, nan(12)) is a value as
             // written, as the strict reader reads it, and a text field holds
             // no missing values.
-            *missing += (kinds ? kinds->back() : kind) != Kind::TEXT && is_missing_word(p, static_cast<size_t>(e - p));
+            const size_t n = static_cast<size_t>(e - p);
+            *missing += ((kinds ? kinds->back() : kind) != Kind::TEXT && is_missing_word(p, n)) ||
+                        (!kinds && kind == Kind::CLOCK && row_label(p, n));
         }
         ++k;
         fresh = after_delimiter = false;
@@ -711,6 +755,8 @@ int TolerantGrammar::count_fields(char *line) const
             set_field_kind(first_field_ + k, FieldKind::TEXT);
         else if (kind == Kind::FORMAT || kind == Kind::ISO_DATE)
             set_field_kind(first_field_ + k, FieldKind::DATE);
+        else if (kind == Kind::CLOCK)
+            set_field_kind(first_field_ + k, FieldKind::CLOCK);
     }
     return n;
 }
@@ -949,6 +995,12 @@ const char *TolerantGrammar::plain_line(const char *p, const char *region_end, d
         } else if (kind == Kind::FORMAT) {
             if (format_->read(p, &values[k], &q) != 1)
                 return nullptr;
+        } else if (kind == Kind::CLOCK && begins_as_time(p)) {
+            // A zone word or AM or PM after the time is the slow path's.
+            const auto ends = [&](char c) { return class_of(c) != 0 || c == '\n'; };
+            if (!read_iso_time(p, &values[k], &q) ||
+                (*q == ' ' && (zone_word_end(q + 1, ends) || meridiem_follows(q, ends))))
+                return nullptr;
         } else {
             if (!(begins_as_date(p) && read_iso_date(p, &values[k], &q) == 1)) {
                 const char lead = *p == '-' ? p[1] : *p;
@@ -1013,6 +1065,9 @@ void TolerantGrammar::report(const LineTally &head, const LineTally &data, unsig
             fprintf(stderr,
                     "lumigraf Info: field %d holds dates of the format given, read as seconds since 1970 UTC, "
                     "in file: %s\n",
+                    first_field_ + k, name);
+        else if (kind == Kind::CLOCK)
+            fprintf(stderr, "lumigraf Info: field %d holds times of day, read as seconds since midnight, in file: %s\n",
                     first_field_ + k, name);
     }
 }
