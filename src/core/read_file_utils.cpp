@@ -174,8 +174,7 @@ void print_infinite_report(unsigned long infinite, const char *name)
                 infinite, name);
 }
 
-FieldStore::FieldStore(Plot *plot, int fields, unsigned long rows)
-    : data_(plot->data + (plot->dim - fields))
+FieldStore::FieldStore(Plot *plot, int fields, unsigned long rows) : data_(plot->data + (plot->dim - fields))
 {
     const int first = plot->dim - fields;
     for (int k = 0; k < fields; ++k)
