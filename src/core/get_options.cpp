@@ -189,6 +189,12 @@ void get_options(int argc, char **argv, Plot *plot)
 
 namespace {
 
+// Moves the field at `at` to the front of the default fields.
+void put_first(std::vector<int> *fields, size_t at)
+{
+    std::rotate(fields->begin(), fields->begin() + static_cast<long>(at), fields->begin() + static_cast<long>(at) + 1);
+}
+
 // The fields of the default plots, x field first: every field or, with
 // --tolerant, every field that is not text, while two or more are left. When
 // field 0 is text the x field is the first field of dates or times of day,
@@ -208,10 +214,20 @@ std::vector<int> default_fields(const Plot *plot, bool tolerant)
     if (fields[0] != 0)
         for (size_t i = 0; i < fields.size(); ++i)
             if (field_kind(fields[i]) == FieldKind::DATE || field_kind(fields[i]) == FieldKind::CLOCK) {
-                std::rotate(fields.begin(), fields.begin() + static_cast<long>(i), fields.begin() + static_cast<long>(i) + 1);
+                put_first(&fields, i);
                 break;
             }
     return fields;
+}
+
+// The index among `fields` of the first date field that increases, past the
+// x field, or 0 without one.
+size_t increasing_date_field(const Plot *plot, const std::vector<int> &fields)
+{
+    for (size_t i = 1; i < fields.size(); ++i)
+        if (field_kind(fields[i]) == FieldKind::DATE && first_non_increase(plot, fields[i]) == 0)
+            return i;
+    return 0;
 }
 
 }  // namespace
@@ -219,7 +235,25 @@ std::vector<int> default_fields(const Plot *plot, bool tolerant)
 void make_default_plots_list(Plot *plot)
 {
     const bool tolerant = (plot->flags & FLAG_TOLERANT) && !(plot->flags & FLAG_BINARY);
-    const std::vector<int> fields = default_fields(plot, tolerant);
+    std::vector<int> fields = default_fields(plot, tolerant);
+    const bool verbose = plot->flags & FLAG_VERBOSE;
+    unsigned long n = 0;  // the value number where the x field does not increase
+    if (tolerant && fields.size() >= 2) {
+        if (fields[0] != 0 && verbose)
+            std::fprintf(stderr, "lumigraf Info: field 0 holds text, so the default plots take field %d as x\n", fields[0]);
+        n = first_non_increase(plot, fields[0]);
+        // A monitor's output often begins with counts and gives the time of
+        // each row further on: a date field that increases is then the x.
+        if (const size_t date = n != 0 ? increasing_date_field(plot, fields) : 0; date != 0) {
+            if (verbose)
+                std::fprintf(stderr,
+                             "lumigraf Info: field %d does not increase (value number %lu), "
+                             "so the default plots take date field %d as x\n",
+                             fields[0], n, fields[date]);
+            put_first(&fields, date);
+            n = 0;
+        }
+    }
     const int first_plot = plot->num_plots;
     for (size_t i = 1; i < fields.size(); ++i) {
         char text[64];
@@ -230,18 +264,13 @@ void make_default_plots_list(Plot *plot)
             std::exit(1);
         }
     }
-    if (!tolerant || fields.size() < 2)
-        return;
-    if (fields[0] != 0 && (plot->flags & FLAG_VERBOSE))
-        std::fprintf(stderr, "lumigraf Info: field 0 holds text, so the default plots take field %d as x\n", fields[0]);
-    // Data of other programs is often a table or a scatter, whose first
-    // field does not increase: the same pairs then make phase plots.
-    const unsigned long n = first_non_increase(plot, fields[0]);
     if (n == 0)
         return;
+    // Data of other programs is often a table or a scatter, whose first
+    // field does not increase: the same pairs then make phase plots.
     for (int i = first_plot; i < plot->num_plots; ++i)
         plot->plot_opt[i] |= PLOT_PHASE;
-    if (plot->flags & FLAG_VERBOSE)
+    if (verbose)
         std::fprintf(stderr,
                      "lumigraf Info: field %d does not increase (value number %lu), "
                      "so the default plots are phase plots\n",
