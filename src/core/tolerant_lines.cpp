@@ -162,6 +162,19 @@ unsigned long comment_lines(const char *text, size_t n)
     return count;
 }
 
+// The length of a line's text as a heading line is told by it: up to its
+// first NUL, which ends a line read as a C string, without the carriage
+// return that ends what is left and the blanks before that, as the data
+// lines are read.
+size_t heading_text(const char *line, size_t length)
+{
+    size_t n = strnlen(line, length);
+    n -= n > 0 && line[n - 1] == '\r';
+    while (n > 0 && (line[n - 1] == ' ' || line[n - 1] == '\t'))
+        --n;
+    return n;
+}
+
 // Words of a label text as make_labels splits it: runs of sep between them.
 int label_words(const char *text, char sep)
 {
@@ -328,7 +341,15 @@ char *TolerantGrammar::input_start(char *line, size_t *length) const
 
 bool TolerantGrammar::passes_over(char *line, size_t *length, bool last, LineTally *head)
 {
-    drop_carriage_return(line, length);
+    const size_t text = heading_text(line, *length), full = *length;
+    // The line as the data lines are read: without the carriage return that
+    // ends its text, before its line feed or a NUL.
+    const size_t c_string = strnlen(line, full);
+    char *const cr = c_string > 0 && line[c_string - 1] == '\r' ? line + c_string - 1 : nullptr;
+    if (cr) {
+        *cr = '\0';
+        *length -= cr + 1 == line + full;
+    }
     const char *start = line;
     while (*start == ' ' || *start == '\t')
         ++start;
@@ -341,22 +362,25 @@ bool TolerantGrammar::passes_over(char *line, size_t *length, bool last, LineTal
     if (!comment && !blank) {
         if (!holds_no_value(line) && !only_text_fields(line)) {
             decide_separators_of_data(line);
+            // The first data line is read on as the data lines are: its
+            // carriage return a blank, as normalize makes one before a line
+            // feed, and not dropped once more.
+            if (cr) {
+                *cr = ' ';
+                *length = full;
+            }
             if (decimal_comma_)
                 decimal_commas_to_points(line, *length);
             return false;
         }
-        // The line as a C string, as the lines among the data are read.
-        size_t n = strnlen(line, *length);
-        while (n > 0 && (line[n - 1] == ' ' || line[n - 1] == '\t'))
-            --n;
         // Each heading line once, as the counts of the chunks find each
         // line once.
-        if (!is_heading_again(line, n))
-            headings_.emplace_back(line, n);
+        if (!is_heading_again(line, text))
+            headings_.emplace_back(line, text);
         ++head->headings;
     }
     if (comment && !(plot_->flags & FLAG_READ_LABELS))
-        comment_lines_.emplace_back(line, *length);
+        comment_lines_.emplace_back(line, text);
     head->comments += comment;
     head->blanks += blank;
     return true;
@@ -495,19 +519,14 @@ const char *TolerantGrammar::heading_labels(int fields)
 
 bool TolerantGrammar::is_again(const char *line, size_t length) const
 {
+    length = heading_text(line, length);
     if (!headings_.empty() && is_heading_again(line, length))
         return true;
-    if (!comment_heading_)
-        return false;
-    while (length > 0 && (line[length - 1] == ' ' || line[length - 1] == '\t'))
-        --length;
-    return length == heading_.size() && memcmp(line, heading_.data(), length) == 0;
+    return comment_heading_ && length == heading_.size() && memcmp(line, heading_.data(), length) == 0;
 }
 
 bool TolerantGrammar::is_heading_again(const char *line, size_t length) const
 {
-    while (length > 0 && (line[length - 1] == ' ' || line[length - 1] == '\t'))
-        --length;
     for (const std::string &h : headings_)
         if (h.size() == length && memcmp(h.data(), line, length) == 0)
             return true;
@@ -538,17 +557,8 @@ void TolerantGrammar::each_line_of(const std::string &h, const char *text, size_
         const char *q = hit - key;
         if (static_cast<size_t>(end - q) < L || !(q == text || q[-1] == '\n') || memcmp(q, h.data(), L) != 0)
             continue;
-        const char *e = q + L;
-        while (e < end && (*e == ' ' || *e == '\t'))
-            ++e;
-        if (e < end && *e == '\r')
-            ++e;
-        // A NUL ends a line read as a C string.
-        if (e < end && *e == '\0') {
-            const char *nl = static_cast<const char *>(memchr(e, '\n', static_cast<size_t>(end - e)));
-            e = nl ? nl : end;
-        }
-        if ((e < end && *e == '\n') || (final && e == end))
+        const char *nl = static_cast<const char *>(memchr(q + L, '\n', static_cast<size_t>(end - q) - L));
+        if ((nl || final) && heading_text(q, static_cast<size_t>((nl ? nl : end) - q)) == L)
             found(static_cast<size_t>(q - text));
     }
 }
@@ -803,9 +813,7 @@ LineVerdict TolerantGrammar::line(char *line, char *end, bool last, bool at_end,
 {
     // A line read on its own (the first data line, a line of the live view)
     // is a heading again as it came.
-    size_t length = static_cast<size_t>(end - line);
-    drop_carriage_return(line, &length);
-    if (is_again(line, strnlen(line, length)))
+    if (is_again(line, static_cast<size_t>(end - line)))
         return last && !at_end ? LineVerdict::BAD : LineVerdict::HEADING;
     normalize_line(line, end);
     return slow_line(line, end, last, at_end, values, fields, missing);
@@ -897,11 +905,7 @@ bool TolerantGrammar::heading_at(const FileChunks &chunks, const char *line, siz
     }
     if (!only_blanks_past(text))
         return false;
-    text.resize(strnlen(text.c_str(), std::min(text.size(), text.find('\n'))));
-    size_t length = text.size();
-    if (length > 0 && text[length - 1] == '\r')
-        --length;
-    return is_heading_again(text.data(), length);
+    return is_heading_again(text.data(), heading_text(text.data(), std::min(text.size(), text.find('\n'))));
 }
 
 void TolerantGrammar::normalize(const ChunkText &c) const
@@ -939,6 +943,8 @@ void TolerantGrammar::normalize(const ChunkText &c) const
 
 void TolerantGrammar::normalize_line(char *line, char *end) const
 {
+    if (end > line && end[-1] == '\r')
+        end[-1] = ' ';
     if (decimal_comma_)
         decimal_commas_to_points(line, static_cast<size_t>(end - line));
     else if (semicolons_)
@@ -952,11 +958,13 @@ const char *TolerantGrammar::plain_line(const char *p, const char *region_end, d
     unsigned long empty = 0;
     bool delimited = false;  // the separators just passed hold a delimiter
     // A comment line or a blank line, where a tab counts as a blank also
-    // where it ends a field, is the slow path's to tell.
+    // where it ends a field, is the slow path's to tell; a NUL ends a line
+    // early, and a carriage return (prepare made blanks of those before a
+    // line feed) may end it before a NUL.
     const char *first = p;
     while (page_blank(*first))
         ++first;
-    if (*first == '#' || *first == '\n')
+    if (*first == '#' || *first == '\n' || *first == '\0' || *first == '\r')
         return nullptr;
     while (class_of(*p) & BLANK_CHAR)
         ++p;

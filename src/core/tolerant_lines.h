@@ -11,8 +11,10 @@
 // comment that repeats the comment heading) is passed over and counted, a
 // blank line becomes a row of NaN in every field, which breaks the plot's
 // line there, and an empty field or a missing-value word (-, ?, NA, NaN,
-// null) reads as NaN. A '#' starts a comment anywhere in a line, a carriage
-// return before a line feed is dropped, ISO 8601 dates and date-times read
+// null) reads as NaN. A '#' starts a comment anywhere in a line, a NUL ends
+// a line early, one carriage return that ends a line (before its line feed
+// or that NUL) is dropped, and so a heading again is told from the line's
+// text without it (heading_text), ISO 8601 dates and date-times read
 // as seconds since 1970 UTC (iso_date), also with a zone word (UTC, GMT, Z)
 // after a space, ISO 8601 times of day without a date (hh:mm:ss with an
 // optional fraction, not hh:mm alone, nor one with AM or PM after it) as
@@ -141,14 +143,15 @@ private:
     // text, a number only inside a word of it ("Linux 6.1 (vm)<TAB>..." over
     // sar's data, "Sample 1,Sample 2"): a heading line too.
     bool only_text_fields(const char *line);
-    // Whether a line (a C string without its carriage return) is one of the
-    // heading lines, or, is_again, also the comment heading.
+    // Whether the text of a line, as heading_text tells it, is one of the
+    // heading lines; is_again, whether a line as it came is one of them or
+    // the comment heading.
     bool is_heading_again(const char *line, size_t length) const;
     bool is_again(const char *line, size_t length) const;
-    // found(offset) for every line among n bytes of lines that is h, perhaps
-    // with blanks and a carriage return after it, ended by a line feed (or,
-    // with final, by the end of the text), as a heading line that comes
-    // again is told from the text as it came.
+    // found(offset) for every line among n bytes of lines whose text
+    // (heading_text) is h, ended by a line feed (or, with final, by the end
+    // of the text), as a heading line that comes again is told from the text
+    // as it came.
     template <typename Found>
     void each_line_of(const std::string &h, const char *text, size_t n, bool final, Found found) const;
     // The heading lines among n bytes of lines, so told.

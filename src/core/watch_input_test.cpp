@@ -117,6 +117,15 @@ const InputCase cases[] = {
      "Linux 6.1 (vm) \t01/04/27 \t_x86_64_\t(15 CPU)\n\n12:00:01 CPU %user\n"
      "12:00:02 all 41.19\n12:00:03 all 32.00\nAverage: all 36.60\n",
      FLAG_TOLERANT | FLAG_VERBOSE},
+    // A NUL ends a line, and a carriage return that ends what is left is
+    // dropped; only one carriage return before a line feed is.
+    {"tolerant: a heading again, a carriage return before a NUL", std::string("t,v\n1,2\nt,v\r\0junk\n3,4\n", 22),
+     FLAG_TOLERANT | FLAG_VERBOSE},
+    {"tolerant: a heading, a carriage return before a NUL, again without",
+     std::string("t,v\r\0x\n1,2\nt,v\r\n3,4\n", 20), FLAG_TOLERANT | FLAG_VERBOSE},
+    {"tolerant: two carriage returns before a line feed", "1,2\n3,NA\r\r\n5,6\n", FLAG_TOLERANT},
+    {"tolerant: a carriage return before a NUL, a blank line in the head", std::string("\r\0\n4\n\n3", 7),
+     FLAG_TOLERANT | FLAG_VERBOSE},
 };
 
 // Ways of handing an input over: in pieces of this many bytes.
