@@ -70,6 +70,20 @@ make_input readings.csv "$civil"' BEGIN { print "time,level cm,flow l/s"; t0 = 1
   for (i = 0; i < rows; i++) { s = t0 + i; civil(int(s / 86400)); r = s % 86400
     printf "%04d-%02d-%02dT%02d:%02d:%02d,%.1f,%.2f\n", Y, M, D, int(r / 3600), int(r % 3600 / 60), r % 60, 40 + sin(i / 5000), 3 + cos(i / 7000) } }'
 
+# vmstat's rows, its two heading lines again every 100000 rows; iostat's
+# reports of one device, a heading and two blank lines each (the rows of the
+# blank lines count: a third of ROWS reports).
+make_input monitor.txt 'BEGIN { h1 = "procs -----------memory---------- ---swap-- -----io---- -system-- ------cpu-----"
+  h2 = " r  b   swpd   free   buff  cache   si   so    bi    bo   in   cs us sy id wa st"; print h1; print h2
+  for (i = 0; i < rows; i++) { if (i > 0 && i % 100000 == 0) { print h1; print h2 }
+    us = int(40 + 30 * sin(i / 2000)); sy = int(10 + 6 * cos(i / 3000))
+    printf "%2d  0      0 %7d 111504 15588376    0    0 %5d %5d %4d %4d %2d %2d %2d  0  0\n", i % 9, 3950000 - i % 5000,
+      i % 200, 1000 + i % 9000, 1500 + i % 700, 3100 - i % 900, us, sy, 100 - us - sy } }'
+make_input disks.txt 'BEGIN { print "Linux 6.1.0 (host) \t01/05/27 \t_x86_64_\t(4 CPU)"; print ""
+  for (i = 0; i < rows / 3; i++) { tps = 20 + 10 * sin(i / 1000)
+    print "Device             tps    kB_read/s    kB_wrtn/s    kB_dscd/s    kB_read    kB_wrtn    kB_dscd"
+    printf "vda          %10.2f %12.2f %12.2f %12.2f %10d %10d %10d\n\n\n", tps, 0, 2 * tps, 2 * tps, 0, 2 * tps, 2 * tps } }'
+
 # lumigraf and awk as the commands find them on PATH.
 mkdir -p "$dir/sink" "$dir/real" "$dir/save" "$dir/mawk" "$dir/gawk"
 cat >"$dir/sink/lumigraf" <<'EOF'

@@ -46,6 +46,7 @@ set(lumigraf_core_sources
   src/core/read_chunks.cpp
   src/core/read_file_utils.cpp
   src/core/read_in_data.cpp
+  src/core/row_numbers.cpp
   src/core/set_options.cpp
   src/core/strict_lines.cpp
   src/core/svg_canvas.cpp

@@ -3,11 +3,15 @@
 // byte chooses each list's option word. Every plot added must name two
 // non-negative fields and carry its list's option word, the parser must
 // leave its text unchanged, and the tokenizer must keep its text's length.
+// Each list is also added under --tolerant, to a record of its own: there
+// a plot's x may be the row number, and a list without the letter n must
+// give what it gives without --tolerant, to the last plot and result.
 #include <cstring>
 #include <string>
 
 #include "add_plots_list.h"
 #include "fuzz_support.h"
+#include "row_numbers.h"
 
 namespace {
 
@@ -19,6 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzBytes in(data, size);
     Plot plot = fresh_plot();
+    Plot tolerant = fresh_plot();
+    tolerant.flags = FLAG_TOLERANT;
+    bool same = true;
     const uint8_t choice = in.byte();
     const std::string_view text = in.rest();
 
@@ -43,6 +50,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_REQUIRE(plot.plot_opt[p] == option);
         }
 
+        const int tolerant_before = tolerant.num_plots;
+        const int tolerant_result = add_plots_list(&tolerant, copy.c_str(), option);
+        FUZZ_REQUIRE(tolerant_result == 0 || tolerant_result == 1);
+        FUZZ_REQUIRE(copy == list);
+        FUZZ_REQUIRE(tolerant_result == 1 || tolerant.num_plots > 0);
+        for (int p = tolerant_before; p < tolerant.num_plots; ++p) {
+            FUZZ_REQUIRE(tolerant.list[p][0] >= 0 || tolerant.list[p][0] == ROW_NUMBER_FIELD);
+            FUZZ_REQUIRE(tolerant.list[p][1] >= 0);
+            FUZZ_REQUIRE(tolerant.plot_opt[p] == option);
+        }
+        // Until a list holds the letter n, both records hold the same plots.
+        same = same && list.find(ROW_NUMBER_WORD) == std::string::npos;
+        if (same) {
+            FUZZ_REQUIRE(tolerant_result == result);
+            FUZZ_REQUIRE(tolerant.num_plots == plot.num_plots);
+            for (int p = before; p < plot.num_plots; ++p)
+                FUZZ_REQUIRE(tolerant.list[p][0] == plot.list[p][0] && tolerant.list[p][1] == plot.list[p][1]);
+        }
+
         std::string stripped = list;
         strip_strings(stripped.data(), choice % 5);
         FUZZ_REQUIRE(stripped.size() == list.size());
@@ -50,5 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         pos = end + 1;
     }
     release_plot(&plot);
+    release_plot(&tolerant);
     return 0;
 }

@@ -21,7 +21,9 @@
 //   byte 1: bits 0-2 skip_lines (0 to 7), bit 3 FLAG_TOLERANT, bit 4 the
 //           live view's reading too;
 //   byte 2 (plot list only): the plot's x field (bits 0-1) and y field
-//           (bits 2-3);
+//           (bits 2-3), bit 4 the row number as its x instead (n of
+//           --tolerant: every way, and the live view, must number the rows
+//           alike);
 //   then for each of the three ways a byte (1 + byte % 8 workers) and two
 //           bytes (1 + value % 4096 bytes a block);
 //   two bytes (two inputs only): where the first input ends;
@@ -43,6 +45,7 @@
 #include "read_binary_file.h"
 #include "read_chunks.h"
 #include "read_file_utils.h"
+#include "row_numbers.h"
 #include "watch_input.h"
 #include "workers.h"
 
@@ -176,11 +179,14 @@ Outcome read_inputs(const std::vector<std::string_view> &inputs, const Options &
     set_read_help_after(std::chrono::microseconds(o.help_at_once ? 0 : -1));
     Plot plot = plot_of(o);
     Outcome out;
+    forget_row_numbers();
     for (std::string_view input : inputs) {
         FILE *stream = open_source[static_cast<int>(way.source)](input);
         std::string messages;
+        const int first = plot.dim;
         const int status = read_caught(stream, &plot, &messages);
         std::fclose(stream);
+        note_input_fields(first, plot.dim - first, "fuzz input");
         FUZZ_REQUIRE(status == 0 || status == 1);
         out.status.push_back(status);
         out.messages.push_back(messages);
@@ -190,6 +196,7 @@ Outcome read_inputs(const std::vector<std::string_view> &inputs, const Options &
     out.has_labels = plot.labels != nullptr;
     out.labels = plot.labels ? plot.labels : "";
     if (out.status.back() == 0) {
+        add_row_number_fields(&plot);
         out.dim = plot.dim;
         for (int k = 0; k < plot.dim; ++k) {
             const unsigned long n = plot.num_points[k];
@@ -203,6 +210,7 @@ Outcome read_inputs(const std::vector<std::string_view> &inputs, const Options &
             out.values.push_back(std::move(v));
         }
     }
+    forget_row_numbers();
     release_plot(&plot);
     return out;
 }
@@ -247,6 +255,8 @@ Watched watch_input(std::string_view input, const Options &o, size_t piece)
         std::vector<bool> kept;
         for (int k = 0; in.head_done() && k < in.fields(); ++k)
             kept.push_back(field_is_plotted(&plot, k));
+        if (in.head_done() && o.plot_list && o.plot_x == ROW_NUMBER_FIELD && o.plot_y < in.fields())
+            in.number_rows();
         in.give_rules({}, kept);
         in.end();
     });
@@ -254,12 +264,15 @@ Watched watch_input(std::string_view input, const Options &o, size_t piece)
     w.labels = in.label_line();
     if (in.head_done()) {
         const size_t fields = static_cast<size_t>(in.fields());
-        w.values.resize(fields);
+        const size_t width = static_cast<size_t>(in.row_width());
+        w.values.resize(width);
         for (size_t k = 0; k < fields; ++k)
             w.values[k].push_back(bits(in.first_row()[k]));
+        if (width > fields)
+            w.values[fields].push_back(bits(0));  // the first row's number
         const Buffer<double> &taken = in.taken();
         for (size_t i = 0; i < taken.size; ++i)
-            w.values[i % fields].push_back(bits(taken[i]));
+            w.values[i % width].push_back(bits(taken[i]));
     }
     release_plot(&plot);
     return w;
@@ -347,7 +360,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool live_view = second & 16;
     if (o.plot_list) {
         const uint8_t fields = in.byte();
-        o.plot_x = fields & 3;
+        o.plot_x = (fields & 16) ? ROW_NUMBER_FIELD : fields & 3;
         o.plot_y = (fields >> 2) & 3;
     }
     std::vector<Way> ways;

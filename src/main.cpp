@@ -19,6 +19,7 @@
 #include "plot_ranges.h"
 #include "read_in_data.h"
 #include "records.h"
+#include "row_numbers.h"
 #include "scale_plot.h"
 #include "set_options.h"
 #include "watch_reader.h"
@@ -43,6 +44,7 @@ int main(int argc, char **argv)
         watch_read_heads(&plot, argc, argv[0]);
     else
         read_in_data(&plot, argc, argv[0]);
+    add_row_number_fields(&plot);
     if (plot.num_plots < 1 && plot.dim > 1)
         make_default_plots_list(&plot);
     if (plot.dim == 1) {

@@ -89,6 +89,7 @@ passed_over() { # comment, heading, blank lines, breaks, missing values, input n
   printf 'lumigraf Info: passed over %d comment line(s), %d heading line(s) and %d blank line(s), broke the line at %d of them (a row of nan each) and read %d missing value(s) as nan in file: %s\n' "$@"
 }
 no_display="lumigraf ERROR: Can't open display"
+row_numbers() { printf 'lumigraf Info: field %d holds the row numbers of %s, labelled row\n' "$@"; }
 date_field() { printf 'lumigraf Info: field %d holds dates of the format given, read as seconds since 1970 UTC, in file: %s\n' "$@"; }
 expected=(
   "$(labels 'minutes celsius' examples/logger.dat; report 11 2 examples/logger.dat
@@ -104,6 +105,13 @@ expected=(
      passed_over 0 1 0 0 0 examples/readings.csv; echo "$no_display")"
   "$(labels 'Date Open High Low Close Volume' examples/prices.csv; report 9 6 examples/prices.csv
      passed_over 0 1 0 0 0 examples/prices.csv; date_field 0 examples/prices.csv; echo "$no_display")"
+  "$(labels 'r b swpd free buff cache si so bi bo in cs us sy id wa st' examples/monitor.txt
+     report 12 17 examples/monitor.txt; passed_over 0 4 0 0 0 examples/monitor.txt
+     row_numbers 17 examples/monitor.txt; echo "$no_display")"
+  "$(labels 'Device tps kB_read/s kB_wrtn/s kB_dscd/s kB_read kB_wrtn kB_dscd' examples/disks.txt
+     report 16 8 examples/disks.txt; passed_over 0 7 13 10 0 examples/disks.txt
+     echo 'lumigraf Info: field 0 holds text, read as nan, in file: examples/disks.txt'
+     row_numbers 8 examples/disks.txt; echo "$no_display")"
   "$(report 9 2 run000; report 9 2 run001; report 9 2 run002; echo "$no_display")"
 )
 held=(
@@ -113,6 +121,8 @@ held=(
   "args 3 -L|args 4 ,"
   "args 2 --tolerant"
   "args 2 --tolerant|args 3 --date-format=%m/%d/%Y"
+  "args 2 --tolerant|args 5 n 12 n 13"
+  "args 2 --tolerant|args 4 1 n"
   "args 4 1 0 3 2 5 4 "
 )
 count=$(find "$work" -maxdepth 1 -name 'recipe*' | wc -l)

@@ -2,13 +2,16 @@
 // of field A (y) against field B (x), separated by white space or commas.
 // add_plots_list appends the plots of one list to the Plot record, taking
 // the tokens with strip_tokens; strip_strings, kept for the interface, is
-// the same tokenizer without its result.
+// the same tokenizer without its result. With --tolerant a pair may name
+// the row number (row_numbers) with the word n beside a field number.
 #include "add_plots_list.h"
 
 #include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstring>
+
+#include "row_numbers.h"
 
 namespace {
 
@@ -66,6 +69,59 @@ int scan_pair(char *text, long *a, long *b)
     return scanned;
 }
 
+// What the pair at text makes of the row number.
+enum class RowPair {
+    NONE,     // it does not name it: two numbers, or the end of the list
+    FIELD,    // the word n and a field number, in either order
+    INVALID,  // it names it, but not beside a field number
+};
+
+// The token at p (up to a separator or the end) and its length.
+size_t token_length(const char *p)
+{
+    size_t n = 0;
+    while (p[n] && !is_separator(p[n]))
+        ++n;
+    return n;
+}
+
+bool is_row_word(const char *p, size_t n) { return n == 1 && *p == ROW_NUMBER_WORD; }
+
+// A field number: digits alone, brought into int range.
+bool field_number(const char *p, size_t n, int *field)
+{
+    if (n == 0)
+        return false;
+    for (size_t k = 0; k < n; ++k)
+        if (p[k] < '0' || p[k] > '9')
+            return false;
+    *field = clamp_to_int(std::strtol(p, nullptr, 10));
+    return true;
+}
+
+// The pair at text, as the numbers of a pair are read: white space before
+// each token, and nothing but white space between them. The row number is
+// always the pair's x, whichever of the two it is written as: "3 n" is the
+// list's own order (y, then x), "n 3" the order in which other tools write
+// a plot against the row number, and a plot of the row number against a
+// field is never what is meant.
+RowPair scan_row_pair(const char *text, int *field)
+{
+    const char *a = text;
+    while (std::isspace(static_cast<unsigned char>(*a)))
+        ++a;
+    const size_t na = token_length(a);
+    const char *b = a + na;
+    while (std::isspace(static_cast<unsigned char>(*b)))
+        ++b;
+    const size_t nb = *b == ',' ? 0 : token_length(b);
+    const bool row_a = is_row_word(a, na), row_b = is_row_word(b, nb);
+    if (!row_a && !row_b)
+        return RowPair::NONE;
+    const bool named = row_a ? field_number(b, nb, field) : field_number(a, na, field);
+    return named ? RowPair::FIELD : RowPair::INVALID;
+}
+
 void append_plot(Plot *plot, int x_field, int y_field, int option_word)
 {
     plot->num_plots++;
@@ -92,6 +148,20 @@ int add_plots_list(Plot *plot, const char *list, int option_word)
     char *rest = local_list;
     int scanned;
     for (;;) {
+        // With --tolerant, first the word n beside a field number.
+        if (plot->flags & FLAG_TOLERANT) {
+            int field = 0;
+            const RowPair row = scan_row_pair(rest, &field);
+            if (row == RowPair::INVALID) {
+                free(local_list);
+                return 1;
+            }
+            if (row == RowPair::FIELD) {
+                rest = strip_tokens(rest, 2);
+                append_plot(plot, ROW_NUMBER_FIELD, field, option_word);
+                continue;
+            }
+        }
         // Two numbers separated by nothing but white space; a comma or a
         // decimal point after the first one ends the scan at one number.
         long a = 0, b = 0;

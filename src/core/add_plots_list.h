@@ -9,7 +9,10 @@
 // Appends one plot per pair of the list, each with the given option word.
 // Returns 1 when a number is negative, the count is odd, or no plot exists
 // at all afterwards; plots accepted before a failure stay. The list text is
-// left unchanged.
+// left unchanged. With FLAG_TOLERANT a pair may be the word n and a field
+// number, in either order: a plot of that field against its input's row
+// number, whose x field is ROW_NUMBER_FIELD until the inputs are read
+// (row_numbers.h); n beside anything else fails the list.
 int add_plots_list(Plot *plot, const char *list, int option_word);
 
 // Blanks with spaces the leading separators (space, tab, comma) of the text,

@@ -101,6 +101,8 @@ void add_plot_option(Plot *plot, const char *program_name, char letter, int opti
     std::fprintf(stderr, "lumigraf ERROR: invalid OPTION -%c \"%s\"\n", letter, optarg);
     std::fprintf(stderr, "  there must be an even number of non-negitive integers\n"
                          " seperated by space in this option argument\n\n");
+    if (plot->flags & FLAG_TOLERANT)
+        std::fprintf(stderr, "  (with --tolerant the word n names the row number, beside a field: \"3 n\")\n\n");
     usage(program_name, stderr);
     std::exit(1);
 }
@@ -150,12 +152,34 @@ void set_date_format()
     std::exit(1);
 }
 
+// Whether an option anywhere on the command line asks for --tolerant, so
+// that a plot list before it is read with its words: a first pass of the
+// option loop that reports nothing, over a copy of the arguments (the loop
+// permutes what it reads, and the real pass must see them as they were),
+// after which the loop starts afresh.
+bool tolerant_asked(int argc, char **argv)
+{
+    std::vector<char *> copy(argv, argv + argc);
+    copy.push_back(nullptr);
+    const int reports = opterr;
+    opterr = 0;
+    bool asked = false;
+    int c;
+    while ((c = getopt_long(argc, copy.data(), short_options, long_options, nullptr)) != -1)
+        asked = asked || c == OPTION_TOLERANT || c == OPTION_DECIMAL_COMMA || c == OPTION_DATE_FORMAT;
+    opterr = reports;
+    optind = 0;
+    return asked;
+}
+
 }  // namespace
 
 void get_options(int argc, char **argv, Plot *plot)
 {
     if (argc <= 1)
         return;
+    if (tolerant_asked(argc, argv))
+        plot->flags |= FLAG_TOLERANT;
     int c;
     while ((c = getopt_long(argc, argv, short_options, long_options, nullptr)) != -1) {
         switch (c) {

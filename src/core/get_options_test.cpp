@@ -2,6 +2,7 @@
 // skip_lines, labels and label_separator; the order of plots from several
 // lists; POSIXLY_CORRECT; the reset of the record and the default plot list.
 // Options that end the process are tested by running the program.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -316,6 +317,66 @@ TEST(GetOptions, PlotListsInCommandLineOrder)
     EXPECT_EQ(plot_pairs(r.plot), (std::vector<P>{{0, 1}, {0, 2}, {2, 3}, {3, 0}}));
     EXPECT_EQ(plot_options(r.plot), (std::vector<int>{0, PLOT_PHASE, 0, PLOT_PHASE}));
 }
+
+// The word n of a plot list is read wherever on the command line the option
+// that asks for --tolerant stands, also after the list; without one, or
+// with one that is no option (an argument, a file name), the list is read
+// and refused as ever, with the message of -f.
+struct RowListCase {
+    const char *what;
+    Strings args;
+    std::vector<std::pair<int, int>> pairs;  // (x, y); x -1: the row number
+    const char *refusal;                     // null: accepted
+};
+
+constexpr const char *strict_refusal = "lumigraf ERROR: invalid OPTION -f \"n 3\"\n"
+                                       "  there must be an even number of non-negitive integers\n"
+                                       " seperated by space in this option argument\n\n";
+
+const RowListCase row_list_cases[] = {
+    {"tolerant before", {"--tolerant", "-f", "n 3"}, {{-1, 3}}, nullptr},
+    {"tolerant after", {"-f", "n 3", "--tolerant"}, {{-1, 3}}, nullptr},
+    {"tolerant abbreviated after a phase list", {"-p", "3 n", "--tol"}, {{-1, 3}}, nullptr},
+    {"decimal comma asks for it", {"-f", "n 3", "--decimal-comma"}, {{-1, 3}}, nullptr},
+    {"date format asks for it", {"-f", "n 3", "--date-format=%Y"}, {{-1, 3}}, nullptr},
+    {"without tolerant", {"-f", "n 3"}, {}, strict_refusal},
+    {"tolerant as the argument of -l", {"-l", "--tolerant", "-f", "n 3"}, {}, strict_refusal},
+    {"tolerant after the options end", {"-f", "n 3", "--", "--tolerant"}, {}, strict_refusal},
+    {"tolerant, n beside no field",
+     {"--tolerant", "-f", "n n"},
+     {},
+     "lumigraf ERROR: invalid OPTION -f \"n n\"\n"
+     "  there must be an even number of non-negitive integers\n"
+     " seperated by space in this option argument\n\n"
+     "  (with --tolerant the word n names the row number, beside a field: \"3 n\")\n\n"},
+};
+
+class RowListOption : public testing::TestWithParam<RowListCase> {};
+
+TEST_P(RowListOption, ReadOrRefused)
+{
+    const RowListCase &c = GetParam();
+    if (c.refusal) {
+        // The usage text follows the message.
+        EXPECT_EXIT(
+            {
+                TestPlot r;
+                Args args(c.args);
+                parse_options(args, &r.plot);
+            },
+            testing::ExitedWithCode(1), testing::StartsWith(std::string(c.refusal)));
+        return;
+    }
+    TestPlot r;
+    Args args(c.args);
+    parse_options(args, &r.plot);
+    reset_input_date_format();
+    EXPECT_EQ(plot_pairs(r.plot), c.pairs);
+    EXPECT_TRUE(r.plot.flags & FLAG_TOLERANT);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RowListOption, testing::ValuesIn(row_list_cases),
+                         [](const testing::TestParamInfo<RowListCase> &i) { return case_name_of(i.param.what); });
 
 TEST(GetOptions, FunctionPlotWithoutArgumentAddsNothing)
 {

@@ -171,6 +171,7 @@ ChunkResult parse_lines(const Rules &rules, const ChunkText &c, unsigned long ro
             for (int k = 0; k < fields; ++k)
                 values[k] = std::numeric_limits<double>::quiet_NaN();
             writer.write_row(row + r.rows, values);
+            writer.mark_blank(row + r.rows);
         } else {
             writer.write_row(row + r.rows, values);
             for (int k = 0; k < fields; ++k)

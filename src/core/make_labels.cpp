@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "row_numbers.h"
+
 namespace {
 
 // Formats text through the label format into a label.
@@ -54,4 +56,5 @@ void make_labels(Plot *plot)
     if ((plot->flags & (FLAG_LABELS_GIVEN | FLAG_READ_LABELS | FLAG_TOLERANT)) && !(plot->flags & FLAG_BINARY) &&
         plot->labels != nullptr)
         apply_label_text(plot, format);
+    label_row_number_fields(plot, format);
 }

@@ -44,6 +44,7 @@
 #include "read_ascii_chunks.h"
 #include "read_chunks.h"
 #include "read_file_utils.h"
+#include "row_numbers.h"
 #include "workers.h"
 
 namespace {
@@ -350,6 +351,8 @@ int read_ascii_file(FILE *stream, const char *name, Plot *plot)
     const off_t data_start = start + static_cast<off_t>(source.consumed());
     const long long remaining = by_position ? file_size - data_start : -1;
     FieldStore store(plot, fields, first_room(source, fields, remaining, head.first_line_length()));
+    if (row_number_named(plot, plot->dim - fields, fields))
+        store.mark_blank_rows();
     FieldStore::Writer writer(store);
     store.acquire(1);
     writer.refresh();
@@ -376,6 +379,7 @@ int read_ascii_file(FILE *stream, const char *name, Plot *plot)
     const unsigned long points = std::min(stored, std::max(1ul, tally.data_end));
     if (finish_input(plot, fields, points, name))
         return 1;
+    keep_blank_marks(plot->dim - fields, store.take_blank_marks(), points);
     if (plot->flags & FLAG_VERBOSE)
         grammar->report(head.tally(), tally, stored, points, name);
     return 0;

@@ -199,6 +199,19 @@ void FieldStore::acquire(unsigned long end)
     ++writers_;
 }
 
+void FieldStore::mark_blank_rows()
+{
+    marks_blanks_ = true;
+    grow(room_, room_);
+}
+
+Data *FieldStore::take_blank_marks()
+{
+    Data *marks = blank_marks_;
+    blank_marks_ = nullptr;
+    return marks;
+}
+
 void FieldStore::release()
 {
     std::lock_guard lock(mutex_);
@@ -217,6 +230,14 @@ void FieldStore::grow(unsigned long want, unsigned long need)
         data_[k] = resize_block(old, want, need, &got);
         room = std::min(room, got);
     });
+    if (marks_blanks_) {
+        unsigned long got;
+        blank_marks_ = resize_block(blank_marks_, want, need, &got);
+        for (unsigned long k = marks_room_; k < got; ++k)
+            blank_marks_[k].value = 0;
+        marks_room_ = got;
+        room = std::min(room, got);
+    }
     room_ = room;
 }
 
@@ -224,4 +245,5 @@ void FieldStore::Writer::refresh()
 {
     kept_.clear();
     store_.for_each_kept([&](int k, Data *block) { kept_.push_back({k, block}); });
+    blank_marks_ = store_.blank_marks_;
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -70,6 +71,7 @@ public:
     // their data entries null), with room for about `rows` rows to begin
     // with.
     FieldStore(Plot *plot, int fields, unsigned long rows);
+    ~FieldStore() { free(blank_marks_); }
     FieldStore(const FieldStore &) = delete;
     FieldStore &operator=(const FieldStore &) = delete;
 
@@ -78,6 +80,12 @@ public:
     // caller's own. Several threads may hold the store at once.
     void acquire(unsigned long end);
     void release();
+
+    // Keeps a block more, which tells the rows of NaN of blank lines from
+    // the others (NaN at such a row, 0 elsewhere), for the row numbers; before
+    // the first acquire. take_blank_marks hands it over, null when not kept.
+    void mark_blank_rows();
+    Data *take_blank_marks();
 
     // One thread's copy of the kept blocks as they stand while it holds the
     // store, so that its writes read nothing that other threads write
@@ -97,6 +105,12 @@ public:
             for (const KeptBlock &k : kept_)
                 k.block[row].value = values[k.field];
         }
+        // Row `row` is a blank line's row of NaN.
+        void mark_blank(unsigned long row) const
+        {
+            if (blank_marks_)
+                blank_marks_[row].value = std::numeric_limits<double>::quiet_NaN();
+        }
 
         // The block of field `field` (an index among the input's fields),
         // or null when the field is not kept.
@@ -115,6 +129,7 @@ public:
         };
         const FieldStore &store_;
         std::vector<KeptBlock> kept_;
+        Data *blank_marks_ = nullptr;
     };
 
 private:
@@ -127,7 +142,10 @@ private:
 
     void grow(unsigned long want, unsigned long need);
 
-    Data **data_;            // the input's entries in Plot::data
+    Data **data_;  // the input's entries in Plot::data
+    bool marks_blanks_ = false;
+    Data *blank_marks_ = nullptr;  // with mark_blank_rows: NaN at the blank lines' rows, 0 elsewhere
+    unsigned long marks_room_ = 0;
     std::vector<int> kept_;  // the fields kept
     std::mutex mutex_;
     std::condition_variable changed_;

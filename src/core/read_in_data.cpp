@@ -10,14 +10,19 @@
 #include "check_for_stdin.h"
 #include "read_ascii_file.h"
 #include "read_binary_file.h"
+#include "row_numbers.h"
 #include "usage.h"
 
 namespace {
 
+// Reads one input and notes the fields it appended.
 int read_input(FILE *stream, const char *name, Plot *plot)
 {
-    return (plot->flags & FLAG_BINARY) ? read_binary_file(stream, name, plot)
-                                       : read_ascii_file(stream, name, plot);
+    const int first = plot->dim;
+    const int failed = (plot->flags & FLAG_BINARY) ? read_binary_file(stream, name, plot)
+                                                   : read_ascii_file(stream, name, plot);
+    note_input_fields(first, plot->dim - first, name);
+    return failed;
 }
 
 // A directory opens for reading but has no data stream to read; it is
@@ -77,6 +82,7 @@ FILE *open_input_file(const char *name)
 
 void read_in_data(Plot *plot, int argc, const char *program_name)
 {
+    forget_row_numbers();
     bool named_files = false;
     for (char **name = plot->infiles; name && *name; ++name) {
         named_files = true;

@@ -282,7 +282,7 @@ void WatchInput::take_held_blanks()
     for (; held_blanks_ > 0 && state_ == State::ROWS; --held_blanks_) {
         for (int k = 0; k < fields_; ++k)
             nan_row_[static_cast<size_t>(k)] = std::numeric_limits<double>::quiet_NaN();
-        take_row(nan_row_.items);
+        take_row(nan_row_.items, true);
     }
 }
 
@@ -328,16 +328,19 @@ bool WatchInput::increases(const double *values) const
     return true;
 }
 
-void WatchInput::take_row(const double *values)
+void WatchInput::take_row(const double *values, bool blank)
 {
     if (!increases(values)) {
         stop(line_number_of_next_row());
         return;
     }
     const size_t n = static_cast<size_t>(fields_);
-    taken_.reserve(taken_.size + n);
+    taken_.reserve(taken_.size + n + 1);
     memcpy(taken_.items + taken_.size, values, sizeof(double) * n);
     taken_.size += n;
+    if (numbered_)
+        taken_.items[taken_.size++] =
+            blank ? std::numeric_limits<double>::quiet_NaN() : static_cast<double>(data_rows_++);
     count_infinite(values);
     for (size_t k = 0; k < n; ++k)
         if (!pass_over_nan_ || values[k] == values[k])

@@ -73,6 +73,10 @@ public:
     // are taken from now on. kept tells which of the input's fields are
     // stored, whose infinite values the -v report counts (empty: all).
     void give_rules(std::vector<IncreaseRule> rules, std::vector<bool> kept = {});
+    // Each row taken carries its row number after its values (row_numbers.h):
+    // the data rows counted from 0, the first row included, NaN for a blank
+    // line's row. Before give_rules.
+    void number_rows() { numbered_ = true; }
 
     State state() const { return state_; }
     bool head_done() const { return state_ != State::HEAD && state_ != State::FAILED; }
@@ -86,8 +90,10 @@ public:
     // The rows taken so far, the first row included.
     unsigned long rows() const { return rows_; }
     // The values of the rows taken since the last call, after the first
-    // row, fields values a row; the caller empties it when it has used them.
+    // row, row_width() values a row: the fields', and with number_rows the
+    // row number; the caller empties it when it has used them.
     Buffer<double> &taken() { return taken_; }
+    int row_width() const { return fields_ + (numbered_ ? 1 : 0); }
 
 private:
     // What next_line found.
@@ -106,7 +112,7 @@ private:
     void take_held_blanks();
     Line next_line(char **line, size_t *length);
     const char *next_record(size_t bytes);
-    void take_row(const double *values);
+    void take_row(const double *values, bool blank = false);
     void count_infinite(const double *values);
     unsigned long kept_infinite() const;
     bool increases(const double *values) const;
@@ -142,6 +148,8 @@ private:
     Buffer<double> first_row_, last_row_, values_, nan_row_;  // fields values each
     Buffer<double> taken_;
     unsigned long rows_ = 0;
+    bool numbered_ = false;
+    unsigned long data_rows_ = 1;  // the data rows taken, the first row included
 };
 
 // The live view's line after a message that ended the reading of an input,

@@ -5,15 +5,17 @@
 // instead of the reading, and that an input of a single row is kept. An
 // input that has not ended gives the rows of its complete lines, and a
 // function plot's x that stops increasing ends the rows with the plot
-// check's message.
+// check's message. The row numbers it gives its rows are the reader's.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
+#include "add_plots_list.h"
 #include "data_input.h"
 #include "read_ascii_file.h"
 #include "read_binary_file.h"
+#include "row_numbers.h"
 #include "test_plot.h"
 #include "watch_input.h"
 
@@ -390,5 +392,50 @@ TEST_P(Increase, RowsStopWhereXStopsIncreasing)
 
 INSTANTIATE_TEST_SUITE_P(Cases, Increase, testing::ValuesIn(increase_cases),
                          [](const testing::TestParamInfo<IncreaseCase> &i) { return case_name_of(i.param.what); });
+
+// The row numbers of every input the reader reads, counted as the reader
+// counts them (a blank line's row without a number), in pieces of any size.
+TEST(WatchInput, RowNumbersAreTheReaders)
+{
+    int checked = 0;
+    for (const InputCase &c : cases) {
+        forget_row_numbers();
+        TestPlot box;
+        box.plot.flags = FLAG_TOLERANT;
+        ASSERT_EQ(add_plots_list(&box.plot, "0 n", 0), 0);
+        box.plot.flags = c.flags;
+        box.plot.skip_lines = c.skip;
+        const Reading r =
+            read_with((c.flags & FLAG_BINARY) ? read_binary_file : read_ascii_file, &box.plot, c.input, false);
+        if (r.status != 0)
+            continue;
+        ++checked;
+        note_input_fields(0, box.plot.dim, "in");
+        add_row_number_fields(&box.plot);
+        const std::vector<double> numbers = field_values(box.plot, box.plot.dim - 1);
+        for (size_t piece : piece_sizes) {
+            const std::string what = std::string(c.what) + ", pieces of " + std::to_string(piece);
+            TestPlot grammar_box;
+            grammar_box.plot.flags = c.flags;
+            WatchInput in(setup_of(c), (c.flags & FLAG_BINARY) ? nullptr : grammar_for(&grammar_box.plot));
+            in.number_rows();
+            capture_stderr([&] {
+                feed(in, c.input, piece);
+                in.give_rules({});
+                in.end();
+            });
+            ASSERT_EQ(in.row_width(), in.fields() + 1) << what;
+            std::vector<double> live = {0};
+            const Buffer<double> &t = in.taken();
+            for (size_t i = static_cast<size_t>(in.fields()); i < t.size; i += static_cast<size_t>(in.row_width()))
+                live.push_back(t[i]);
+            ASSERT_EQ(live.size(), numbers.size()) << what;
+            for (size_t i = 0; i < live.size(); ++i)
+                EXPECT_TRUE(same_bits(live[i], numbers[i])) << what << ", row " << i;
+        }
+    }
+    forget_row_numbers();
+    EXPECT_GE(checked, 15);
+}
 
 }  // namespace

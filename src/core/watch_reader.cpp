@@ -31,6 +31,7 @@
 #include "read_chunks.h"
 #include "read_file_utils.h"
 #include "read_in_data.h"
+#include "row_numbers.h"
 #include "watch_input.h"
 #include "watch_store.h"
 
@@ -543,6 +544,7 @@ void add_head(Plot *plot)
     if (s.input.has_label_line())
         append_labels(plot, s.input.label_line().c_str());
     s.known = {s.input.name(), plot->dim, s.input.fields()};
+    note_input_fields(plot->dim, s.input.fields(), s.input.name().c_str());
     add_first_row(plot, s.input.fields(), s.input.first_row());
 }
 
@@ -557,6 +559,7 @@ bool watch_reads_stdin(const Plot *plot, int argc, const char *program_name, boo
 
 void watch_read_heads(Plot *plot, int argc, const char *program_name)
 {
+    forget_row_numbers();
     bool named_files = false;
     for (char **name = plot->infiles; name && *name; ++name) {
         named_files = true;
@@ -596,6 +599,8 @@ void watch_start_reading(const Plot *plot)
     for (size_t i = 0; i < sources.size(); ++i) {
         Source &s = *sources[i];
         s.group = group[i];
+        if (row_number_input_field(static_cast<int>(i)) >= 0)
+            s.input.number_rows();
         s.input.give_rules(rules_for(plot, s.known), stored_fields(plot, s.known));
         note_finished(s);
     }

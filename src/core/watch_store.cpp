@@ -13,6 +13,7 @@
 
 #include "read_chunks.h"
 #include "read_file_utils.h"
+#include "row_numbers.h"
 
 namespace {
 
@@ -21,21 +22,25 @@ struct Input {
     unsigned long stored = 1;  // rows written to its fields
     unsigned long shown = 1;   // rows shown
     int group = 0;             // the first input of its group; a group grows together
+    int row_field = -1;        // the field of its row numbers, given after its values, or -1
 };
 
 std::vector<Input> inputs;
 std::vector<unsigned long> room;  // per field: records its block has room for
-int count_field = -1;             // the counting field, or -1
+
+int count_field = -1;  // the counting field of one-field data, or -1
 std::vector<double> scaled_lo, scaled_hi;
 
-// The input that field f belongs to. Only the counting field lies beyond
-// the inputs' fields; it belongs to the one input it counts.
+// The input that field f belongs to. Only the counting fields lie beyond
+// the inputs' fields; each belongs to the one input it counts, the
+// counting field of one-field data to input 0.
 int input_of(int f, int count, const int *first_field, const int *fields)
 {
     for (int i = 0; i < count; ++i)
         if (f >= first_field[i] && f < first_field[i] + fields[i])
             return i;
-    return 0;
+    const int counted = row_number_input(f);
+    return counted >= 0 ? counted : 0;
 }
 
 int group_root(const int *group, int i)
@@ -148,7 +153,9 @@ void watch_store_begin(Plot *plot, int count, const int *first_field, const int 
         inputs[static_cast<size_t>(i)].group = group[static_cast<size_t>(i)];
         input_fields += fields[i];
     }
-    count_field = plot->dim > input_fields ? plot->dim - 1 : -1;
+    for (int k = 0; k < row_number_fields(); ++k)
+        inputs[static_cast<size_t>(row_number_input(row_number_field(k)))].row_field = row_number_field(k);
+    count_field = plot->dim > input_fields + row_number_fields() ? plot->dim - 1 : -1;
     room.assign(static_cast<size_t>(plot->dim), 1);
     scaled_lo.assign(plot->min, plot->min + plot->dim);
     scaled_hi.assign(plot->max, plot->max + plot->dim);
@@ -158,15 +165,16 @@ void watch_store_append(Plot *plot, int i, const double *rows, size_t n)
 {
     Input &in = inputs[static_cast<size_t>(i)];
     const unsigned long to = in.stored + n;
+    const int width = watch_row_width(i);
     bool moved = false;
-    for (int k = 0; k < in.fields; ++k) {
-        const int f = in.first_field + k;
+    for (int k = 0; k < width; ++k) {
+        const int f = k < in.fields ? in.first_field + k : in.row_field;
         if (!plot->data[f])
             continue;
         moved = make_room(plot, f, to) || moved;
         Data *d = plot->data[f] + in.stored;
         const double *v = rows + k;
-        for (size_t r = 0; r < n; ++r, v += in.fields)
+        for (size_t r = 0; r < n; ++r, v += width)
             d[r].value = *v;
     }
     in.stored = to;
@@ -189,6 +197,8 @@ bool watch_store_show(Plot *plot, unsigned long *prior)
             continue;
         for (int k = 0; k < in.fields; ++k)
             show_field(plot, in.first_field + k, in.shown, to);
+        if (in.row_field >= 0)
+            show_field(plot, in.row_field, in.shown, to);
         if (count_field >= 0 && i == 0)
             count_to(plot, in.shown, to);
         in.shown = to;
@@ -197,6 +207,12 @@ bool watch_store_show(Plot *plot, unsigned long *prior)
     if (added)
         set_ranges(plot);
     return added;
+}
+
+int watch_row_width(int i)
+{
+    const Input &in = inputs[static_cast<size_t>(i)];
+    return in.fields + (in.row_field >= 0 ? 1 : 0);
 }
 
 unsigned long watch_rows_shown(int i)

@@ -5,7 +5,8 @@
 // them all) grow together: each shows the rows that all of them have, so the
 // two fields of every plot always have as many values, and rows that one
 // input has ahead of the others wait in its fields' room beyond the count.
-// The counting field of a single one-field input grows with it.
+// The counting field of a single one-field input grows with it, and so do
+// the fields of row numbers (row_numbers.h), each with its own input.
 //
 // What is shown, after each call of watch_store_show, is what the program
 // started on the rows shown would hold: the counts, the bounds of every kept
@@ -18,7 +19,8 @@
 #include "core_records.h"
 
 // The inputs that the plots join, in groups: a plot joins the inputs of its
-// two fields, and the counting field belongs to input 0. inputs: the number
+// two fields, the counting field belongs to input 0 and a field of row
+// numbers to the input it counts. inputs: the number
 // of inputs; first_field[i] and fields[i]: the fields of input i; group[i]
 // receives the first input of i's group.
 void join_inputs(const Plot *plot, int inputs, const int *first_field, const int *fields, int *group);
@@ -33,7 +35,9 @@ void add_first_row(Plot *plot, int fields, const double *row);
 // inputs; first_field[i] and fields[i]: the fields of input i.
 void watch_store_begin(Plot *plot, int inputs, const int *first_field, const int *fields);
 
-// Appends n rows of input i, its fields' values each, to its fields' room.
+// Appends n rows of input i, watch_row_width(i) values each (its fields'
+// values and, when a plot names its row number, the row number), to its
+// fields' room.
 // The blocks may move as they grow, also when none of the rows can be shown
 // yet: the zoom levels' ranges are then moved with them, and the caller
 // moves whatever else points into the blocks (the read-outs' cursors) and
@@ -45,6 +49,9 @@ void watch_store_append(Plot *plot, int input, const double *rows, size_t n);
 // number of records of plot p shown before, so that the caller can draw the
 // new segments alone.
 bool watch_store_show(Plot *plot, unsigned long *prior);
+
+// The values of a row of input i that watch_store_append takes.
+int watch_row_width(int input);
 
 // Rows shown of input i.
 unsigned long watch_rows_shown(int input);

@@ -12,6 +12,7 @@
 #include "data_input.h"
 #include "get_options.h"
 #include "malloc_scale_and_stuff.h"
+#include "row_numbers.h"
 #include "test_plot.h"
 #include "watch_store.h"
 
@@ -233,6 +234,57 @@ TEST(WatchStore, CountingFieldGrowsWithItsField)
     EXPECT_EQ(p.min[1], 0);
     EXPECT_EQ(p.max[1], 5000);
     EXPECT_EQ(p.num_points[0], 5001u);
+}
+
+// Each input's row numbers grow with the rows of that input shown, each row
+// handed over with its number after its values: two inputs no plot joins,
+// each with a plot against its own row number.
+TEST(WatchStore, RowNumbersGrowWithTheirInput)
+{
+    forget_row_numbers();
+    TestPlot t;
+    Plot &p = t.plot;
+    p.flags = FLAG_TOLERANT;
+    ASSERT_EQ(add_plots_list(&p, "1 n n 3", 0), 0);
+    const double first_a[] = {0, 1}, first_b[] = {0, 2};
+    note_input_fields(0, 2, "a");
+    add_first_row(&p, 2, first_a);
+    note_input_fields(2, 2, "b");
+    add_first_row(&p, 2, first_b);
+    add_row_number_fields(&p);
+    ASSERT_EQ(p.dim, 6);
+    malloc_scale_and_stuff(&p);
+    const int first[] = {0, 2}, fields[] = {2, 2};
+    int groups[2];
+    join_inputs(&p, 2, first, fields, groups);
+    EXPECT_EQ(std::vector<int>(groups, groups + 2), (std::vector<int>{0, 1}));
+    watch_store_begin(&p, 2, first, fields);
+    EXPECT_EQ(watch_row_width(0), 3);
+    EXPECT_EQ(watch_row_width(1), 3);
+    std::vector<double> rows;
+    for (int i = 1; i <= 3000; ++i) {
+        rows.push_back(i);
+        rows.push_back(std::cos(i));
+        rows.push_back(i);
+    }
+    watch_store_append(&p, 1, rows.data(), rows.size() / 3);
+    ASSERT_TRUE(watch_store_show(&p, nullptr));
+    EXPECT_EQ(p.num_points[4], 1u);
+    ASSERT_EQ(p.num_points[5], 3001u);
+    for (size_t i = 0; i < 3001; ++i)
+        ASSERT_EQ(p.data[5][i].value, static_cast<double>(i));
+    EXPECT_EQ(p.max[5], 3000);
+    // A blank line's row has no number.
+    const double two[] = {NaN, NaN, NaN, 7, 8, 1};
+    watch_store_append(&p, 0, two, 2);
+    ASSERT_TRUE(watch_store_show(&p, nullptr));
+    EXPECT_EQ(p.num_points[4], 3u);
+    EXPECT_TRUE(std::isnan(p.data[4][1].value));
+    EXPECT_EQ(p.data[4][2].value, 1);
+    EXPECT_EQ(p.max[4], 1);
+    EXPECT_EQ(p.num_points[5], 3001u);
+    expect_ranges_in_blocks(p);
+    forget_row_numbers();
 }
 
 }  // namespace

@@ -1,11 +1,17 @@
 // The arithmetic the read-outs share: the inverse mapping, the cursor walks
-// and the points shown at the ends of the data.
+// and the points shown at the ends of the data; and the text of a value, of
+// the row number as of any field.
 #include <gtest/gtest.h>
 
+#include "add_plots_list.h"
+#include "data_input.h"
+#include "make_labels.h"
 #include "readout.h"
 #include "readouts.h"
+#include "row_numbers.h"
 #include "show_function_values.h"
 #include "show_true_function_values.h"
+#include "test_plot.h"
 #include "visible_records.h"
 
 #include <cmath>
@@ -167,4 +173,23 @@ TEST(WalkCursors, LongFieldsEndWhereARecordByRecordWalkEnds)
         }
         forget_record_summaries();
     }
+}
+
+// The row number's read-out is a whole number with its label, as any field's.
+TEST(ReadOutText, RowNumberAsAnyField)
+{
+    forget_row_numbers();
+    TestPlot box;
+    Plot &plot = box.plot;
+    plot.flags = FLAG_TOLERANT;
+    ASSERT_EQ(add_plots_list(&plot, "1 n", 0), 0);
+    add_field(&plot, {5, 6, 7, 8});
+    add_field(&plot, {40, 30, 20, 10});
+    note_input_fields(0, 2, "in");
+    add_row_number_fields(&plot);
+    make_labels(&plot);
+    ASSERT_EQ(plot.list[0][0], 2);
+    EXPECT_EQ(value_text(&plot, 0, plot.data[2][3].value, plot.data[1][3].value),
+              "              3              10 = (           row X,        field-1 Y )");
+    forget_row_numbers();
 }

@@ -252,9 +252,9 @@ bool take_news(Plot *plot)
     bool over = true;
     for (int i = 0; i < watched_inputs(); ++i) {
         InputNews &n = news[i];
-        const size_t fields = static_cast<size_t>(watched_input(i).fields);
+        const size_t width = static_cast<size_t>(watch_row_width(i));
         if (n.rows.size)
-            watch_store_append(plot, i, n.rows.items, n.rows.size / fields);
+            watch_store_append(plot, i, n.rows.items, n.rows.size / width);
         n.rows.size = 0;
         input_over[static_cast<size_t>(i)] = input_over[static_cast<size_t>(i)] || n.over;
         over = over && input_over[static_cast<size_t>(i)];

@@ -274,4 +274,52 @@ TEST(PictureOutput, RangeStartsTheViewThere)
     EXPECT_NE(part, read_file(d.path + "/both.svg"));
 }
 
+// A system monitor's output, vmstat's columns and headings, with `rows`
+// rows; with a column of row numbers in front when `numbered`.
+std::string monitor_output(int rows, bool numbered)
+{
+    const std::string heading = std::string(numbered ? "row " : "") +
+                                " r  b   swpd   free   buff  cache   si   so    bi    bo   in   cs us sy id wa st\n";
+    std::string text = "procs -----------memory---------- ---swap-- -----io---- -system-- ------cpu-----\n" + heading;
+    for (int i = 0; i < rows; ++i) {
+        if (i > 0 && i % 8 == 0)
+            text += heading;  // as vmstat repeats it
+        const int us = 20 + (i * 37) % 60, sy = 5 + (i * 11) % 20;
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "%s%2d  0      0 3956772 111504 15588376    0    0   190  %4d 1533 3144 %2d %2d %2d  0  0\n",
+                      numbered ? (std::to_string(i) + " ").c_str() : "", i % 23, 1000 + i * 13, us, sy, 100 - us - sy);
+        text += line;
+    }
+    return text;
+}
+
+// Fields plotted against the row number draw what a column of row numbers
+// drawn against them draws, pixel for pixel, with its name on a frame too;
+// the function plots pass the check that x increases.
+TEST(PictureOutput, RowNumberDrawsAsAColumnOfRowNumbers)
+{
+    Dir d;
+    write_file(d.path + "/vmstat.txt", monitor_output(30, false));
+    write_file(d.path + "/numbered.txt", monitor_output(30, true));
+    const std::vector<std::vector<std::string>> ways = {{}, {"--grid", "-s"}};
+    for (const std::vector<std::string> &way : ways) {
+        std::vector<std::string> row = {"--tolerant", "-f", "n 12 n 13", "--output=" + d.path + "/row.png"};
+        std::vector<std::string> column = {"--tolerant", "-f", "13 0 14 0", "--output=" + d.path + "/column.png"};
+        row.insert(row.end(), way.begin(), way.end());
+        column.insert(column.end(), way.begin(), way.end());
+        row.push_back(d.path + "/vmstat.txt");
+        column.push_back(d.path + "/numbered.txt");
+        const RunResult r = run(row), c = run(column);
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(c.status, 0) << c.err;
+        PngFile a, b;
+        ASSERT_TRUE(read_png(d.path + "/row.png", &a));
+        ASSERT_TRUE(read_png(d.path + "/column.png", &b));
+        EXPECT_EQ(a.width, b.width);
+        EXPECT_EQ(a.height, b.height);
+        EXPECT_TRUE(a.px == b.px) << (way.empty() ? "plain" : "with a frame");
+    }
+}
+
 }  // namespace

@@ -1034,3 +1034,32 @@ TEST_F(LiveView, TolerantCsvWithAHeadingAsTolerantOnTheWholeInput)
                                "value(s) as nan in file: PIPE STDIN\n";
     expect_end_as_whole_input({"--tolerant"}, text, report);
 }
+
+// A system monitor's rows through a pipe, drawn against the row number: the
+// field of row numbers grows with the rows (the heading again gives none,
+// the blank line's row has its number once a row follows), and the window
+// ends as a start on the whole input.
+TEST_F(LiveView, RowNumberGrowsWithItsInput)
+{
+    const std::string heading = " r  b  free  us  sy\n";
+    std::string text = "procs ---memory--- --cpu--\n" + heading;
+    size_t first_burst = 0;  // the first 50 rows
+    char line[96];
+    for (int i = 0; i < 150; ++i) {
+        if (i == 50)
+            first_burst = text.size();
+        if (i == 60)
+            text += heading;
+        if (i == 100)
+            text += "\n";
+        std::snprintf(line, sizeof line, "%2d  0 %6d  %2d  %2d\n", i % 7, 390000 - i * 13, 20 + (i * 37) % 60,
+                      5 + (i * 11) % 20);
+        text += line;
+    }
+    const std::vector<std::string> args = {"--tolerant", "-s", "-f", "n 3 n 4"};
+    ASSERT_NO_FATAL_FAILURE(start(args, text.substr(0, first_burst)));
+    ASSERT_TRUE(wait_rows(50)) << title() << "\n" << program->err();
+    send(text.substr(first_burst));
+    ASSERT_TRUE(wait_rows(151)) << title() << "\n" << program->err();
+    expect_end_as_whole_input(args, text);
+}
