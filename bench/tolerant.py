@@ -35,8 +35,11 @@ least 5 times tolerant. The CPUs are those of the process's affinity (run
 it under taskset to choose them).
 
 Usage: bench/tolerant.py [--rows N] [--runs N] [--dir DIR] [--lumigraf PATH]
+                         [--commands NAME,...]
 (defaults: 10000000 rows, 7 runs, /tmp/lumigraf-tolerant, lumigraf built
-into build-bench).
+into build-bench, all five commands). --commands strict,tolerant,strict5,formats
+leaves the recipe out (on one CPU it takes seconds a run), and a ratio
+whose commands were left out is not printed.
 """
 import argparse
 import math
@@ -149,7 +152,9 @@ class Command(Lumigraf):
         super().__init__(binary)
         self.key = self.label = key
         self.command = argv
-        self.main_comm = "lumigraf" if pipeline else None
+        # The name the kernel keeps of the pipeline's lumigraf: its file's,
+        # cut to 15 characters (a binary copied under another name too).
+        self.main_comm = os.path.basename(binary)[:15] if pipeline else None
         if pipeline:  # ending the shell would leave lumigraf behind
             self.kill_signal = signal.SIGKILL
 
@@ -180,6 +185,7 @@ def main():
     ap.add_argument("--runs", type=int, default=7)
     ap.add_argument("--dir", default="/tmp/lumigraf-tolerant")
     ap.add_argument("--lumigraf")
+    ap.add_argument("--commands", help="the commands to time, by name, comma-separated")
     args = ap.parse_args()
     os.makedirs(args.dir, exist_ok=True)
     lumigraf = os.path.abspath(args.lumigraf) if args.lumigraf else build()
@@ -193,6 +199,12 @@ def main():
         "formats": ("%s -N --tolerant --date-format='%%m/%%d/%%Y %%H:%%M:%%S' %s" % (lumigraf, formats), False),
         "recipe": (RECIPE.format(file=tolerant, lumigraf=lumigraf), True),
     }
+    if args.commands:
+        chosen = args.commands.split(",")
+        unknown = [name for name in chosen if name not in commands]
+        if unknown:
+            sys.exit("no such command: %s (they are %s)" % (", ".join(unknown), ", ".join(commands)))
+        commands = {name: commands[name] for name in chosen}
     settings = argparse.Namespace(quiet=0.3, save=False, readouts=False)
     limits = argparse.Namespace(timeout=600, mem_cap=16 << 30)
     programs = {name: Command(lumigraf, name, shell(("exec " if not pipe else "") + line), pipe)
@@ -227,13 +239,17 @@ def main():
         medians[name] = statistics.median(t)
         print("%-8s %.3f s (%.3f-%.3f), %.0f MiB" % (name, medians[name], min(t), max(t),
                                                      statistics.median(memory[name]) / 2**20))
-    ratio = medians["tolerant"] / medians["strict"]
-    formats_ratio = medians["formats"] / medians["strict5"]
-    speedup = medians["recipe"] / medians["tolerant"]
-    print("tolerant / strict: %.2f (target at most 1.15): %s" % (ratio, "met" if ratio <= 1.15 else "missed"))
-    print("formats / strict5: %.2f (target at most 1.5): %s" %
-          (formats_ratio, "met" if formats_ratio <= 1.5 else "missed"))
-    print("recipe / tolerant: %.1f (target at least 5): %s" % (speedup, "met" if speedup >= 5 else "missed"))
+    # Each ratio whose two commands ran: its name, its figures' format and
+    # whether it meets its target.
+    ratios = [
+        ("tolerant", "strict", "%.2f (target at most 1.15)", lambda r: r <= 1.15),
+        ("formats", "strict5", "%.2f (target at most 1.5)", lambda r: r <= 1.5),
+        ("recipe", "tolerant", "%.1f (target at least 5)", lambda r: r >= 5),
+    ]
+    for over, under, figure, met in ratios:
+        if over in medians and under in medians:
+            r = medians[over] / medians[under]
+            print("%s / %s: %s: %s" % (over, under, figure % r, "met" if met(r) else "missed"))
 
 
 if __name__ == "__main__":

@@ -8,10 +8,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "workers.h"
 
@@ -56,6 +61,79 @@ struct Piece {
     unsigned long from, to;
 };
 
+// Moves r by the rows [from, to) of x and y where both are numbers, one row
+// after the other. Without branches, so that a row that is not there costs
+// no misprediction: it moves no bound.
+void take_rows_one_by_one(const Data *x, const Data *y, unsigned long from, unsigned long to, Bounds &r)
+{
+    double xlo = r.lo[0], xhi = r.hi[0], ylo = r.lo[1], yhi = r.hi[1];
+    for (unsigned long row = from; row < to; ++row) {
+        const double u = x[row].value, v = y[row].value;
+        const bool there = u == u && v == v;
+        const double ul = there ? u : INF, uh = there ? u : -INF;
+        const double vl = there ? v : INF, vh = there ? v : -INF;
+        xlo = ul < xlo ? ul : xlo;
+        xhi = uh > xhi ? uh : xhi;
+        ylo = vl < ylo ? vl : ylo;
+        yhi = vh > yhi ? vh : yhi;
+    }
+    r.lo[0] = xlo, r.hi[0] = xhi, r.lo[1] = ylo, r.hi[1] = yhi;
+}
+
+#if defined(__SSE2__)
+// Whether a and b are equal but of other bits: zeros of both signs, of
+// which one walk keeps the first.
+bool equal_zeros_of_both_signs(double a, double b)
+{
+    return a == b && std::memcmp(&a, &b, sizeof a) != 0;
+}
+
+// The bound of two lanes as one walk finds it: the smaller (larger with
+// `higher`), lane 0 on a tie; false when the tie is of zeros of both signs,
+// where it takes the rows' order to tell.
+bool merge_lanes(__m128d lanes, bool higher, double *bound)
+{
+    double l[2];
+    _mm_storeu_pd(l, lanes);
+    if (equal_zeros_of_both_signs(l[0], l[1]))
+        return false;
+    *bound = (higher ? l[1] > l[0] : l[1] < l[0]) ? l[1] : l[0];
+    return true;
+}
+#endif
+
+// The same as take_rows_one_by_one, two rows at a time where the processor
+// can: lane 0 takes the even rows, lane 1 the odd ones. A row that is not
+// there becomes NaN in both fields (all its bits set), and minpd and maxpd
+// give their second operand, the bound, when the first is NaN, as they do
+// when both are equal: each lane keeps the first of its equal extremes, as
+// one walk does. Only zeros of both signs in the two lanes leave the first
+// unknown; those rows are walked again one by one.
+void take_rows(const Data *x, const Data *y, unsigned long from, unsigned long to, Bounds &r)
+{
+#if defined(__SSE2__)
+    const unsigned long pairs_end = from + (to - from) / 2 * 2;
+    __m128d xlo = _mm_set1_pd(r.lo[0]), xhi = _mm_set1_pd(r.hi[0]);
+    __m128d ylo = _mm_set1_pd(r.lo[1]), yhi = _mm_set1_pd(r.hi[1]);
+    for (unsigned long row = from; row < pairs_end; row += 2) {
+        const __m128d u = _mm_loadu_pd(&x[row].value), v = _mm_loadu_pd(&y[row].value);
+        const __m128d gone = _mm_cmpunord_pd(u, v);  // all bits set where either is NaN
+        const __m128d uu = _mm_or_pd(u, gone), vv = _mm_or_pd(v, gone);
+        xlo = _mm_min_pd(uu, xlo);
+        xhi = _mm_max_pd(uu, xhi);
+        ylo = _mm_min_pd(vv, ylo);
+        yhi = _mm_max_pd(vv, yhi);
+    }
+    Bounds b = r;
+    if (merge_lanes(xlo, false, &b.lo[0]) && merge_lanes(xhi, true, &b.hi[0]) && merge_lanes(ylo, false, &b.lo[1]) &&
+        merge_lanes(yhi, true, &b.hi[1])) {
+        r = b;
+        from = pairs_end;
+    }
+#endif
+    take_rows_one_by_one(x, y, from, to, r);
+}
+
 }  // namespace
 
 void find_plot_ranges(const Plot *plot)
@@ -99,23 +177,9 @@ void find_plot_ranges(const Plot *plot)
         for (unsigned long from = p.from; from < p.to; from += CACHED_ROWS) {
             const unsigned long to = std::min(p.to, from + CACHED_ROWS);
             for (size_t j = 0; j < g.ys.size(); ++j) {
-                const Data *y = plot->data[g.ys[j]];
                 Bounds &r = b[j];
-                // Without branches, so that the compiler may take two rows
-                // at a time: a row that is not there moves no bound.
-                double xlo = r.lo[0], xhi = r.hi[0], ylo = r.lo[1], yhi = r.hi[1];
-                for (unsigned long row = from; row < to; ++row) {
-                    const double u = x[row].value, v = y[row].value;
-                    const bool there = u == u && v == v;
-                    const double ul = there ? u : INF, uh = there ? u : -INF;
-                    const double vl = there ? v : INF, vh = there ? v : -INF;
-                    xlo = ul < xlo ? ul : xlo;
-                    xhi = uh > xhi ? uh : xhi;
-                    ylo = vl < ylo ? vl : ylo;
-                    yhi = vh > yhi ? vh : yhi;
-                }
-                r.lo[0] = xlo, r.hi[0] = xhi, r.lo[1] = ylo, r.hi[1] = yhi;
-                r.any |= xlo <= xhi;
+                take_rows(x, plot->data[g.ys[j]], from, to, r);
+                r.any |= r.lo[0] <= r.hi[0];
             }
         }
     };

@@ -1,8 +1,9 @@
 // The plots' own ranges under --tolerant: a table of fields with missing
 // values and the ranges each plot gets, over the rows where both of its
 // fields are numbers; plots that share a pair; none found for a plot
-// without such a row, for the strict reading and for binary input; and a
-// long field whose pieces are walked on several threads.
+// without such a row, for the strict reading and for binary input; a long
+// field whose pieces are walked on several threads; and zeros of both signs
+// in neighbouring rows.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -132,6 +133,32 @@ TEST(PlotRanges, PiecesOnSeveralThreadsGiveOneWalksRange)
         reset_plot_ranges();
     }
     set_worker_count(0);
+}
+
+// Zeros of both signs next to each other, in rows that a walk two rows at a
+// time takes in one step or in two, and in either order: the first of
+// them is the bound, as in a walk one row after the other.
+TEST(PlotRanges, FirstOfEqualZerosWinsInNeighbouringRows)
+{
+    struct Zeros {
+        size_t first;       // the row of the first zero; the second follows it
+        double zero, then;  // the first zero and the second
+    };
+    for (const Zeros z : {Zeros{1, 0.0, -0.0}, Zeros{1, -0.0, 0.0}, Zeros{2, 0.0, -0.0}, Zeros{2, -0.0, 0.0}}) {
+        std::vector<double> x{3, 1, 2, 5, 4, 6}, y{7, NaN, NaN, NaN, 9, 8};
+        y[z.first] = z.zero;
+        y[z.first + 1] = z.then;
+        x[z.first] = -z.zero;
+        x[z.first + 1] = -z.then;
+        TestPlot t({x, y}, {{0, 1}}, {.flags = FLAG_TOLERANT});
+        find_plot_ranges(&t.plot);
+        double lo, hi;
+        ASSERT_TRUE(plot_range(0, 0, &lo, &hi));
+        EXPECT_EQ(std::signbit(lo), !std::signbit(z.zero)) << z.first;
+        ASSERT_TRUE(plot_range(0, 1, &lo, &hi));
+        EXPECT_EQ(std::signbit(lo), std::signbit(z.zero)) << z.first;
+        reset_plot_ranges();
+    }
 }
 
 }  // namespace

@@ -82,11 +82,16 @@ struct RowReading {
     FieldStore &store;
     const LineGrammar &grammar;
 
-    // Room for the rows of a chunk parsed alone: a chunk much longer than a
-    // block holds long lines, which are counted rather than given room as if
-    // they were the shortest lines.
-    unsigned long room(const ChunkText &c) const
+    // Room for the rows of a chunk parsed alone from `row` on. When the store
+    // holds a row for every byte of the chunk already, that is room enough
+    // and the rows need no count (a pass over the chunk for the tolerant
+    // rules). Otherwise a chunk much longer than a block holds long lines,
+    // which are counted rather than given room as if they were the
+    // shortest lines.
+    unsigned long room(const ChunkText &c, unsigned long row) const
     {
+        if (store.holds(row + c.length + 1))
+            return c.length + 1;
         const unsigned long most = grammar.most_rows(c, fields);
         return c.length > 2 * read_block_bytes() ? std::min(most, lines_of(c)) : most;
     }
@@ -112,7 +117,7 @@ struct RowReading {
     void parse_alone(long i, const ChunkText &c, ParserState &thread, unsigned long *next_row)
     {
         const unsigned long row = *next_row;
-        *next_row += order.run(store, thread.writer, i, row, room(c), false,
+        *next_row += order.run(store, thread.writer, i, row, room(c, row), false,
                                [&](double *min, double *max) { return parse(c, row, ULONG_MAX, thread, min, max); });
     }
 

@@ -2,8 +2,8 @@
 // bytes that threads read, parse and store at once gives exactly what one
 // thread gives, with bad lines, skipped lines and label lines at every place
 // against the blocks, over several inputs, from files, streams and a pipe
-// that is still being written, and while the store grows; a file cut short
-// while it is read ends the read cleanly.
+// that is still being written, and while the store grows, on several
+// threads or one; a file cut short while it is read ends the read cleanly.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -175,6 +175,46 @@ TEST(ParallelAscii, StoreGrowsWhileThreadsWrite)
         EXPECT_EQ(box.plot.data[0][299999].value, 299999);
         EXPECT_TRUE(field_is_whole(box.plot, 0));
         EXPECT_TRUE(field_is_whole(box.plot, 1));
+    }
+}
+
+// The same shape of input read by one thread alone, strictly and with
+// --tolerant (a comment every 1,000 lines, a blank line, a row of NaN, every
+// 10,000): while the store holds a row for every byte of a chunk its rows are
+// not counted, and once it does not they are, and the store grows.
+TEST(ParallelAscii, StoreGrowsWhileOneThreadReadsAlone)
+{
+    for (const bool tolerant : {false, true}) {
+        std::string input;
+        for (int i = 0; i < 200; ++i)
+            input += std::string(2000, ' ') + std::to_string(i) + " " + std::to_string(-i) + "\n";
+        unsigned long blanks = 0;
+        for (int i = 200; i < 300000; ++i) {
+            if (tolerant && i % 1000 == 0)
+                input += "# note\n";
+            if (tolerant && i % 10000 == 5000) {
+                input += "\n";
+                ++blanks;
+            }
+            input += std::to_string(i) + " " + std::to_string(-i) + "\n";
+        }
+        for (const bool from_file : {true, false}) {
+            SCOPED_TRACE(std::string(tolerant ? "tolerant" : "strict") + (from_file ? ", a file" : ", a stream"));
+            ReadSetting setting(1, 4096);
+            TestPlot box;
+            box.plot.flags |= tolerant ? FLAG_TOLERANT : 0;
+            ASSERT_EQ(read_with(read_ascii_file, &box.plot, input, from_file).status, 0);
+            ASSERT_EQ(box.plot.dim, 2);
+            ASSERT_EQ(box.plot.num_points[0], 300000u + blanks);
+            unsigned long nan_rows = 0;
+            for (unsigned long r = 0; r < box.plot.num_points[0]; ++r)
+                nan_rows += box.plot.data[0][r].value != box.plot.data[0][r].value;
+            EXPECT_EQ(nan_rows, blanks);
+            EXPECT_EQ(box.plot.data[0][box.plot.num_points[0] - 1].value, 299999);
+            EXPECT_EQ(box.plot.data[1][box.plot.num_points[0] - 1].value, -299999);
+            EXPECT_TRUE(field_is_whole(box.plot, 0));
+            EXPECT_TRUE(field_is_whole(box.plot, 1));
+        }
     }
 }
 

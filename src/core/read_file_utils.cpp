@@ -199,6 +199,12 @@ void FieldStore::acquire(unsigned long end)
     ++writers_;
 }
 
+bool FieldStore::holds(unsigned long end)
+{
+    std::lock_guard lock(mutex_);
+    return end <= room_;
+}
+
 void FieldStore::mark_blank_rows()
 {
     marks_blanks_ = true;

@@ -80,6 +80,9 @@ public:
     // caller's own. Several threads may hold the store at once.
     void acquire(unsigned long end);
     void release();
+    // Whether the blocks have room for the rows below `end` as they stand,
+    // so that acquire(end) would not grow them.
+    bool holds(unsigned long end);
 
     // Keeps a block more, which tells the rows of NaN of blank lines from
     // the others (NaN at such a row, 0 elsewhere), for the row numbers; before

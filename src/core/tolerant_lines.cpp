@@ -195,6 +195,27 @@ int label_words(const char *text, char sep)
     return words;
 }
 
+// The value of a token of a field of numbers at p, as the slow path reads
+// a plain decimal, an ISO date or a longer decimal number, and its end in
+// *end; false for every other token, which the slow path reads. The plain
+// decimal, the common token, is tried before the date: a token that
+// read_short_decimal takes is never a date, since the '-' behind a date's
+// four digits can end no number.
+[[gnu::always_inline]] inline bool plain_number(const char *p, const char *region_end, double *v, const char **end)
+{
+    const char lead = *p == '-' ? p[1] : *p;
+    const bool decimal = is_digit(lead) || lead == '.';
+    if (decimal && ascii_number::read_short_decimal(p, v, end))
+        return true;
+    if (begins_as_date(p) && read_iso_date(p, v, end) == 1)
+        return true;
+    if (!decimal)
+        return false;
+    const auto [e, ec] = std::from_chars(p, region_end, *v);
+    *end = e;
+    return ec == std::errc();
+}
+
 }  // namespace
 
 void drop_carriage_return(char *line, size_t *length)
@@ -223,12 +244,16 @@ void decimal_commas_to_points(char *text, size_t length)
 namespace {
 
 // The headings again that rows_of found in the chunk it counted last on
-// this thread, for the marks of normalize.
+// this thread, for the marks of normalize, and the rows it counted, for
+// most_rows.
 struct FoundHeadings {
     const char *text = nullptr;
     size_t length = 0;
     bool final = false;
     std::vector<size_t> at;
+    unsigned long rows = 0;
+
+    bool of(const ChunkText &c) const { return text == c.text && length == c.length && final == c.final; }
 };
 
 thread_local FoundHeadings found_last;
@@ -273,6 +298,16 @@ void TolerantGrammar::decide_separators(const char *line)
     classes_[','] = decimal_comma_ ? 0 : DELIMITER;
     classes_[';'] = semicolons_ ? DELIMITER : 0;
     classes_['\0'] = LINE_END;
+    decide_text_ends();
+}
+
+void TolerantGrammar::decide_text_ends()
+{
+    const unsigned char stop =
+        (commas_ || semicolons_ || tabs_) ? DELIMITER | LINE_END : DELIMITER | BLANK_CHAR | LINE_END;
+    for (int c = 0; c < 256; ++c)
+        text_ends_[static_cast<size_t>(c)] = (classes_[static_cast<size_t>(c)] & stop) != 0;
+    text_ends_['#'] = text_ends_['\n'] = true;
 }
 
 void TolerantGrammar::decide_separators_of_data(const char *line)
@@ -837,7 +872,17 @@ unsigned long TolerantGrammar::rows_of(const ChunkText &c) const
     rows -= f.at.size() - last_heading;
     if (c.final)
         rows += !begins_comment(last, c.text + c.length) && !last_heading;
+    f.rows = rows;
     return rows;
+}
+
+unsigned long TolerantGrammar::most_rows(const ChunkText &c, int) const
+{
+    // The reading asks for the rows of a chunk and then for its room, on
+    // the same thread: the rows counted are taken again rather than
+    // counted twice.
+    const FoundHeadings &f = found_last;
+    return f.of(c) ? f.rows : rows_of(c);
 }
 
 unsigned long TolerantGrammar::count_rows(const FileChunks &chunks, long i, TextBuffer &buf) const
@@ -918,7 +963,7 @@ void TolerantGrammar::normalize(const ChunkText &c) const
     // on the same thread, found the headings again already.
     FoundHeadings &f = found_last;
     std::vector<size_t> again;
-    if (f.text == c.text && f.length == c.length && f.final == c.final)
+    if (f.of(c))
         again.swap(f.at);
     else
         for (const std::string &h : headings_)
@@ -952,11 +997,8 @@ void TolerantGrammar::normalize_line(char *line, char *end) const
             *p = ',';
 }
 
-const char *TolerantGrammar::plain_line(const char *p, const char *region_end, double *values, int fields,
-                                        unsigned long *missing) const
+const char *TolerantGrammar::plain_line_start(const char *p) const
 {
-    unsigned long empty = 0;
-    bool delimited = false;  // the separators just passed hold a delimiter
     // A comment line or a blank line, where a tab counts as a blank also
     // where it ends a field, is the slow path's to tell; a NUL ends a line
     // early, and a carriage return (prepare made blanks of those before a
@@ -968,8 +1010,23 @@ const char *TolerantGrammar::plain_line(const char *p, const char *region_end, d
         return nullptr;
     while (class_of(*p) & BLANK_CHAR)
         ++p;
-    const unsigned char text_stop =
-        (commas_ || semicolons_ || tabs_) ? DELIMITER | LINE_END : DELIMITER | BLANK_CHAR | LINE_END;
+    return p;
+}
+
+const char *TolerantGrammar::plain_line(const char *p, const char *region_end, double *values, int fields,
+                                        unsigned long *missing) const
+{
+    unsigned long empty = 0;
+    bool delimited = false;  // the separators just passed hold a delimiter
+    // A line that begins with a digit, as nearly every data line does, is
+    // neither a comment nor blank and has no blanks to pass: the scans for
+    // them are left out.
+    if (!is_digit(*p) && !(p = plain_line_start(p)))
+        return nullptr;
+    // Read once a line: the compiler cannot tell that the values stored
+    // below leave them as they are, and would load them for every field.
+    const bool numbers_only = numbers_only_;
+    const Kind *const kinds = kinds_.data();
     for (int k = 0; k < fields; ++k) {
         // A delimiter right after the separators of the field before, or at
         // the start of the line, ends an empty field.
@@ -989,15 +1046,16 @@ const char *TolerantGrammar::plain_line(const char *p, const char *region_end, d
             break;
         }
         const char *q;
-        const Kind kind = numbers_only_ ? Kind::NUMBER : kinds_[static_cast<size_t>(k)];
+        const Kind kind = numbers_only ? Kind::NUMBER : kinds[k];
         if (kind == Kind::TEXT) {
             // Quotes and comments are the slow path's.
             if (is_quote(*p))
                 return nullptr;
-            for (q = p; *q != '\n' && !(class_of(*q) & text_stop); ++q)
-                if (*q == '#')
-                    return nullptr;
-            if (*q == '\0')
+            // One look-up a character finds the token's end, a '#' and a
+            // line feed alike.
+            for (q = p; !text_ends_[static_cast<unsigned char>(*q)];)
+                ++q;
+            if (*q == '#' || *q == '\0')
                 return nullptr;
             values[k] = NOT_A_NUMBER;
         } else if (kind == Kind::FORMAT) {
@@ -1009,18 +1067,8 @@ const char *TolerantGrammar::plain_line(const char *p, const char *region_end, d
             if (!read_iso_time(p, &values[k], &q) ||
                 (*q == ' ' && (zone_word_end(q + 1, ends) || meridiem_follows(q, ends))))
                 return nullptr;
-        } else {
-            if (!(begins_as_date(p) && read_iso_date(p, &values[k], &q) == 1)) {
-                const char lead = *p == '-' ? p[1] : *p;
-                if (!is_digit(lead) && lead != '.')
-                    return nullptr;
-                if (!ascii_number::read_short_decimal(p, &values[k], &q)) {
-                    const auto [e, ec] = std::from_chars(p, region_end, values[k]);
-                    if (ec != std::errc())
-                        return nullptr;
-                    q = e;
-                }
-            }
+        } else if (!plain_number(p, region_end, &values[k], &q)) {
+            return nullptr;
         }
         // Blanks and at most one delimiter up to the next field.
         for (p = q; class_of(*p) & BLANK_CHAR;)
@@ -1039,6 +1087,12 @@ const char *TolerantGrammar::plain_line(const char *p, const char *region_end, d
         return nullptr;
     *missing += empty;
     return nl;
+}
+
+const char *TolerantGrammar::plain_line_alone(const char *p, const char *region_end, double *values, int fields,
+                                              unsigned long *missing) const
+{
+    return plain_line(p, region_end, values, fields, missing);
 }
 
 ChunkResult TolerantGrammar::parse_chunk(const ChunkText &c, unsigned long row, unsigned long limit, int fields,

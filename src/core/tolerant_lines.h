@@ -95,7 +95,7 @@ public:
     LineVerdict line(char *line, char *end, bool last, bool at_end, double *values, int fields,
                      unsigned long *missing) const override;
     unsigned long rows_of(const ChunkText &c) const override;
-    unsigned long most_rows(const ChunkText &c, int) const override { return rows_of(c); }
+    unsigned long most_rows(const ChunkText &c, int) const override;
     unsigned long count_rows(const FileChunks &chunks, long i, TextBuffer &buf) const override;
     ChunkResult parse_chunk(const ChunkText &c, unsigned long row, unsigned long limit, int fields, double *values,
                             const FieldStore::Writer &writer, double *min, double *max) const override;
@@ -114,6 +114,10 @@ public:
     // loop, where it is called once a line.
     [[gnu::always_inline]] inline const char *plain_line(const char *p, const char *region_end, double *values,
                                                          int fields, unsigned long *missing) const;
+    // plain_line as a call of its own, for the tests that hold it to
+    // slow_line.
+    const char *plain_line_alone(const char *p, const char *region_end, double *values, int fields,
+                                 unsigned long *missing) const;
     // The verdict of a line made plain by prepare.
     LineVerdict slow_line(char *line, char *end, bool last, bool at_end, double *values, int fields,
                           unsigned long *missing) const;
@@ -133,6 +137,12 @@ private:
 
     // Fixes the separators of the input from its heading or first data line.
     void decide_separators(const char *line);
+    // The characters that end a token of a text field on the fast path, as
+    // the separators say, '#' and the line feed among them.
+    void decide_text_ends();
+    // The start of the first token of a line at p that may be a common line
+    // (not a comment, not blank), past its blanks; null for any other line.
+    const char *plain_line_start(const char *p) const;
     // The same from the heading line that fits the first data line, else
     // from that line.
     void decide_separators_of_data(const char *line);
@@ -188,6 +198,7 @@ private:
 
     Plot *plot_;
     std::array<unsigned char, 256> classes_{};
+    std::array<bool, 256> text_ends_{};                        // decide_text_ends
     bool commas_ = false, semicolons_ = false, tabs_ = false;  // what the deciding line has
     bool decimal_comma_ = false;                               // --decimal-comma
     const DateFormat *format_ = nullptr;                       // --date-format, or null
