@@ -206,7 +206,7 @@ private:
     // count of the first data line's fields decides.
     mutable std::vector<Kind> kinds_;
     mutable int first_field_ = 0;
-    mutable bool numbers_only_ = true;        // no field of text or of the format
+    mutable bool numbers_only_ = true;        // no field of text, of the format or of times of day
     mutable bool ends_empty_ = false;         // the first data line ends with a separator: an empty last field
     std::vector<std::string> headings_;       // the heading lines before the first data line
     int fitting_heading_ = -1;                // the one that fits the first data line and so decided the separators
