@@ -28,6 +28,12 @@ FieldKind field_kind(int field)
     return kinds[static_cast<size_t>(field)];
 }
 
+bool holds_times(int field)
+{
+    const FieldKind kind = field_kind(field);
+    return kind == FieldKind::DATE || kind == FieldKind::CLOCK;
+}
+
 void reset_field_kinds()
 {
     kinds.size = 0;

@@ -252,19 +252,33 @@ PlotArea plot_area(const Plot *plot, unsigned width, unsigned height)
     return {m.left, m.top, std::max(m.left + 1, w - m.right), std::max(m.top + 1, h - m.bottom)};
 }
 
+namespace {
+
+// Whether field `which` (0 x, 1 y) of every plot is of `kind`.
+bool every_plot_has(const Plot *plot, int which, FieldKind kind)
+{
+    bool all = plot->num_plots > 0;
+    for (int i = 0; i < plot->num_plots; ++i)
+        all = all && field_kind(plot->list[i][which]) == kind;
+    return all;
+}
+
+}  // namespace
+
 AxisKind x_axis_kind(const Plot *plot)
 {
-    bool dates = plot->num_plots > 0;
-    for (int i = 0; i < plot->num_plots; ++i)
-        dates = dates && field_kind(plot->list[i][0]) == FieldKind::DATE;
-    if (dates && !(plot->flags & FLAG_XLOG))
+    if (plot->flags & FLAG_XLOG)
+        return AxisKind::LOG;
+    if (every_plot_has(plot, 0, FieldKind::DATE))
         return AxisKind::DATE;
-    return (plot->flags & FLAG_XLOG) ? AxisKind::LOG : AxisKind::LINEAR;
+    return every_plot_has(plot, 0, FieldKind::CLOCK) ? AxisKind::CLOCK : AxisKind::LINEAR;
 }
 
 AxisKind y_axis_kind(const Plot *plot)
 {
-    return (plot->flags & FLAG_YLOG) ? AxisKind::LOG : AxisKind::LINEAR;
+    if (plot->flags & FLAG_YLOG)
+        return AxisKind::LOG;
+    return every_plot_has(plot, 1, FieldKind::CLOCK) ? AxisKind::CLOCK : AxisKind::LINEAR;
 }
 
 std::string trimmed_label(const Plot *plot, int field)

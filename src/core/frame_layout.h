@@ -94,8 +94,10 @@ inline constexpr int KEY_CORNERS = 4;
 // hide the fewest records.
 FrameLayout frame_layout(const Plot *plot, unsigned width, unsigned height, int key_corner = -1);
 
-// The kind of the x axis: DATE when every plot's x field holds dates, LOG
-// with --xlog, else LINEAR; and of the y axis, LOG or LINEAR.
+// The kind of the x axis: LOG with --xlog, DATE when every plot's x field
+// holds dates, CLOCK when every one holds times of day, else LINEAR; and of
+// the y axis: LOG with --ylog, CLOCK when every plot's y field holds times
+// of day, else LINEAR.
 AxisKind x_axis_kind(const Plot *plot);
 AxisKind y_axis_kind(const Plot *plot);
 

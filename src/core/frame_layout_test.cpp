@@ -179,6 +179,34 @@ TEST(FrameLayout, DatesOnTheXAxis)
     EXPECT_EQ(f.x_ticks[1].label, "06:00");
 }
 
+// A field of times of day is labelled with times of day and no date, on the
+// x axis or the y axis, when every plot's field there holds them.
+TEST(FrameLayout, TimesOfDayOnEitherAxis)
+{
+    set_frame_font({6, 11, 2});
+    reset_field_kinds();
+    set_field_kind(0, FieldKind::CLOCK);
+    set_field_kind(2, FieldKind::CLOCK);
+    const double t = 23 * 3600 + 10 * 60 + 40;  // 23:10:40
+    TestPlot x({{t, t + 600}, {0, 1}}, {{0, 1}}, {.flags = FLAG_GRID | FLAG_SAME_SCALE, .scale_store = true});
+    scale_into_area(x, 600, 400, t, t + 600, 0, 1);
+    const FrameLayout fx = frame_layout(&x.plot, 600, 400);
+    TestPlot y({{0, 1}, {0, 1}, {0, 3600}}, {{1, 2}}, {.flags = FLAG_GRID | FLAG_SAME_SCALE, .scale_store = true});
+    scale_into_area(y, 600, 400, 0, 1, 0, 3600);
+    const FrameLayout fy = frame_layout(&y.plot, 600, 400);
+    // A y field of numbers beside one of times of day: plain numbers.
+    TestPlot mixed({{0, 1}, {0, 3600}, {0, 3600}}, {{0, 1}, {0, 2}},
+                   {.flags = FLAG_GRID | FLAG_SAME_SCALE, .scale_store = true});
+    const AxisKind mixed_y = y_axis_kind(&mixed.plot);
+    reset_field_kinds();
+    EXPECT_EQ(labels(fx.x_ticks), (std::vector<std::string>{"23:11", "23:12", "23:13", "23:14", "23:15", "23:16",
+                                                            "23:17", "23:18", "23:19", "23:20"}));
+    EXPECT_EQ(labels(fy.y_ticks),
+              (std::vector<std::string>{"00:00", "00:10", "00:20", "00:30", "00:40", "00:50", "01:00"}));
+    EXPECT_EQ(labels(fy.x_ticks).front(), "0");
+    EXPECT_EQ(mixed_y, AxisKind::LINEAR);
+}
+
 TEST(FrameLayout, AKeyWhereItHidesTheLeastData)
 {
     set_frame_font({6, 11, 2});

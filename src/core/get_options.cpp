@@ -221,8 +221,8 @@ void put_first(std::vector<int> *fields, size_t at)
 
 // The fields of the default plots, x field first: every field or, with
 // --tolerant, every field that is not text, while two or more are left. When
-// field 0 is text the x field is the first date field, or without one the
-// first field left.
+// field 0 is text the x field is the first field of dates or times of day,
+// or without one the first field left.
 std::vector<int> default_fields(const Plot *plot, bool tolerant)
 {
     std::vector<int> fields;
@@ -237,7 +237,7 @@ std::vector<int> default_fields(const Plot *plot, bool tolerant)
     }
     if (fields[0] != 0)
         for (size_t i = 0; i < fields.size(); ++i)
-            if (field_kind(fields[i]) == FieldKind::DATE) {
+            if (holds_times(fields[i])) {
                 put_first(&fields, i);
                 break;
             }
@@ -249,7 +249,7 @@ std::vector<int> default_fields(const Plot *plot, bool tolerant)
 size_t increasing_date_field(const Plot *plot, const std::vector<int> &fields)
 {
     for (size_t i = 1; i < fields.size(); ++i)
-        if (field_kind(fields[i]) == FieldKind::DATE && first_non_increase(plot, fields[i]) == 0)
+        if (holds_times(fields[i]) && first_non_increase(plot, fields[i]) == 0)
             return i;
     return 0;
 }
@@ -272,7 +272,7 @@ void make_default_plots_list(Plot *plot)
             if (verbose)
                 std::fprintf(stderr,
                              "lumigraf Info: field %d does not increase (value number %lu), "
-                             "so the default plots take date field %d as x\n",
+                             "so the default plots take field %d, of dates or times, as x\n",
                              fields[0], n, fields[date]);
             put_first(&fields, date);
             n = 0;

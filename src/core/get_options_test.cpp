@@ -452,6 +452,7 @@ struct TolerantDefaultCase {
     int option;                              // of every plot
     std::string message;                     // with -v
     std::vector<int> date_fields = {};
+    std::vector<int> clock_fields = {};
 };
 
 const TolerantDefaultCase tolerant_default_cases[] = {
@@ -509,6 +510,24 @@ const TolerantDefaultCase tolerant_default_cases[] = {
      0,
      "lumigraf Info: field 0 holds text, so the default plots take field 2 as x\n",
      {2}},
+    {"a text field 0 and a field of times of day: the times of day are x",
+     {{NaN, NaN, NaN}, {NaN, NaN, NaN}, {41.19, 32, 29.08}, {83440, 83441, 83442}},
+     {0, 1},
+     FLAG_TOLERANT,
+     {{3, 2}},
+     0,
+     "lumigraf Info: field 0 holds text, so the default plots take field 3 as x\n",
+     {},
+     {3}},
+    {"times of day past midnight go down: phase plots",
+     {{86399, 0, 1}, {5, 4, 3}},
+     {},
+     FLAG_TOLERANT,
+     {{0, 1}},
+     PLOT_PHASE,
+     "lumigraf Info: field 0 does not increase (value number 1), so the default plots are phase plots\n",
+     {},
+     {0}},
     {"a date field after a numeric field 0 is not x",
      {{0, 1, 2}, {10, 20, 30}},
      {},
@@ -523,7 +542,17 @@ const TolerantDefaultCase tolerant_default_cases[] = {
      FLAG_TOLERANT,
      {{2, 0}, {2, 1}},
      0,
-     "lumigraf Info: field 0 does not increase (value number 1), so the default plots take date field 2 as x\n",
+     "lumigraf Info: field 0 does not increase (value number 1), so the default plots take field 2, of dates or times, as x\n",
+     {2}},
+    {"a field 0 that does not increase and a time of day field that does: the time field is x",
+     {{3, 1, 2}, {5, 4, 3}, {10, 20, 30}},
+     {},
+     FLAG_TOLERANT,
+     {{2, 0}, {2, 1}},
+     0,
+     "lumigraf Info: field 0 does not increase (value number 1), so the default plots take field 2, of dates or "
+     "times, as x\n",
+     {},
      {2}},
     {"the first date field that increases is x, past one that does not",
      {{3, 1, 2}, {30, 20, 10}, {NaN, NaN, NaN}, {10, 20, 30}},
@@ -531,7 +560,7 @@ const TolerantDefaultCase tolerant_default_cases[] = {
      FLAG_TOLERANT,
      {{3, 0}, {3, 1}},
      0,
-     "lumigraf Info: field 0 does not increase (value number 1), so the default plots take date field 3 as x\n",
+     "lumigraf Info: field 0 does not increase (value number 1), so the default plots take field 3, of dates or times, as x\n",
      {1, 3}},
     {"no date field increases: phase plots against field 0",
      {{3, 1, 2}, {30, 20, 10}},
@@ -562,6 +591,10 @@ TEST_P(TolerantDefaultList, PhasePlotsWhenFieldZeroDoesNotIncrease)
             set_field_kind(f, FieldKind::TEXT);
         for (int f : c.date_fields)
             set_field_kind(f, FieldKind::DATE);
+        for (int f : c.clock_fields)
+            set_field_kind(f, FieldKind::CLOCK);
+        for (int f : c.clock_fields)
+            set_field_kind(f, FieldKind::CLOCK);
         testing::internal::CaptureStderr();
         make_default_plots_list(&r.plot);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), verbose ? c.message : "");

@@ -1,4 +1,5 @@
-// ISO 8601 dates and date-times as seconds since 1970-01-01 UTC.
+// ISO 8601 dates and date-times as seconds since 1970-01-01 UTC, and times
+// of day as seconds since midnight.
 //
 // A date is counted in days from 1970-01-01 by whole 400-year eras of the
 // proleptic Gregorian calendar (date_format's calendar arithmetic); the time of day and the zone's offset are
@@ -58,15 +59,17 @@ bool read_zone(const char **p, long long *seconds)
     return true;
 }
 
-// The time of day hh:mm[:ss[.fraction]] at s and its zone; false when it is
-// not one.
-bool read_time(const char **p, long long *seconds, double *fraction)
+// The time of day hh:mm[:ss[.fraction]] at *p, the seconds needed with
+// need_seconds, into *seconds and *fraction; false when it is not one.
+bool read_clock(const char **p, bool need_seconds, long long *seconds, double *fraction)
 {
     const char *s = *p;
     int hours, minutes, secs = 0;
     if (!read_digits(s, 2, &hours) || s[2] != ':' || !read_digits(s + 3, 2, &minutes) || hours > 23 || minutes > 59)
         return false;
     s += 5;
+    if (*s != ':' && need_seconds)
+        return false;
     if (*s == ':') {
         // Second 60 is the leap second, which comes only at the end of a
         // day: 23:59:60. It reads as the midnight after it, since a count of
@@ -86,7 +89,14 @@ bool read_time(const char **p, long long *seconds, double *fraction)
     }
     *seconds += hours * 3600LL + minutes * 60LL + secs;
     *p = s;
-    return read_zone(p, seconds);
+    return true;
+}
+
+// The time of day hh:mm[:ss[.fraction]] at s and its zone; false when it is
+// not one.
+bool read_time(const char **p, long long *seconds, double *fraction)
+{
+    return read_clock(p, false, seconds, fraction) && read_zone(p, seconds);
 }
 
 }  // namespace
@@ -112,4 +122,18 @@ int read_iso_date(const char *s, double *value, const char **after)
     *value = static_cast<double>(seconds) + fraction;
     *after = p;
     return 1;
+}
+
+bool read_iso_time(const char *s, double *value, const char **after)
+{
+    long long seconds = 0;
+    double fraction = 0;
+    const char *p = s;
+    if (!read_clock(&p, true, &seconds, &fraction))
+        return false;
+    if (*p == 'Z' || *p == 'z')
+        ++p;
+    *value = static_cast<double>(seconds) + fraction;
+    *after = p;
+    return true;
 }

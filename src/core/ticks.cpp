@@ -291,6 +291,27 @@ enum class DatePart {
 
 const char *const month_names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
+// The time of day of `sec` seconds after a midnight (MINUTE, SECOND or
+// SUBSECOND), hours past 24 counted on, as a time of day axis that goes past
+// a day shows them, and a minus sign before a midnight.
+std::string clock_text(double sec, DatePart part, int decimals)
+{
+    const char *sign = sec < 0 ? "-" : "";
+    sec = std::fabs(sec);
+    const long long h = static_cast<long long>(sec / HOUR);
+    const int mi = static_cast<int>((sec - static_cast<double>(h) * HOUR) / MINUTE);
+    const double s = sec - static_cast<double>(h) * HOUR - mi * MINUTE;
+    char clock[64];
+    if (part == DatePart::MINUTE)
+        std::snprintf(clock, sizeof clock, "%s%02lld:%02d", sign, h, mi);
+    else if (part == DatePart::SECOND)
+        std::snprintf(clock, sizeof clock, "%s%02lld:%02d:%02d", sign, h, mi, static_cast<int>(s));
+    else
+        std::snprintf(clock, sizeof clock, "%s%02lld:%02d:%0*.*f", sign, h, mi, decimals ? decimals + 3 : 2, decimals,
+                      s);
+    return clock;
+}
+
 // The label of the date t; `full` names the year (or the day) too, as the
 // first label and one where a year (or a day) begins do.
 std::string date_label(double t, DatePart part, bool full, int decimals)
@@ -316,31 +337,28 @@ std::string date_label(double t, DatePart part, bool full, int decimals)
             std::snprintf(buf, sizeof buf, "%02d-%02d", c.month, c.day);
         break;
     default: {
-        const int h = static_cast<int>(sec / HOUR), mi = static_cast<int>((sec - h * HOUR) / MINUTE);
-        const double s = sec - h * HOUR - mi * MINUTE;
-        char clock[40];
-        if (part == DatePart::MINUTE)
-            std::snprintf(clock, sizeof clock, "%02d:%02d", h, mi);
-        else if (part == DatePart::SECOND)
-            std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", h, mi, static_cast<int>(s));
-        else
-            std::snprintf(clock, sizeof clock, "%02d:%02d:%0*.*f", h, mi, decimals ? decimals + 3 : 2, decimals, s);
+        const std::string clock = clock_text(sec, part, decimals);
         if (full)
-            std::snprintf(buf, sizeof buf, "%lld-%02d-%02d %s", c.year, c.month, c.day, clock);
+            std::snprintf(buf, sizeof buf, "%lld-%02d-%02d %s", c.year, c.month, c.day, clock.c_str());
         else
-            std::snprintf(buf, sizeof buf, "%s", clock);
+            std::snprintf(buf, sizeof buf, "%s", clock.c_str());
     }
     }
     return buf;
 }
 
 // Labels the ticks at times `at`: the first and those where a new year (for
-// months and days) or a new day (for times) begins are full.
-std::vector<Tick> date_ticks_at(const std::vector<double> &at, DatePart part, int decimals)
+// months and days) or a new day (for times) begins are full. On a time of
+// day axis (clock) every label is a time of day alone.
+std::vector<Tick> date_ticks_at(const std::vector<double> &at, DatePart part, int decimals, bool clock)
 {
     std::vector<Tick> ticks;
     long long last_key = 0;
     for (size_t k = 0; k < at.size(); ++k) {
+        if (clock) {
+            ticks.push_back({at[k], clock_text(at[k], part, decimals)});
+            continue;
+        }
         const Civil c = civil_from_days(static_cast<long long>(std::floor(at[k] / DAY)));
         const long long key =
             part == DatePart::MONTH || part == DatePart::DAY ? c.year : static_cast<long long>(std::floor(at[k] / DAY));
@@ -454,7 +472,9 @@ const DateStep date_steps[] = {
 // ticked as plain numbers: their days would not fit the calendar's integers.
 constexpr double DATE_LIMIT = 1e15;
 
-std::vector<Tick> date_ticks(double lo, double hi, double pixels, LabelRoom room)
+// The ticks of a date axis, or with clock of a time of day axis (seconds
+// since midnight), which takes the steps of seconds, minutes and hours alone.
+std::vector<Tick> date_ticks(double lo, double hi, double pixels, LabelRoom room, bool clock)
 {
     if (!(std::fabs(lo) < DATE_LIMIT && std::fabs(hi) < DATE_LIMIT))
         return linear_ticks(lo, hi, pixels, room);
@@ -462,7 +482,7 @@ std::vector<Tick> date_ticks(double lo, double hi, double pixels, LabelRoom room
     std::vector<std::vector<Tick>> candidates;
     auto add = [&](const std::vector<double> &at, DatePart part, int decimals) {
         if (at.size() >= static_cast<size_t>(TICKS_MIN) && at.size() <= static_cast<size_t>(TICKS_MAX))
-            candidates.push_back(date_ticks_at(at, part, decimals));
+            candidates.push_back(date_ticks_at(at, part, decimals, clock));
     };
     // Under a few seconds: steps of 1, 2 or 5 times a power of ten seconds.
     if (hi - lo < TICKS_MIN) {
@@ -478,6 +498,8 @@ std::vector<Tick> date_ticks(double lo, double hi, double pixels, LabelRoom room
     // Far beyond a century the step of years grows by 1, 2 and 5 times tens.
     const double years = (hi - lo) / (365.2425 * DAY);
     for (const DateStep &s : date_steps) {
+        if (clock && !(s.seconds > 0 && s.seconds < DAY))
+            continue;
         if (s.seconds > 0 && (hi - lo) / s.seconds <= 4 * TICKS_MAX)
             add(fixed_times(lo, hi, s.seconds), s.part, 0);
         else if (s.months > 0 && years < 4 * TICKS_MAX)
@@ -487,7 +509,7 @@ std::vector<Tick> date_ticks(double lo, double hi, double pixels, LabelRoom room
             for (int d : {2, 5, 10})
                 add(day_times(lo, hi, d), DatePart::DAY, 0);
     }
-    for (long long y = 1; y <= 1000000000; y *= 10)
+    for (long long y = 1; !clock && y <= 1000000000; y *= 10)
         for (long long m : {1, 2, 5})
             if (const double n = years / static_cast<double>(m * y); n > TICKS_MIN - 1 && n < TICKS_MAX + 1)
                 add(month_times(lo, hi, 12 * m * y), DatePart::YEAR, 0);
@@ -515,7 +537,9 @@ std::vector<Tick> axis_ticks(AxisKind kind, double lo, double hi, double pixels,
             return log_ticks(lo, hi, pixels, room);
         return {};
     case AxisKind::DATE:
-        return date_ticks(lo, hi, pixels, room);
+        return date_ticks(lo, hi, pixels, room, false);
+    case AxisKind::CLOCK:
+        return date_ticks(lo, hi, pixels, room, true);
     default:
         return linear_ticks(lo, hi, pixels, room);
     }

@@ -2,7 +2,9 @@
 // range an axis shows and the texts of their labels. A plain axis ticks at
 // steps of 1, 2 or 5 times a power of ten; a logarithmic one at powers of
 // ten, or at 1, 2 and 5 times them when it spans less than three decades; a
-// date axis at round steps of the calendar (seconds to years), in UTC. Each
+// date axis at round steps of the calendar (seconds to years), in UTC; a
+// time of day axis at round steps of seconds, minutes and hours, labelled
+// with times of day and no date. Each
 // axis gets 4 to 10 labels, as many as its length lets stand apart. A label
 // carries the digits that tell it from its neighbours and no more.
 #pragma once
@@ -15,6 +17,7 @@ enum class AxisKind {
     LINEAR,  // plain numbers
     LOG,     // positive numbers on a logarithmic axis
     DATE,    // seconds since 1970-01-01 00:00:00 UTC
+    CLOCK,   // seconds since midnight
 };
 
 // One tick: its data value and the text of its label.

@@ -113,6 +113,40 @@ const Exact exact_cases[] = {
      4857696000,
      600,
      {"2030", "2040", "2050", "2060", "2070", "2080", "2090", "2100", "2110", "2120"}},
+    // Times of day: no date, at any span, also where a day begins.
+    {"ClockSecond",
+     AxisKind::CLOCK,
+     83440,
+     83441,
+     600,
+     {"23:10:40.0", "23:10:40.2", "23:10:40.4", "23:10:40.6", "23:10:40.8", "23:10:41.0"}},
+    {"ClockSeconds",
+     AxisKind::CLOCK,
+     83440,
+     83450,
+     600,
+     {"23:10:40", "23:10:42", "23:10:44", "23:10:46", "23:10:48", "23:10:50"}},
+    {"ClockMinutes", AxisKind::CLOCK, 83400, 84000, 600, {"23:10", "23:12", "23:14", "23:16", "23:18", "23:20"}},
+    {"ClockHours", AxisKind::CLOCK, 0, 3600, 600, {"00:00", "00:10", "00:20", "00:30", "00:40", "00:50", "01:00"}},
+    {"ClockWholeDay",
+     AxisKind::CLOCK,
+     0,
+     86400,
+     600,
+     {"00:00", "03:00", "06:00", "09:00", "12:00", "15:00", "18:00", "21:00", "24:00"}},
+    {"ClockNarrowWholeDay", AxisKind::CLOCK, 0, 86400, 200, {"00:00", "06:00", "12:00", "18:00", "24:00"}},
+    {"ClockPastADay",
+     AxisKind::CLOCK,
+     0,
+     2 * 86400,
+     600,
+     {"00:00", "06:00", "12:00", "18:00", "24:00", "30:00", "36:00", "42:00", "48:00"}},
+    {"ClockBeforeMidnight",
+     AxisKind::CLOCK,
+     -90,
+     90,
+     600,
+     {"-00:01:30", "-00:01:00", "-00:00:30", "00:00:00", "00:00:30", "00:01:00", "00:01:30"}},
     {"DateBefore1970",
      AxisKind::DATE,
      -90,
@@ -158,7 +192,8 @@ void expect_sound(AxisKind kind, double lo, double hi, double pixels, LabelRoom 
         EXPECT_LE(ticks[k].value, hi);
         EXPECT_FALSE(ticks[k].label.empty());
         // Moderate numbers read as they are written: 1880, never 1.88e+03.
-        if (kind != AxisKind::DATE && std::fabs(ticks[k].value) < 1e5 && std::fabs(ticks[k].value) >= 1e-3) {
+        if (kind != AxisKind::DATE && kind != AxisKind::CLOCK && std::fabs(ticks[k].value) < 1e5 &&
+            std::fabs(ticks[k].value) >= 1e-3) {
             EXPECT_EQ(ticks[k].label.find('e'), std::string::npos) << ticks[k].label;
         }
         distinct.insert(ticks[k].label);
@@ -167,7 +202,7 @@ void expect_sound(AxisKind kind, double lo, double hi, double pixels, LabelRoom 
         }
     }
     // Dates repeat their times of day, each day named where it begins.
-    if (kind != AxisKind::DATE) {
+    if (kind != AxisKind::DATE && kind != AxisKind::CLOCK) {
         EXPECT_EQ(distinct.size(), ticks.size());
     }
     if (kind == AxisKind::LINEAR) {
@@ -229,6 +264,22 @@ TEST(Ticks, DateSpansOfOneSecondToAHundredYears)
     }
 }
 
+// A time of day axis at spans of a second to a day: sound, and every label
+// a time of day alone.
+TEST(Ticks, ClockSpansOfOneSecondToADay)
+{
+    const double start = 3600.25;  // a quarter second past one o'clock
+    for (double pixels : {100.0, 600.0, 4000.0}) {
+        for (double span : {1.0, 3.0, 10.0, 59.0, 600.0, 3600.0, 7200.0, 43200.0, 82799.0}) {
+            expect_sound(AxisKind::CLOCK, start, start + span, pixels, X_ROOM);
+            expect_sound(AxisKind::CLOCK, start, start + span, pixels, Y_ROOM);
+            for (const Tick &t : axis_ticks(AxisKind::CLOCK, start, start + span, pixels, X_ROOM))
+                EXPECT_TRUE(t.label.size() >= 5 && t.label[2] == ':' && t.label.find('-') == std::string::npos)
+                    << t.label << " at span " << span << " on " << pixels << " px";
+        }
+    }
+}
+
 TEST(Ticks, MoreRoomNeverGivesFewerTicks)
 {
     size_t before = 0;
@@ -254,9 +305,11 @@ TEST(Ticks, RandomRangesOfEveryMagnitude)
 {
     std::mt19937_64 gen(27);
     std::uniform_real_distribution<double> unit(0, 1);
-    for (int n = 0; n < 3000; ++n) {
-        const AxisKind kind = n % 3 == 0 ? AxisKind::LINEAR : n % 3 == 1 ? AxisKind::LOG : AxisKind::DATE;
-        const double magnitude = std::pow(10.0, kind == AxisKind::DATE ? 9 * unit(gen) : 600 * unit(gen) - 300);
+    const AxisKind kinds[] = {AxisKind::LINEAR, AxisKind::LOG, AxisKind::DATE, AxisKind::CLOCK};
+    for (int n = 0; n < 4000; ++n) {
+        const AxisKind kind = kinds[n % 4];
+        const bool times = kind == AxisKind::DATE || kind == AxisKind::CLOCK;
+        const double magnitude = std::pow(10.0, times ? 9 * unit(gen) : 600 * unit(gen) - 300);
         const double lo = kind == AxisKind::LOG ? magnitude : magnitude * (2 * unit(gen) - 1);
         const double width = std::fabs(magnitude) * std::pow(10.0, -14 * unit(gen)) * (kind == AxisKind::LOG ? 1e3 : 1);
         const double hi = lo + width, pixels = 100 + 3900 * unit(gen);

@@ -84,6 +84,15 @@ bool token_value(char *p, char *e, double *v)
     return number;
 }
 
+// Whether AM or PM (in either case) follows a time after one space, as a
+// word that ends where ends(c) says: the hours are then those of a 12-hour
+// clock, which no time of day is read as.
+template <typename Ends>
+bool meridiem_follows(const char *a, Ends ends)
+{
+    return a[0] == ' ' && ((a[1] | 0x20) == 'a' || (a[1] | 0x20) == 'p') && (a[2] | 0x20) == 'm' && ends(a[3]);
+}
+
 bool is_quote(char c)
 {
     return c == '"' || c == '\'';
@@ -339,7 +348,8 @@ bool TolerantGrammar::holds_no_value(char *line) const
         double v;
         const char *after;
         if (!is_quote(*p) && ((begins_as_date(p) && read_iso_date(p, &v, &after) != 0) ||
-                              (format_ && format_->read(p, &v, &after) == 1) || token_value(p, e, &v)))
+                              (format_ && format_->read(p, &v, &after) == 1) || token_value(p, e, &v) ||
+                              (begins_as_time(p) && read_iso_time(p, &v, &after) && after == e)))
             return false;
         p = e;
     }
@@ -752,6 +762,12 @@ bool TolerantGrammar::field_token(char *p, Kind kind, char **end, double *v, std
         return is_missing_word(p, static_cast<size_t>(e - p)) && (*v = NOT_A_NUMBER, true);
     }
     const int date = begins_as_date(p) ? read_iso_date(p, v, &after) : 0;
+    // A time of day, with a zone word after it as a date-time may have; one
+    // with AM or PM after it is none.
+    const auto time_of_day = [&] {
+        return begins_as_time(p) && read_iso_time(p, v, &after) && class_of(*date_end(after)) &&
+               !meridiem_follows(after, [&](char c) { return class_of(c) != 0; });
+    };
     if (date == 1 && class_of(*date_end(after))) {
         *end = const_cast<char *>(date_end(after));
         if (kinds) {
@@ -760,6 +776,12 @@ bool TolerantGrammar::field_token(char *p, Kind kind, char **end, double *v, std
         }
     } else if (date != 0) {
         return false;
+    } else if (time_of_day()) {
+        *end = const_cast<char *>(date_end(after));
+        if (kinds) {
+            kinds->push_back(Kind::CLOCK);
+            return true;
+        }
     } else if (token_value(p, e, v)) {
         *end = e;
     } else if (kinds) {
@@ -877,6 +899,8 @@ int TolerantGrammar::count_fields(char *line) const
             set_field_kind(first_field_ + k, FieldKind::TEXT);
         else if (kind == Kind::FORMAT || kind == Kind::ISO_DATE)
             set_field_kind(first_field_ + k, FieldKind::DATE);
+        else if (kind == Kind::CLOCK)
+            set_field_kind(first_field_ + k, FieldKind::CLOCK);
     }
     return n;
 }
@@ -1136,6 +1160,12 @@ const char *TolerantGrammar::plain_line(const char *p, const char *region_end, d
         } else if (kind == Kind::FORMAT) {
             if (format_->read(p, &values[k], &q) != 1)
                 return nullptr;
+        } else if (kind == Kind::CLOCK && begins_as_time(p)) {
+            // A zone word or AM or PM after the time is the slow path's.
+            const auto ends = [&](char c) { return class_of(c) != 0 || c == '\n'; };
+            if (!read_iso_time(p, &values[k], &q) ||
+                (*q == ' ' && (zone_word_end(q + 1, ends) || meridiem_follows(q, ends))))
+                return nullptr;
         } else if (!plain_number(p, region_end, &values[k], &q)) {
             return nullptr;
         }
@@ -1199,6 +1229,9 @@ void TolerantGrammar::report(const LineTally &head, const LineTally &data, unsig
             fprintf(stderr,
                     "lumigraf Info: field %d holds dates of the format given, read as seconds since 1970 UTC, "
                     "in file: %s\n",
+                    first_field_ + k, name);
+        else if (kind == Kind::CLOCK)
+            fprintf(stderr, "lumigraf Info: field %d holds times of day, read as seconds since midnight, in file: %s\n",
                     first_field_ + k, name);
     }
 }

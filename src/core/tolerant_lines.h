@@ -22,20 +22,24 @@
 // or that NUL) is dropped, and so a heading again is told from the line's
 // text without it (heading_text), ISO 8601 dates and date-times read
 // as seconds since 1970 UTC (iso_date), also with a zone word (UTC, GMT, Z)
-// after a space, and a semicolon separates like a comma when the deciding
+// after a space, ISO 8601 times of day without a date (hh:mm:ss with an
+// optional fraction, not hh:mm alone, nor one with AM or PM after it) as
+// seconds since midnight, with a zone word the same, and a semicolon
+// separates like a comma when the deciding
 // line has semicolons and no comma: the first heading line that splits into
 // as many words as the first data line gives fields, both split as it says,
 // else the first data line (a title line above them decides nothing). With
 // --decimal-comma a comma between digits is the decimal point and no comma
 // separates. The first data line decides what each field holds: numbers
-// (its token is wholly a number, an ISO date or a missing value), dates in
-// the format of --date-format (date_format), or text (any other token, a
-// partly numeric one such as 48:50N among them), NaN throughout. A later
-// token that is no value of its field's kind makes a bad line, reported
-// with its line number, and so does a line that gives too few values;
-// but a bad line whose first token is no value of field 0's kind, after
-// which no data line follows to the end of the input, begins the tail (a
-// summary after the data), which is passed over and counted.
+// (its token is wholly a number, an ISO date, a time of day or a missing
+// value; a field whose first token is a time of day is marked as one of
+// times of day), dates in the format of --date-format (date_format), or text
+// (any other token, a partly numeric one such as 48:50N among them), NaN
+// throughout. A later token that is no value of its field's kind makes a bad
+// line, reported with its line number, and so does a line that gives too few
+// values; but a bad line whose first token is no value of field 0's kind,
+// after which no data line follows to the end of the input, begins the tail
+// (a summary after the data), which is passed over and counted.
 //
 // The rules work on the reader's chunks, on several threads at once: a chunk
 // gives a row for each of its lines but its comment lines, which a search for
@@ -135,6 +139,7 @@ private:
     enum class Kind : unsigned char {
         NUMBER,    // numbers, ISO dates, missing values
         ISO_DATE,  // the same, its first value an ISO date
+        CLOCK,     // the same, its first value a time of day
         FORMAT,    // dates in the format of --date-format, missing values
         TEXT,      // anything: NaN throughout
     };
@@ -223,7 +228,7 @@ private:
     // count of the first data line's fields decides.
     mutable std::vector<Kind> kinds_;
     mutable int first_field_ = 0;
-    mutable bool numbers_only_ = true;        // no field of text or of the format
+    mutable bool numbers_only_ = true;        // no field of text, of the format or of times of day
     mutable bool ends_empty_ = false;         // the first data line ends with a separator: an empty last field
     std::vector<std::string> headings_;       // the heading lines before the first data line
     int fitting_heading_ = -1;                // the one that fits the first data line and so decided the separators

@@ -134,6 +134,12 @@ const InputCase cases[] = {
     {"tolerant: a comment heading with a carriage return before a NUL, again",
      std::string("# c d\r\0b\n1 2\n# c d\r\n3 4\n", 24), FLAG_TOLERANT | FLAG_VERBOSE},
     {"tolerant: heading words and fields differ", "a;b\n0,5;1,25\n1,5;2,25\n", FLAG_TOLERANT | FLAG_VERBOSE},
+    {"tolerant: times of day", "t,v\n23:10:40,1\n23:10:40.5 UTC,2\n00:00:01,3\n12:00:00 PM,4\n",
+     FLAG_TOLERANT | FLAG_VERBOSE},
+    {"tolerant: sar's report",
+     "Linux 6.1 (vm) \t01/04/27 \t_x86_64_\t(15 CPU)\n\n12:00:01 CPU %user\n"
+     "12:00:02 all 41.19\n12:00:03 all 32.00\nAverage: all 36.60\n",
+     FLAG_TOLERANT | FLAG_VERBOSE},
     // A NUL ends a line, and a carriage return that ends what is left is
     // dropped; only one carriage return before a line feed is.
     {"tolerant: a heading again, a carriage return before a NUL", std::string("t,v\n1,2\nt,v\r\0junk\n3,4\n", 22),

@@ -1,6 +1,7 @@
 // --grid in the pictures of --output, read back with pdftotext -bbox: the
 // tick labels stay text, at the places of their ticks, round, and the axes
-// are named; on a logarithmic axis the labels are powers of ten.
+// are named; on a logarithmic axis the labels are powers of ten; dates and
+// times of day are labelled as such.
 #include <gtest/gtest.h>
 
 #include "run_program.h"
@@ -147,6 +148,42 @@ TEST(FramePicture, HourlyIsoDatesAreLabelledAsDatesAndTimes)
     }
     EXPECT_GE(dates, 3u);
     EXPECT_GE(times, 4u);
+}
+
+TEST(FramePicture, TimesOfDayAreLabelledAsTimesOfDayAlone)
+{
+    // A report of sar's kind: a title, a heading that begins with a time,
+    // a row every 10 seconds from 23:10:40 to 23:20:30, and the row of
+    // averages.
+    const std::string dir = make_temp_dir(), data = dir + "/sar.txt", pdf = dir + "/sar.pdf";
+    std::string text = "Linux 6.1 (vm) \t01/04/27 \t_x86_64_\t(15 CPU)\n\n23:10:30        CPU     %user\n";
+    const int first = 23 * 3600 + 10 * 60 + 40, last = first + 590;
+    for (int t = first; t <= last; t += 10) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%02d:%02d:%02d        all     %.2f\n", t / 3600, t / 60 % 60, t % 60,
+                      40 + 20 * std::sin(t / 60.0));
+        text += line;
+    }
+    text += "Average:        all     40.00\n";
+    write_file(data, text);
+    RunResult r = run({"--tolerant", "--grid", "--output=" + pdf, data});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Under the frame: minutes, each at its tick, and no date.
+    const std::regex minute(R"(23:(1[1-9]|20))");
+    size_t minutes = 0;
+    for (const Word &w : pdf_words(pdf)) {
+        if (w.y_min < BOTTOM || w.y_max > BOTTOM + 20)
+            continue;
+        if (!std::regex_match(w.text, minute)) {
+            ADD_FAILURE() << "an x label that is no time of day in minutes: " << w.text;
+            continue;
+        }
+        const double v = 23 * 3600 + 60 * std::stoi(w.text.substr(3));
+        const double X = LEFT + 0.025 * 496 + 0.95 * 496 * (v - first) / (last - first);
+        EXPECT_NEAR(w.middle(), static_cast<int>(X), 3.5) << w.text;
+        ++minutes;
+    }
+    EXPECT_GE(minutes, 4u);
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 // quoted row names, a byte-order mark, decimal commas, other date forms,
 // R's table with row names under a heading one word short), system
 // monitors' output (vmstat's repeated headings, sadf's comment heading and
-// zone words, sar's and iostat's title line with tabs), a simulation's
+// zone words, sar's and iostat's title line with tabs, sar's times of day
+// and its row of averages), a simulation's
 // comment heading, a circuit simulator's printout, a listing with form
 // feeds between its pages, and a table of text and numbers with units,
 // which has nothing to draw. The files are in tests/support/tolerant_files.
@@ -53,6 +54,24 @@ std::string date_field(int field, const std::string &file)
 {
     return "lumigraf Info: field " + std::to_string(field) +
            " holds dates of the format given, read as seconds since 1970 UTC, in file: " + DIR + file + "\n";
+}
+
+std::string clock_field(int field, const std::string &file)
+{
+    return "lumigraf Info: field " + std::to_string(field) +
+           " holds times of day, read as seconds since midnight, in file: " + DIR + file + "\n";
+}
+
+std::string above_data(long line, const char *what, const std::string &file)
+{
+    return "lumigraf Info: passed over line number " + std::to_string(line) + ", " + what +
+           " above the data, in file: " + DIR + file + "\n";
+}
+
+std::string tail_of(int lines, const std::string &file)
+{
+    return "lumigraf Info: passed over the last " + std::to_string(lines) +
+           " line(s), which hold no data, in file: " + DIR + file + "\n";
 }
 
 std::string x_field(int field)
@@ -160,9 +179,10 @@ const ForeignFile foreign_files[] = {
     {"SystemMonitorUnderATitleWithTabs",
      {},
      "sar_cpu.txt",
-     labels("09:00:01 CPU %user %nice %system %iowait %steal %idle", "sar_cpu.txt") + read_in(5, 8, "sar_cpu.txt") +
-         passed_over(0, 2, 1, 0, 0, "sar_cpu.txt") + text_field(0, "sar_cpu.txt") + text_field(1, "sar_cpu.txt") +
-         x_field(2) + phase_plots(2, 2)},
+     above_data(3, "a heading", "sar_cpu.txt") +
+         labels("field-0 CPU %user %nice %system %iowait %steal %idle", "sar_cpu.txt") + read_in(4, 8, "sar_cpu.txt") +
+         passed_over(0, 2, 1, 0, 0, "sar_cpu.txt") + tail_of(1, "sar_cpu.txt") + clock_field(0, "sar_cpu.txt") +
+         text_field(1, "sar_cpu.txt")},
     {"DiskMonitorUnderATitleWithTabs",
      {},
      "iostat_disk.txt",
