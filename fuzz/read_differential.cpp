@@ -252,6 +252,10 @@ Watched watch_input(std::string_view input, const Options &o, size_t piece)
     caught(&w.messages, [&] {
         for (size_t at = 0; at < input.size(); at += piece)
             in.add(input.data() + at, std::min(piece, input.size() - at));
+        // As the program reads a head: on to the input's end when the head
+        // waits for a line after it, and the rules given after that.
+        if (!in.head_done())
+            in.end();
         std::vector<bool> kept;
         for (int k = 0; in.head_done() && k < in.fields(); ++k)
             kept.push_back(field_is_plotted(&plot, k));
