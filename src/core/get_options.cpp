@@ -152,7 +152,9 @@ void set_date_format()
     std::exit(1);
 }
 
-// Whether an option anywhere on the command line asks for --tolerant, so
+// Whether an option anywhere on the command line asks for --tolerant
+// (--decimal-comma and --date-format have meaning only under it, so either
+// of them asks for it too), so
 // that a plot list before it is read with its words: a first pass of the
 // option loop that reports nothing, over a copy of the arguments (the loop
 // permutes what it reads, and the real pass must see them as they were),
@@ -205,10 +207,6 @@ void get_options(int argc, char **argv, Plot *plot)
             break;
         }
     }
-    // --decimal-comma and --date-format have meaning only under --tolerant,
-    // so either of them asks for it.
-    if ((plot->flags & FLAG_DECIMAL_COMMA) || input_date_format())
-        plot->flags |= FLAG_TOLERANT;
 }
 
 namespace {

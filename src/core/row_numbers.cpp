@@ -63,22 +63,21 @@ int input_holding(int f)
 // there is none yet.
 int row_field_of(Plot *plot, int i, unsigned long rows)
 {
-    for (const RowField &r : row_fields)
-        if (r.input == i)
-            return r.field;
+    if (const int f = row_number_input_field(i); f >= 0)
+        return f;
     const int f = plot->dim;
     plot->dim += 1;
     plot->num_points = LG_REALLOC(plot->num_points, static_cast<size_t>(plot->dim));
     realloc_plot_data_and_max_min(plot, 1);
+    // The marks of blank rows are NaN, which keep no number; without marks
+    // every row is a data row.
     Data *block = take_marks(inputs[static_cast<size_t>(i)].first_field, rows);
-    if (!block) {
+    const bool marked = block != nullptr;
+    if (!marked)
         block = LG_ALLOC(Data, rows > 0 ? rows : 1);
-        for (unsigned long k = 0; k < rows; ++k)
-            block[k].value = 0;
-    }
     unsigned long data_rows = 0;
     for (unsigned long k = 0; k < rows; ++k)
-        if (!std::isnan(block[k].value))
+        if (!marked || !std::isnan(block[k].value))
             block[k].value = static_cast<double>(data_rows++);
     plot->data[f] = block;
     plot->num_points[f] = rows;
@@ -139,16 +138,6 @@ int row_number_input_field(int input)
         if (r.input == input)
             return r.field;
     return -1;
-}
-
-int row_number_fields()
-{
-    return static_cast<int>(row_fields.size());
-}
-
-int row_number_field(int k)
-{
-    return row_fields[static_cast<size_t>(k)].field;
 }
 
 void label_row_number_fields(Plot *plot, const char *format)

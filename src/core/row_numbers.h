@@ -46,9 +46,6 @@ void add_row_number_fields(Plot *plot);
 int row_number_input(int field);
 // The field of input i's row numbers, or -1 when it has none.
 int row_number_input_field(int input);
-// The number of fields of row numbers, and the field of the k-th.
-int row_number_fields();
-int row_number_field(int k);
 
 // The label of every field of row numbers; after the labels are made.
 void label_row_number_fields(Plot *plot, const char *format);

@@ -338,10 +338,9 @@ std::string date_label(double t, DatePart part, bool full, int decimals)
         break;
     default: {
         const std::string clock = clock_text(sec, part, decimals);
-        if (full)
-            std::snprintf(buf, sizeof buf, "%lld-%02d-%02d %s", c.year, c.month, c.day, clock.c_str());
-        else
-            std::snprintf(buf, sizeof buf, "%s", clock.c_str());
+        if (!full)
+            return clock;
+        std::snprintf(buf, sizeof buf, "%lld-%02d-%02d %s", c.year, c.month, c.day, clock.c_str());
     }
     }
     return buf;
@@ -353,12 +352,13 @@ std::string date_label(double t, DatePart part, bool full, int decimals)
 std::vector<Tick> date_ticks_at(const std::vector<double> &at, DatePart part, int decimals, bool clock)
 {
     std::vector<Tick> ticks;
+    if (clock) {
+        for (const double t : at)
+            ticks.push_back({t, clock_text(t, part, decimals)});
+        return ticks;
+    }
     long long last_key = 0;
     for (size_t k = 0; k < at.size(); ++k) {
-        if (clock) {
-            ticks.push_back({at[k], clock_text(at[k], part, decimals)});
-            continue;
-        }
         const Civil c = civil_from_days(static_cast<long long>(std::floor(at[k] / DAY)));
         const long long key =
             part == DatePart::MONTH || part == DatePart::DAY ? c.year : static_cast<long long>(std::floor(at[k] / DAY));

@@ -323,15 +323,18 @@ void TolerantGrammar::decide_separators_of_data(const char *line)
 
 bool TolerantGrammar::only_text_fields(const char *line)
 {
-    // As the line itself would be split as the first data line; before the
-    // first data line the separators are those of no line.
+    // As the line itself would be split as the first data line; the
+    // separators are given back as they were.
+    const auto classes = classes_;
+    const auto text_ends = text_ends_;
+    const bool commas = commas_, semicolons = semicolons_, tabs = tabs_;
     std::string copy(line, strcspn(line, "#"));
     decide_separators(copy.c_str());
     if (decimal_comma_)
         decimal_commas_to_points(copy.data(), copy.size());
     std::vector<Kind> kinds;
     const int n = read_fields(copy.data(), nullptr, INT_MAX, nullptr, &kinds);
-    decide_separators("");
+    classes_ = classes, text_ends_ = text_ends, commas_ = commas, semicolons_ = semicolons, tabs_ = tabs;
     return n > 0 && std::all_of(kinds.begin(), kinds.end(), [](Kind k) { return k == Kind::TEXT; });
 }
 
@@ -439,15 +442,12 @@ bool TolerantGrammar::over_new_heading(long values, bool words_in_it, const std:
     if (*start == '#' || blank_line(start))
         return false;
     // The separators stay those of the line above.
-    const auto classes = classes_;
-    const bool commas = commas_, semicolons = semicolons_, tabs = tabs_;
     std::string copy = next;
-    const bool heading = holds_no_value(copy.data()) || only_text_fields(next.c_str());
-    classes_ = classes, commas_ = commas, semicolons_ = semicolons, tabs_ = tabs;
-    decide_text_ends();
+    if (!holds_no_value(copy.data()) && !only_text_fields(next.c_str()))
+        return false;
     long words = 0;
     split_heading(next.c_str(), false, INT_MAX, [&](const char *, size_t n) { words += n > 0; });
-    return heading && (words_in_it || words > values);
+    return words_in_it || words > values;
 }
 
 AboveData TolerantGrammar::judge_above(const char *line, const std::string &next)

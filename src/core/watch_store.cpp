@@ -146,16 +146,16 @@ void watch_store_begin(Plot *plot, int count, const int *first_field, const int 
     inputs.assign(static_cast<size_t>(count), Input{});
     std::vector<int> group(static_cast<size_t>(count));
     join_inputs(plot, count, first_field, fields, group.data());
-    int input_fields = 0;
+    int stored_fields = 0;  // the inputs' fields and their fields of row numbers
     for (int i = 0; i < count; ++i) {
-        inputs[static_cast<size_t>(i)].first_field = first_field[i];
-        inputs[static_cast<size_t>(i)].fields = fields[i];
-        inputs[static_cast<size_t>(i)].group = group[static_cast<size_t>(i)];
-        input_fields += fields[i];
+        Input &in = inputs[static_cast<size_t>(i)];
+        in.first_field = first_field[i];
+        in.fields = fields[i];
+        in.group = group[static_cast<size_t>(i)];
+        in.row_field = row_number_input_field(i);
+        stored_fields += fields[i] + (in.row_field >= 0);
     }
-    for (int k = 0; k < row_number_fields(); ++k)
-        inputs[static_cast<size_t>(row_number_input(row_number_field(k)))].row_field = row_number_field(k);
-    count_field = plot->dim > input_fields + row_number_fields() ? plot->dim - 1 : -1;
+    count_field = plot->dim > stored_fields ? plot->dim - 1 : -1;
     room.assign(static_cast<size_t>(plot->dim), 1);
     scaled_lo.assign(plot->min, plot->min + plot->dim);
     scaled_hi.assign(plot->max, plot->max + plot->dim);
